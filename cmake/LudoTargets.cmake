@@ -1,0 +1,49 @@
+# Helpers shared by every CMakeLists of the project.
+
+# Warnings for our own targets (third-party headers are included as SYSTEM by
+# their imported targets, so they stay quiet).
+add_library(ludo_warnings INTERFACE)
+target_compile_options(ludo_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${LUDO_WERROR}>:-Werror>)
+
+# ludo_library(NAME SOURCES... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library of src/ whose headers are included as "platform/core/Time.h".
+function(ludo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ludo_warnings ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# ludo_test(NAME LABEL SOURCES... LIBS ...)
+# One GoogleTest program; each test case becomes a ctest test with the label
+# (unit, integration or e2e). Fixtures are found through LUDO_FIXTURES.
+function(ludo_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main ludo_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE LUDO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# ludo_bench(NAME SOURCES... LIBS ...)
+function(ludo_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ludo_warnings)
+endfunction()
+
+# ludo_fuzzer(NAME SOURCES... LIBS ...)
+function(ludo_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ludo_warnings)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

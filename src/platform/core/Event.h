@@ -1,0 +1,126 @@
+#pragma once
+// Multicast events with RAII subscriptions.
+//
+// `Event<Args...>` calls its handlers in subscription order. A handler may
+// subscribe or unsubscribe anyone (itself included) while the event is being
+// raised: handlers added during a raise are first called on the next raise,
+// handlers removed during a raise are not called any more. `subscribe`
+// returns a `Subscription` that unsubscribes when destroyed, so an object that
+// keeps its subscriptions as members cannot leak one. Either side may be
+// destroyed first. Raising an event with no handlers, or with handlers,
+// allocates nothing. Main thread only (not thread-safe).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+class HandlerList {
+public:
+    virtual ~HandlerList() = default;
+    virtual void remove(std::uint64_t id) = 0;
+};
+}  // namespace detail
+
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::HandlerList> list, std::uint64_t id)
+        : list_(std::move(list)), id_(id) {}
+    Subscription(Subscription&& other) noexcept
+        : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            reset();
+            list_ = std::move(other.list_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+
+    // Unsubscribes now; harmless when already done or when the event is gone.
+    void reset() {
+        if (auto list = list_.lock()) list->remove(id_);
+        list_.reset();
+        id_ = 0;
+    }
+    bool active() const { return id_ != 0 && !list_.expired(); }
+
+private:
+    std::weak_ptr<detail::HandlerList> list_;
+    std::uint64_t id_ = 0;
+};
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : list_(std::make_shared<List>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    Subscription subscribe(Handler handler) {
+        const std::uint64_t id = ++list_->nextId;
+        list_->slots.push_back({id, std::move(handler)});
+        return Subscription(list_, id);
+    }
+
+    // Calls every handler that was subscribed when the raise began and is
+    // still subscribed when its turn comes.
+    void raise(Args... args) const {
+        // Keep the list alive even if a handler destroys this event's owner.
+        std::shared_ptr<List> list = list_;
+        ++list->raising;
+        const std::size_t count = list->slots.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (list->slots[i].id != 0) list->slots[i].handler(args...);
+        }
+        if (--list->raising == 0) list->compact();
+    }
+
+    std::size_t subscriberCount() const {
+        std::size_t n = 0;
+        for (const auto& slot : list_->slots) n += slot.id != 0 ? 1 : 0;
+        return n;
+    }
+    bool empty() const { return subscriberCount() == 0; }
+
+private:
+    struct Slot {
+        std::uint64_t id;  // 0 once removed
+        Handler handler;
+    };
+    struct List final : detail::HandlerList {
+        std::vector<Slot> slots;
+        std::uint64_t nextId = 0;
+        int raising = 0;
+        bool dirty = false;
+
+        void remove(std::uint64_t id) override {
+            for (auto& slot : slots) {
+                if (slot.id == id) {
+                    slot.id = 0;
+                    dirty = true;
+                    break;
+                }
+            }
+            if (raising == 0) compact();
+        }
+        void compact() {
+            if (!dirty) return;
+            std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+            dirty = false;
+        }
+    };
+    std::shared_ptr<List> list_;
+};
+
+}  // namespace platform

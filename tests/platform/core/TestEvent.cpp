@@ -1,0 +1,83 @@
+#include "platform/core/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using platform::Event;
+using platform::Subscription;
+
+TEST(Event, CallsHandlersInSubscriptionOrder) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    auto a = event.subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    auto b = event.subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    event.raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
+}
+
+TEST(Event, SubscriptionUnsubscribesWhenDestroyed) {
+    Event<> event;
+    int calls = 0;
+    {
+        auto s = event.subscribe([&] { ++calls; });
+        event.raise();
+    }
+    event.raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(event.empty());
+}
+
+TEST(Event, ChangesDuringRaiseAreSafe) {
+    Event<> event;
+    std::vector<std::string> calls;
+    Subscription second, added;
+    auto first = event.subscribe([&] {
+        calls.push_back("first");
+        second.reset();  // removed before its turn: not called
+        if (!added.active()) added = event.subscribe([&] { calls.push_back("added"); });
+    });
+    second = event.subscribe([&] { calls.push_back("second"); });
+    event.raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    calls.clear();
+    event.raise();  // "added" is called from the next raise on
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(Event, HandlerMayUnsubscribeItself) {
+    Event<> event;
+    int calls = 0;
+    Subscription self;
+    self = event.subscribe([&] {
+        ++calls;
+        self.reset();
+    });
+    event.raise();
+    event.raise();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Event, SubscriptionMayOutliveEvent) {
+    Subscription s;
+    {
+        Event<> event;
+        s = event.subscribe([] {});
+        EXPECT_TRUE(s.active());
+    }
+    EXPECT_FALSE(s.active());
+    s.reset();  // no crash
+}
+
+TEST(Event, NestedRaise) {
+    Event<int> event;
+    std::vector<int> seen;
+    auto s = event.subscribe([&](int depth) {
+        seen.push_back(depth);
+        if (depth < 2) event.raise(depth + 1);
+    });
+    event.raise(0);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
