@@ -2,7 +2,9 @@
 
 namespace LudoGame {
 
-App::App() { instance = this; }
+App::App() {
+    instance = this;
+}
 
 App::~App() {
     if (instance == this) instance = nullptr;

@@ -19,7 +19,7 @@
 namespace LudoGame {
 
 class App {
-public:
+  public:
     inline static App* instance = nullptr;
 
     App();
@@ -47,7 +47,7 @@ public:
         myInventories_ = std::move(items);
     }
 
-private:
+  private:
     std::optional<Ludo::model::User> user_;
     std::optional<Ludo::model::GameSettingData> gameSettingData_;
     std::optional<std::vector<Ludo::model::InventoryBuy>> myInventories_;

@@ -9,7 +9,7 @@ namespace Ludo::model {
 
 template <class T>
 class Box {
-public:
+  public:
     Box() = default;
     Box(T value) : value_(std::make_unique<T>(std::move(value))) {}
     Box(const Box& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
@@ -33,7 +33,7 @@ public:
         return *a.value_ == *b.value_;
     }
 
-private:
+  private:
     std::unique_ptr<T> value_;
 };
 

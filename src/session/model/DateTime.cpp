@@ -30,7 +30,9 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
     day = static_cast<int>(d);
 }
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -68,7 +70,9 @@ const std::int64_t kMaxMs = daysFromCivil(10000, 1, 1) * kMsPerDay - 1;
 
 }  // namespace
 
-bool isRepresentable(std::int64_t ms) { return ms >= kMinMs && ms <= kMaxMs; }
+bool isRepresentable(std::int64_t ms) {
+    return ms >= kMinMs && ms <= kMaxMs;
+}
 
 CivilTime toCivil(DateTime time) {
     CivilTime c;
@@ -100,8 +104,8 @@ std::optional<DateTime> fromCivil(const CivilTime& c) {
 std::optional<DateTime> parseIsoDateTime(std::string_view text) {
     CivilTime c;
     std::size_t pos = 0;
-    if (!digits(text, pos, 4, c.year) || !expect(text, pos, '-') || !digits(text, pos, 2, c.month) ||
-        !expect(text, pos, '-') || !digits(text, pos, 2, c.day)) {
+    if (!digits(text, pos, 4, c.year) || !expect(text, pos, '-') ||
+        !digits(text, pos, 2, c.month) || !expect(text, pos, '-') || !digits(text, pos, 2, c.day)) {
         return std::nullopt;
     }
     std::int64_t offsetMs = 0;

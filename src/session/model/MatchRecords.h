@@ -29,7 +29,14 @@ struct Pin {
 };
 
 struct Player {
-    enum class Status : int { ACTIVE = 0, DISCONNECT = 1, LEAVE = 2, WINNER = 3, LOSS = 4, CANCEL = 5 };
+    enum class Status : int {
+        ACTIVE = 0,
+        DISCONNECT = 1,
+        LEAVE = 2,
+        WINNER = 3,
+        LOSS = 4,
+        CANCEL = 5
+    };
 
     std::string userName;
     std::string name;

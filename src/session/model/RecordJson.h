@@ -108,7 +108,9 @@ class FieldReader;
 class FieldWriter;
 
 template <class T>
-concept Record = requires(T& record, FieldReader& reader) { T::fields(record, reader); };
+concept Record = requires(T& record, FieldReader& reader) {
+    T::fields(record, reader);
+};
 
 // Reads `json` into `out`; false (and `out` untouched) when `json` has the
 // wrong type for T. Fields inside a record that have the wrong type are
@@ -120,7 +122,7 @@ template <class T>
 Json writeValue(const T& value);
 
 class FieldReader {
-public:
+  public:
     explicit FieldReader(const Json& object) : object_(object) {}
 
     template <class T>
@@ -130,12 +132,12 @@ public:
         if (!readValue(*value, member)) detail::logWrongValue(key, *value);
     }
 
-private:
+  private:
     const Json& object_;
 };
 
 class FieldWriter {
-public:
+  public:
     explicit FieldWriter(Json& object) : object_(object) {}
 
     template <class T>
@@ -143,7 +145,7 @@ public:
         object_[std::string(key)] = writeValue(member);
     }
 
-private:
+  private:
     Json& object_;
 };
 
@@ -154,8 +156,8 @@ bool readValue(const Json& json, T& out) {
         out = json.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
         std::int64_t number = 0;
-        if (!detail::readInteger(json, std::numeric_limits<T>::min(),
-                                 std::numeric_limits<T>::max(), number)) {
+        if (!detail::readInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                                 number)) {
             return false;
         }
         out = static_cast<T>(number);

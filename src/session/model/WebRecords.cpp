@@ -2,6 +2,8 @@
 
 namespace Ludo::model {
 
-bool isGameServer(const Server& server) { return detail::equalsIgnoreCase(server.name, "ludo"); }
+bool isGameServer(const Server& server) {
+    return detail::equalsIgnoreCase(server.name, "ludo");
+}
 
 }  // namespace Ludo::model
