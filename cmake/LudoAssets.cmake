@@ -1,0 +1,103 @@
+# Build-time making of the built-in content catalogue: pictures rasterised from
+# SVG sources with rsvg-convert, sounds rendered from text recipes with sox, and
+# the catalogue's index (key -> file, kind, size, labels, aliases).
+#
+# Usage (see assets/CMakeLists.txt):
+#   ludo_content_picture(GROUP NAME SVG WIDTH HEIGHT [LABELS ...])
+#   ludo_content_sound(NAME RECIPE [LABELS ...])
+#   ludo_content_finish()      # writes the index and the `ludo_assets` target
+#
+# Every entry's file lives under LUDO_CONTENT_DIR. Its keys follow one scheme
+# (documented in assets/README.md):
+#   Texture/<GROUP>/<NAME>.png  key "Content/Texture/<GROUP>/<NAME>.png",
+#                               aliases "<GROUP>/<NAME>", and for the Default
+#                               group the bare "<NAME>", for the Avtar group
+#                               "Assets/Avtar/<NAME>.png"
+#   Audio/<NAME>.ogg            key "Content/Audio/<NAME>.ogg", alias "Audio/<NAME>"
+
+find_program(LUDO_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(LUDO_SOX sox REQUIRED)
+
+set(LUDO_CONTENT_DIR ${CMAKE_BINARY_DIR}/content CACHE INTERNAL "Built-in content catalogue folder")
+set(LUDO_CONTENT_ROOT "Content/" CACHE INTERNAL "Key prefix of the catalogue's asset addresses")
+
+# Names end up in JSON and in file names: keep them to a plain alphabet so that
+# neither needs escaping.
+function(_ludo_content_check_name what value)
+  if(NOT value MATCHES "^[A-Za-z0-9_-]+$")
+    message(FATAL_ERROR "content ${what} '${value}' may only use letters, digits, '_' and '-'")
+  endif()
+endfunction()
+
+# One manifest line per entry: file|kind|labels|keys (lists joined with ',').
+function(_ludo_content_add file kind labels keys output)
+  list(JOIN labels "," labelText)
+  list(JOIN keys "," keyText)
+  set_property(GLOBAL APPEND PROPERTY LUDO_CONTENT_MANIFEST "${file}|${kind}|${labelText}|${keyText}")
+  set_property(GLOBAL APPEND PROPERTY LUDO_CONTENT_OUTPUTS "${output}")
+endfunction()
+
+function(ludo_content_picture group name svg width height)
+  _ludo_content_check_name(group ${group})
+  _ludo_content_check_name(name ${name})
+  foreach(label IN LISTS ARGN)
+    _ludo_content_check_name(label ${label})
+  endforeach()
+  get_filename_component(svg ${svg} ABSOLUTE)
+  set(file Texture/${group}/${name}.png)
+  set(output ${LUDO_CONTENT_DIR}/${file})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUDO_CONTENT_DIR}/Texture/${group}
+    COMMAND ${LUDO_RSVG_CONVERT} --width=${width} --height=${height} --keep-aspect-ratio
+            --format=png --output=${output} ${svg}
+    DEPENDS ${svg}
+    COMMENT "Rasterising ${group}/${name}"
+    VERBATIM)
+  set(keys "${LUDO_CONTENT_ROOT}${file}" "${group}/${name}")
+  if(group STREQUAL "Default")
+    list(APPEND keys ${name})
+  elseif(group STREQUAL "Avtar")
+    list(APPEND keys "Assets/Avtar/${name}.png")
+  endif()
+  _ludo_content_add("${file}" picture "${ARGN}" "${keys}" ${output})
+endfunction()
+
+function(ludo_content_sound name recipe)
+  _ludo_content_check_name(name ${name})
+  foreach(label IN LISTS ARGN)
+    _ludo_content_check_name(label ${label})
+  endforeach()
+  get_filename_component(recipe ${recipe} ABSOLUTE)
+  set(file Audio/${name}.ogg)
+  set(output ${LUDO_CONTENT_DIR}/${file})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSOX=${LUDO_SOX} -DRECIPE=${recipe} -DOUTPUT=${output}
+            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/sound-work/${name}
+            -P ${PROJECT_SOURCE_DIR}/assets/tools/MakeSound.cmake
+    DEPENDS ${recipe} ${PROJECT_SOURCE_DIR}/assets/tools/MakeSound.cmake
+    COMMENT "Rendering sound ${name}"
+    VERBATIM)
+  _ludo_content_add("${file}" audio "${ARGN}" "${LUDO_CONTENT_ROOT}${file};Audio/${name}" ${output})
+endfunction()
+
+# Writes the manifest at configure time, the index at build time (it needs the
+# files' sizes), and the target that builds everything.
+function(ludo_content_finish)
+  get_property(manifest GLOBAL PROPERTY LUDO_CONTENT_MANIFEST)
+  get_property(outputs GLOBAL PROPERTY LUDO_CONTENT_OUTPUTS)
+  list(JOIN manifest "\n" manifestText)
+  set(manifestFile ${CMAKE_CURRENT_BINARY_DIR}/content-manifest.txt)
+  file(CONFIGURE OUTPUT ${manifestFile} CONTENT "${manifestText}\n" @ONLY)
+  set(index ${LUDO_CONTENT_DIR}/index.json)
+  add_custom_command(
+    OUTPUT ${index}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifestFile} -DCONTENT_DIR=${LUDO_CONTENT_DIR}
+            -DROOT=${LUDO_CONTENT_ROOT} -P ${PROJECT_SOURCE_DIR}/assets/tools/MakeIndex.cmake
+    DEPENDS ${outputs} ${manifestFile} ${PROJECT_SOURCE_DIR}/assets/tools/MakeIndex.cmake
+    COMMENT "Writing the content index"
+    VERBATIM)
+  add_custom_target(ludo_assets ALL DEPENDS ${index})
+  install(DIRECTORY ${LUDO_CONTENT_DIR}/ DESTINATION share/ludo-tavolin/content)
+endfunction()
