@@ -1,7 +1,8 @@
 #pragma once
 // gzip streams (RFC 1952) through zlib. Decompression stops with an error
 // instead of producing more than `maxOutput` bytes, so a small hostile input
-// cannot exhaust memory. Thread-safe.
+// cannot exhaust memory. Concatenated members read as one stream (as gunzip
+// does); anything else after the end of the stream is an error. Thread-safe.
 
 #include <cstddef>
 

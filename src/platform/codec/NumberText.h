@@ -2,12 +2,19 @@
 // The number texts used by the screens, in one place.
 //
 // floatText: the 32-bit float's default decimal text, general format with at
-//   most 7 significant digits: 12.5 → "12.5", 200 → "200", 10000000 → "1E+07",
-//   0.5 → "0.5".
-// doubleText: the shortest text that reads back as the same 64-bit double.
+//   most 7 significant digits (correctly rounded), plain digits unless the
+//   exponent is at least 7 or below -5: 12.5 → "12.5", 200 → "200",
+//   10000000 → "1E+07", 12345680 → "1.234568E+07", 0.5 → "0.5",
+//   0.00001 → "1E-05".
+// doubleText: the shortest text that reads back as the same 64-bit double,
+//   in the same general layout with at least 15 digits before switching to
+//   an exponent: 0.1 → "0.1", 1e15 → "1E+15".
 // groupedAmount: the store's "##,#.##" pattern: 1234.5 → "1,234.5", 0 → "",
-//   0.5 → ".5", 1000 → "1,000".
-// Thread-safe; independent of the C locale.
+//   0.5 → ".5", 1000 → "1,000", 1234.567 → "1,234.57" (halves round away
+//   from zero). A value that is exactly a 32-bit float is read at the
+//   float's shortest digits, so 49.99f prints as 49.99.
+// All three write "NaN", "Infinity" and "-Infinity"; negative zero is written
+// as zero. Thread-safe; independent of the C locale.
 
 #include <string>
 
