@@ -1,0 +1,41 @@
+#pragma once
+// A picture on a node: the sprite key (what the content layer resolves to a
+// texture; empty draws a plain rectangle of the colour), the tint colour,
+// the fill amount (0..1: the share of the picture shown, for progress rings
+// and bars, along `fillMethod` from `fillOrigin`) and whether the picture
+// keeps its aspect inside the node's rectangle. State only; the renderer
+// draws it. Main thread only.
+
+#include <algorithm>
+#include <string>
+
+#include "platform/ui/Graphic.h"
+
+namespace platform::ui {
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+enum class AspectMode { Stretch, Preserve };
+
+class Image : public Graphic {
+  public:
+    Image() = default;
+    explicit Image(std::string sprite) : sprite_(std::move(sprite)) {}
+
+    const std::string& sprite() const { return sprite_; }
+    void setSprite(std::string key) { sprite_ = std::move(key); }
+    float fillAmount() const { return fill_; }
+    void setFillAmount(float amount) { fill_ = std::clamp(amount, 0.0f, 1.0f); }
+    FillMethod fillMethod() const { return method_; }
+    void setFillMethod(FillMethod m) { method_ = m; }
+    AspectMode aspect() const { return aspect_; }
+    void setAspect(AspectMode a) { aspect_ = a; }
+    bool preserveAspect() const { return aspect_ == AspectMode::Preserve; }
+
+  private:
+    std::string sprite_;
+    float fill_ = 1;
+    FillMethod method_ = FillMethod::Horizontal;
+    AspectMode aspect_ = AspectMode::Stretch;
+};
+
+}  // namespace platform::ui

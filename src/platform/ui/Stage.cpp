@@ -1,0 +1,179 @@
+#include "platform/ui/Stage.h"
+
+#include <algorithm>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Selectable.h"
+
+namespace platform::ui {
+
+Stage::Stage(FrameLoop& loop) : loop_(loop) {
+    root_ = std::make_unique<Node>(Node::Key{}, *this, nullptr, "Canvas");
+    updateSub_ = loop_.on(FramePhase::Update, [this](const Time& t) { runUpdate(t); });
+    endSub_ = loop_.on(FramePhase::EndFrame, [this](const Time&) { runEndFrame(); });
+}
+
+Stage::~Stage() {
+    updateSub_.reset();
+    endSub_.reset();
+    teardown(*root_);
+    root_.reset();
+}
+
+std::size_t Stage::componentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), [](auto* c) { return c; }));
+}
+
+void Stage::registerComponent(Component& component) {
+    component.slot_ = components_.size();
+    components_.push_back(&component);
+}
+
+void Stage::unregisterComponent(Component& component) {
+    if (component.slot_ < components_.size() && components_[component.slot_] == &component) {
+        components_[component.slot_] = nullptr;
+        holes_ = true;
+    }
+}
+
+void Stage::queueDestroy(Node& node) {
+    doomedNodes_.emplace_back(node);
+}
+
+void Stage::queueDestroy(Component& component) {
+    doomedComponents_.emplace_back(component);
+}
+
+// Indexes rather than iterators: callbacks may add components (appended,
+// first seen next frame) but nothing is freed before the end of the frame.
+void Stage::runUpdate(const Time& time) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && !c->started_ && !c->destroying()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !c->destroying()) c->update(time);
+    }
+}
+
+void Stage::runEndFrame() {
+    // Teardown callbacks may destroy more; keep going until nothing is left.
+    std::size_t nodeIndex = 0;
+    std::size_t componentIndex = 0;
+    while (nodeIndex < doomedNodes_.size() || componentIndex < doomedComponents_.size()) {
+        for (; componentIndex < doomedComponents_.size(); ++componentIndex) {
+            Component* c = doomedComponents_[componentIndex].get();
+            if (!c) continue;
+            c->finish();
+            unregisterComponent(*c);
+            auto& list = c->node_->components_;
+            std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
+        }
+        for (; nodeIndex < doomedNodes_.size(); ++nodeIndex) {
+            Node* n = doomedNodes_[nodeIndex].get();
+            if (!n || !n->parent_) continue;
+            teardown(*n);
+            std::unique_ptr<Node> owned = n->detach();
+        }
+    }
+    doomedNodes_.clear();
+    doomedComponents_.clear();
+    if (holes_) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        holes_ = false;
+    }
+}
+
+// Children first, so that a component's onDestroy still sees its parent whole.
+void Stage::teardown(Node& node) {
+    for (std::size_t i = 0; i < node.children_.size(); ++i) teardown(*node.children_[i]);
+    for (std::size_t i = 0; i < node.components_.size(); ++i) node.components_[i]->finish();
+}
+
+namespace {
+
+bool takesPointer(const Node& node) {
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        const Component* c = node.component(i);
+        if (!c->isActiveAndEnabled()) continue;
+        if (dynamic_cast<const Selectable*>(c)) return true;
+        if (auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget()) return true;
+    }
+    return false;
+}
+
+// The topmost node under `point` that takes the pointer: later siblings and
+// children before their parent.
+const Node* topmostAt(const Node& node, Vec2 point) {
+    if (!node.activeInHierarchy() || node.destroying()) return nullptr;
+    const bool inside = node.containsCanvasPoint(point);
+    if (!node.clipChildren() || inside) {
+        for (std::size_t i = node.childCount(); i-- > 0;) {
+            if (const Node* hit = topmostAt(*node.child(i), point)) return hit;
+        }
+    }
+    return inside && takesPointer(node) ? &node : nullptr;
+}
+
+}  // namespace
+
+Selectable* Stage::hitTest(Vec2 point) const {
+    const Node* hit = topmostAt(*root_, point);
+    if (!hit) return nullptr;
+    auto* target = hit->getComponentInParent<Selectable>();
+    return target && target->acceptsInput() ? target : nullptr;
+}
+
+void Stage::pointerDown(Vec2 point) {
+    if (Selectable* old = pressed_.get()) old->pressed_ = false;
+    Selectable* target = hitTest(point);
+    pressed_ = Ref<Selectable>(target);
+    if (target) target->pressed_ = true;
+    if (focus_.get() && focus_.get() != target) setFocus(nullptr);
+}
+
+void Stage::pointerUp(Vec2 point) {
+    Selectable* down = pressed_.get();
+    pressed_ = Ref<Selectable>();
+    if (!down) return;
+    down->pressed_ = false;
+    if (hitTest(point) == down) down->click();
+}
+
+void Stage::scroll(Vec2 point, Vec2 delta) {
+    const Node* hit = topmostAt(*root_, point);
+    if (!hit) return;
+    if (auto* view = hit->getComponentInParent<ScrollView>(); view && view->isActiveAndEnabled()) {
+        view->scrollBy(delta);
+    }
+}
+
+InputField* Stage::focused() const {
+    return focus_.get();
+}
+
+void Stage::setFocus(InputField* field) {
+    InputField* old = focus_.get();
+    if (old == field) return;
+    focus_ = Ref<InputField>(field);
+    if (old) old->onEndEdit.raise(old->text());
+}
+
+void Stage::textInput(std::string_view text) {
+    if (InputField* field = focus_.get(); field && field->acceptsInput()) field->type(text);
+}
+
+void Stage::backspace() {
+    if (InputField* field = focus_.get(); field && field->acceptsInput()) field->deleteBackward();
+}
+
+}  // namespace platform::ui

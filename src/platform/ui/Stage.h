@@ -1,0 +1,108 @@
+#pragma once
+// The context of one UI tree: it owns the root node, runs the component
+// lifecycle in the frame loop, routes pointer and text input, and gives
+// components the services they share.
+//
+// Phases: components start and update in FramePhase::Update (in the order
+// they were added); destroyed nodes and components are torn down and freed
+// in FramePhase::EndFrame. An idle frame allocates nothing.
+//
+// Input (called by the renderer, or by tests): `pointerDown`/`pointerUp` at a
+// canvas point reach the topmost active interactable widget under it, a
+// click being a down and an up on the same widget; `textInput` and
+// `backspace` go to the focused InputField; `setBackHeld` is the per-frame
+// state of the device back key (Escape) that screens read.
+//
+// Services: the frame loop (time, scheduler), the tween engine when one is
+// attached (platform/anim attaches itself), and the click-sound hook. The
+// Stage is not a renderer and not a scene manager. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/ui/Node.h"
+
+namespace platform::anim {
+class TweenEngine;
+}
+
+namespace platform::ui {
+
+class Selectable;
+class InputField;
+
+class Stage {
+  public:
+    explicit Stage(FrameLoop& loop);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // The canvas-sized root (name "Canvas"); every node of this stage is below it.
+    Node& root() { return *root_; }
+    FrameLoop& loop() { return loop_; }
+    const Time& time() const { return loop_.time(); }
+
+    // --- services ---
+    // The tween engine attached to this stage, nullptr if none.
+    anim::TweenEngine* tweens() const { return tweens_; }
+    void attachTweens(anim::TweenEngine* engine) { tweens_ = engine; }
+    // The button-click sound; does nothing until a sound manager sets it.
+    void setClickSound(std::function<void()> play) { clickSound_ = std::move(play); }
+    void playClickSound() const {
+        if (clickSound_) clickSound_();
+    }
+
+    // --- input ---
+    void setBackHeld(bool held) { backHeld_ = held; }
+    bool backHeld() const { return backHeld_; }
+    void pointerDown(Vec2 point);
+    void pointerUp(Vec2 point);
+    // A drag or wheel by `delta` canvas units over `point`: scrolls the
+    // topmost scroll view there.
+    void scroll(Vec2 point, Vec2 delta);
+    void textInput(std::string_view text);
+    void backspace();
+    InputField* focused() const;
+    void setFocus(InputField* field);
+    // The widget a pointer at `point` would reach: the topmost node under it
+    // that takes pointer input (a selectable or a graphic that blocks), then
+    // the nearest selectable from there up; nullptr when that one is not
+    // interactable or none is found.
+    Selectable* hitTest(Vec2 point) const;
+
+    // Number of live components (the update list).
+    std::size_t componentCount() const;
+
+  private:
+    friend class Node;
+    friend class Component;
+
+    void registerComponent(Component& component);
+    void unregisterComponent(Component& component);
+    void queueDestroy(Node& node);
+    void queueDestroy(Component& component);
+    void runUpdate(const Time& time);
+    void runEndFrame();
+    void teardown(Node& node);
+
+    FrameLoop& loop_;
+    std::unique_ptr<Node> root_;
+    std::vector<Component*> components_;  // null slots are compacted at end of frame
+    bool holes_ = false;
+    std::vector<NodeRef> doomedNodes_;
+    std::vector<Ref<Component>> doomedComponents_;
+    anim::TweenEngine* tweens_ = nullptr;
+    std::function<void()> clickSound_;
+    bool backHeld_ = false;
+    Ref<Selectable> pressed_;
+    Ref<InputField> focus_;
+    Subscription updateSub_;
+    Subscription endSub_;
+};
+
+}  // namespace platform::ui
