@@ -5,7 +5,8 @@
 # Usage (see assets/CMakeLists.txt):
 #   ludo_content_picture(GROUP NAME SVG WIDTH HEIGHT [LABELS ...])
 #   ludo_content_sound(NAME RECIPE [LABELS ...])
-#   ludo_content_finish()      # writes the index and the `ludo_assets` target
+#   ludo_content_finish()      # writes the index, the `ludo_assets` target and
+#                              # the `ludo_content_preview` contact sheet
 #
 # Every entry's file lives under LUDO_CONTENT_DIR. Its keys follow one scheme
 # (documented in assets/README.md):
@@ -99,5 +100,11 @@ function(ludo_content_finish)
     COMMENT "Writing the content index"
     VERBATIM)
   add_custom_target(ludo_assets ALL DEPENDS ${index})
+  # A contact sheet of every picture, to look at: build/<preset>/content-preview.png
+  add_custom_target(ludo_content_preview
+    COMMAND ${CMAKE_COMMAND} -DRSVG=${LUDO_RSVG_CONVERT} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCONTENT_NAME=content
+            -P ${PROJECT_SOURCE_DIR}/assets/tools/MakePreview.cmake
+    DEPENDS ${index}
+    VERBATIM)
   install(DIRECTORY ${LUDO_CONTENT_DIR}/ DESTINATION share/ludo-tavolin/content)
 endfunction()
