@@ -18,7 +18,7 @@
 namespace platform {
 
 class CredentialStore {
-public:
+  public:
     virtual ~CredentialStore() = default;
     // Nothing when the credential is absent or unreadable.
     virtual std::optional<std::string> read(std::string_view name) const = 0;
@@ -27,25 +27,25 @@ public:
 };
 
 class FileCredentialStore final : public CredentialStore {
-public:
+  public:
     explicit FileCredentialStore(std::filesystem::path folder);
     std::optional<std::string> read(std::string_view name) const override;
     Status write(std::string_view name, std::string_view secret) override;
     Status remove(std::string_view name) override;
 
-private:
+  private:
     std::filesystem::path fileFor(std::string_view name) const;
     std::filesystem::path folder_;
 };
 
 // Keeps credentials in memory only (tests, tools).
 class MemoryCredentialStore final : public CredentialStore {
-public:
+  public:
     std::optional<std::string> read(std::string_view name) const override;
     Status write(std::string_view name, std::string_view secret) override;
     Status remove(std::string_view name) override;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 class DataFolder {
-public:
+  public:
     // Resolves and creates the folder (mode 0700).
     static Result<DataFolder> open(std::optional<std::filesystem::path> override = std::nullopt);
 
@@ -23,7 +23,7 @@ public:
     // A sub-folder, created on demand ("image", "content", ...).
     Result<std::filesystem::path> folder(const std::filesystem::path& name) const;
 
-private:
+  private:
     explicit DataFolder(std::filesystem::path root) : root_(std::move(root)) {}
     std::filesystem::path root_;
 };

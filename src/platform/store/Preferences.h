@@ -5,8 +5,10 @@
 // Every setter is durable when it returns: a crash of the process right
 // after it loses nothing. A getter returns the caller's default when the key
 // is absent or holds another type. A database that cannot be opened or is
-// corrupt is moved aside (kept for inspection), logged, and a fresh store
-// starts; opening never fails. Main thread only.
+// corrupt is moved aside (kept for inspection, as "<file>.corrupt-<ms>"),
+// logged, and a fresh store starts; when even that fails, the run keeps its
+// preferences in memory. Opening never fails. A failed write is logged.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +19,7 @@
 namespace platform {
 
 class Preferences {
-public:
+  public:
     // Opens (or creates) the store at `file`.
     static std::unique_ptr<Preferences> open(const std::filesystem::path& file);
     // A store that keeps nothing on disk (tests, tools).
@@ -35,8 +37,8 @@ public:
     virtual bool hasKey(std::string_view key) const = 0;
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
-    // Writes are durable as they happen; kept for callers that save at
-    // checkpoints.
+    // Writes already survive a crash of the process as they happen; saving
+    // also makes them survive a crash of the system (a WAL checkpoint).
     virtual void save() = 0;
 };
 
