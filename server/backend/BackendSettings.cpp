@@ -1,0 +1,85 @@
+#include "server/backend/BackendSettings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/codec/Json.h"
+
+namespace server::backend {
+
+namespace {
+
+using platform::codec::Json;
+
+template <class T>
+void take(const Json& j, const char* key, T& out) {
+    const auto it = j.find(key);
+    if (it == j.end()) return;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) out = it->get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (it->is_string()) out = it->get<std::string>();
+    } else {
+        if (it->is_number()) out = static_cast<T>(it->get<double>());
+    }
+}
+
+void takeMillis(const Json& j, const char* key, game::Millis& out) {
+    double ms = static_cast<double>(out.count());
+    take(j, key, ms);
+    out = game::Millis(static_cast<long long>(ms));
+}
+
+}  // namespace
+
+platform::Status loadSettingsFile(const std::string& path, bool required,
+                                  BackendSettings& settings) {
+    std::ifstream in(path);
+    if (!in) {
+        if (required) return platform::Error{"cannot read settings file " + path};
+        return platform::success();
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto parsed = platform::codec::parseJson(buffer.str());
+    if (!parsed || !parsed->is_object())
+        return platform::Error{"settings file " + path + " is not a JSON object"};
+    const Json& j = *parsed;
+    auto& g = settings.game;
+    auto& m = g.lobby.match;
+    take(j, "dataDir", settings.dataDir);
+    take(j, "bindAddress", g.bindAddress);
+    int port = g.port;
+    take(j, "gamePort", port);
+    if (port < 0 || port > 65535) return platform::Error{"gamePort out of range"};
+    g.port = static_cast<std::uint16_t>(port);
+    take(j, "isGZip", g.codec.gzip);
+    take(j, "isEncrypt", g.codec.encrypt);
+    take(j, "encryptKey", g.codec.key);
+    double maxFrame = g.limits.maxFrameBytes;
+    take(j, "maxFrameBytes", maxFrame);
+    g.limits.maxFrameBytes = static_cast<std::uint32_t>(
+        std::min<double>(std::max<double>(maxFrame, 1024), game::FrameCodec::kHardLimit));
+    take(j, "messagesPerSecond", g.limits.messagesPerSecond);
+    take(j, "messageBurst", g.limits.burst);
+    takeMillis(j, "playerWaitMs", m.playerWait);
+    takeMillis(j, "gameWaitMs", m.gameWait);
+    takeMillis(j, "initDelayMs", m.initDelay);
+    takeMillis(j, "turnTimeMs", m.turnTime);
+    takeMillis(j, "moveDelayMs", m.moveDelay);
+    takeMillis(j, "noMoveDelayMs", m.noMoveDelay);
+    takeMillis(j, "botDelayMinMs", m.botDelayMin);
+    takeMillis(j, "botDelayMaxMs", m.botDelayMax);
+    takeMillis(j, "turboDurationMs", m.turboDuration);
+    take(j, "maxSkips", m.maxSkips);
+    take(j, "botsInFunGames", m.botsInFunGames);
+    takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
+    take(j, "passwordIterations", g.lobby.passwordIterations);
+    double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
+    take(j, "startChips", startChips);
+    g.lobby.startChips = moneyFromUnits(startChips);
+    take(j, "seedDemoData", settings.seedDemoData);
+    return platform::success();
+}
+
+}  // namespace server::backend

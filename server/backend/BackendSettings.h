@@ -1,0 +1,24 @@
+#pragma once
+// The settings of `ludo-backend`: a JSON settings file (every key optional,
+// documented in server/README.md) over built-in defaults, then command-line
+// options over both. Secrets (the transport key) are never logged.
+
+#include <string>
+
+#include "platform/core/Result.h"
+#include "server/game/GameServer.h"
+
+namespace server::backend {
+
+struct BackendSettings {
+    std::string dataDir = ".";
+    bool seedDemoData = false;
+    game::GameServerSettings game;
+};
+
+// Reads `path` into `settings`; a missing file is an error only when
+// `required`.
+platform::Status loadSettingsFile(const std::string& path, bool required,
+                                  BackendSettings& settings);
+
+}  // namespace server::backend

@@ -1,0 +1,168 @@
+// ludo-backend: the reference backend in one process. Runs the game server
+// until SIGINT or SIGTERM; `ludo-backend support ...` lets support staff read
+// and answer the players' support chats in the same database.
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/core/Log.h"
+#include "server/backend/BackendSettings.h"
+#include "server/common/Ledger.h"
+#include "server/common/SupportChatStore.h"
+
+using namespace server;
+
+namespace {
+
+std::string databasePath(const backend::BackendSettings& s) {
+    return s.dataDir + "/ludo.db";
+}
+
+void seedDemoAccounts(Database& db, const std::string& password, int iterations) {
+    AccountStore accounts(db, systemWallClock(), iterations);
+    Ledger ledger(db, systemWallClock());
+    for (int i = 1; i <= 2; ++i) {
+        const std::string email = "demo" + std::to_string(i) + "@example.com";
+        if (accounts.byUserName(email)) continue;
+        auto a =
+            accounts.registerAccount({email, password, "Demo " + std::to_string(i), "", "", ""});
+        if (!a) continue;
+        (void)ledger.change(a->id, Wallet::Chips, moneyFromUnits(10000), "demo chips", "");
+        (void)ledger.change(a->id, Wallet::Deposit, moneyFromUnits(500), "demo deposit", "");
+        (void)ledger.change(a->id, Wallet::Diamond, moneyFromUnits(50), "demo diamonds", "");
+        std::cout << "demo account " << email << "\n";
+    }
+}
+
+int runSupport(const backend::BackendSettings& settings, const std::string& action,
+               const std::string& user, const std::string& message) {
+    auto db = Database::open(databasePath(settings));
+    if (!db) {
+        std::cerr << db.error() << "\n";
+        return 1;
+    }
+    AccountStore accounts(**db, systemWallClock(), settings.game.lobby.passwordIterations);
+    SupportChatStore chat(**db, systemWallClock());
+    if (action == "list") {
+        for (const auto& t : chat.threads())
+            std::cout << t.userName << "\t" << t.waiting << " waiting\t" << isoTime(t.lastAt)
+                      << "\n";
+        return 0;
+    }
+    auto account = accounts.byUserName(user);
+    if (!account) {
+        std::cerr << "no such user: " << user << "\n";
+        return 1;
+    }
+    if (action == "show") {
+        for (const auto& m : chat.conversation(account->id))
+            std::cout << isoTime(m.createdAt) << (m.fromSupport ? "  support: " : "  player:  ")
+                      << m.message << "\n";
+        return 0;
+    }
+    auto stored = chat.add(account->id, true, message);
+    if (!stored) {
+        std::cerr << stored.error() << "\n";
+        return 1;
+    }
+    std::cout << "reply stored; it reaches the player within seconds when online\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Ludo Tavolin reference backend"};
+    std::string settingsFile;
+    backend::BackendSettings settings;
+    app.add_option("--settings", settingsFile, "JSON settings file (see server/README.md)");
+    std::string dataDir;
+    int port = -1;
+    std::string bind;
+    bool seed = false, gzip = false, encrypt = false, verbose = false;
+    long turnMs = -1, waitMs = -1, botMs = -1;
+    app.add_option("--data-dir", dataDir, "folder of the database (default .)");
+    app.add_option("--game-port", port, "game server TCP port (default 7933, 0 = any free)");
+    app.add_option("--bind", bind, "address to listen on (default ::, all IPv6 and IPv4)");
+    app.add_flag("--seed-demo-data", seed, "add demo accounts when missing");
+    app.add_flag("--gzip", gzip, "gzip layer on frames (isGZip)");
+    app.add_flag("--encrypt", encrypt,
+                 "AES layer on frames (isEncrypt); key from LUDO_ENCRYPT_KEY");
+    app.add_option("--turn-ms", turnMs, "turn timer in milliseconds");
+    app.add_option("--player-wait-ms", waitMs, "wait for players before bots fill, milliseconds");
+    app.add_option("--bot-delay-ms", botMs, "bots act after this many milliseconds");
+    app.add_flag("-v,--verbose", verbose, "log to stderr");
+
+    auto* support = app.add_subcommand("support", "read and answer support chats");
+    std::string action = "list", user, message;
+    support->add_option("action", action, "list | show | reply")
+        ->check(CLI::IsMember({"list", "show", "reply"}));
+    support->add_option("--user", user, "the player's user name (e-mail)");
+    support->add_option("--message", message, "reply text");
+    CLI11_PARSE(app, argc, argv);
+
+    if (auto st =
+            backend::loadSettingsFile(settingsFile.empty() ? "ludo-backend.json" : settingsFile,
+                                      !settingsFile.empty(), settings);
+        !st) {
+        std::cerr << st.error() << "\n";
+        return 2;
+    }
+    if (!dataDir.empty()) settings.dataDir = dataDir;
+    if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
+    if (!bind.empty()) settings.game.bindAddress = bind;
+    if (seed) settings.seedDemoData = true;
+    if (gzip) settings.game.codec.gzip = true;
+    if (encrypt) settings.game.codec.encrypt = true;
+    if (const char* key = std::getenv("LUDO_ENCRYPT_KEY")) settings.game.codec.key = key;
+    auto& m = settings.game.lobby.match;
+    if (turnMs > 0) m.turnTime = game::Millis(turnMs);
+    if (waitMs >= 0) m.playerWait = game::Millis(waitMs);
+    if (botMs >= 0) m.botDelayMin = m.botDelayMax = game::Millis(botMs);
+    platform::Log::setEnabled(verbose);
+
+    if (support->parsed()) {
+        if (action != "list" && user.empty()) {
+            std::cerr << "--user is required\n";
+            return 2;
+        }
+        if (action == "reply" && message.empty()) {
+            std::cerr << "--message is required\n";
+            return 2;
+        }
+        return runSupport(settings, action, user, message);
+    }
+
+    settings.game.databasePath = databasePath(settings);
+    if (settings.seedDemoData) {
+        auto db = Database::open(settings.game.databasePath);
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        const char* demo = std::getenv("LUDO_DEMO_PASSWORD");
+        seedDemoAccounts(**db, demo ? demo : "demo1234", settings.game.lobby.passwordIterations);
+    }
+
+    // Signals are taken by sigwait below, not by the server thread.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    platform::SystemClock clock;
+    game::GameServer server(settings.game, clock);
+    if (auto st = server.start(); !st) {
+        std::cerr << st.error() << "\n";
+        return 1;
+    }
+    std::cout << "game server listening on port " << server.port() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,256 @@
+#include "server/common/AccountStore.h"
+
+#include <chrono>
+
+#include "platform/codec/Hash.h"
+#include "server/common/PasswordHash.h"
+#include "server/common/SecureRandom.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kColumns =
+    "id, user_name, email, full_name, image, device_id, bot, staff, blocked, chips, deposit, "
+    "cash, diamond, referral, bonus_day, bonus_last_claim";
+
+std::string selectWhere(const char* condition) {
+    return std::string("SELECT ") + kColumns + " FROM users WHERE " + condition;
+}
+
+std::string tokenHash(std::string_view token) {
+    return platform::codec::sha256Hex(token);
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool plausibleEmail(std::string_view email) {
+    const auto at = email.find('@');
+    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
+           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
+           email.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+WallClock systemWallClock() {
+    return [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+}
+
+AccountStore::AccountStore(Database& db, WallClock clock, int passwordIterations)
+    : db_(db), clock_(std::move(clock)), iterations_(passwordIterations) {}
+
+std::optional<Account> AccountStore::readOne(Statement& st) {
+    if (st.step() != Statement::Step::Row) {
+        st.reset();
+        return std::nullopt;
+    }
+    Account a;
+    a.id = st.int64(0);
+    a.userName = st.text(1);
+    a.email = st.text(2);
+    a.fullName = st.text(3);
+    a.image = st.text(4);
+    a.deviceId = st.text(5);
+    a.bot = st.int64(6) != 0;
+    a.staff = st.int64(7) != 0;
+    a.blocked = st.int64(8) != 0;
+    a.chips = st.int64(9);
+    a.deposit = st.int64(10);
+    a.cash = st.int64(11);
+    a.diamond = st.int64(12);
+    a.referral = st.int64(13);
+    a.bonusDay = static_cast<int>(st.int64(14));
+    a.bonusLastClaim = st.int64(15);
+    st.reset();
+    return a;
+}
+
+std::optional<Account> AccountStore::byId(std::int64_t id) {
+    auto st = db_.prepare(selectWhere("id = ?"));
+    if (!st) return std::nullopt;
+    st->bind(1, id);
+    return readOne(*st);
+}
+
+std::optional<Account> AccountStore::byUserName(std::string_view userName) {
+    auto st = db_.prepare(selectWhere("user_name = ?"));
+    if (!st) return std::nullopt;
+    st->bind(1, userName);
+    return readOne(*st);
+}
+
+std::optional<Account> AccountStore::insert(const std::string& userName, const std::string& email,
+                                            const std::string& fullName, const std::string& image,
+                                            const std::string& deviceId,
+                                            const std::string& refferId, const std::string& agentId,
+                                            const std::string& passwordHash, bool bot, bool staff) {
+    auto st = db_.prepare(
+        "INSERT INTO users (user_name, email, full_name, image, device_id, reffer_id, agent_id, "
+        "password_hash, bot, staff, created_at) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+    if (!st) return std::nullopt;
+    st->bind(1, userName).bind(2, email).bind(3, fullName).bind(4, image).bind(5, deviceId);
+    st->bind(6, refferId).bind(7, agentId).bind(8, passwordHash);
+    st->bind(9, bot ? 1 : 0).bind(10, staff ? 1 : 0).bind(11, clock_());
+    if (!st->run()) return std::nullopt;
+    return byId(db_.lastInsertId());
+}
+
+platform::Result<Account> AccountStore::registerAccount(const NewAccount& input) {
+    const std::string email = trimmed(input.email);
+    if (!plausibleEmail(email)) return platform::Error{"Please enter a valid e-mail address."};
+    if (input.password.size() < 6 || input.password.size() > 128)
+        return platform::Error{"The password must have 6 to 128 characters."};
+    std::string fullName = trimmed(input.fullName);
+    if (fullName.empty()) fullName = email.substr(0, email.find('@'));
+    if (fullName.size() > 50) fullName.resize(50);
+    if (byUserName(email)) return platform::Error{"This e-mail is already registered."};
+    auto account = insert(email, email, fullName, "default-user", input.deviceId.substr(0, 100),
+                          input.refferId.substr(0, 50), input.agentId.substr(0, 50),
+                          hashPassword(input.password, iterations_), false, false);
+    if (!account) return platform::Error{"Registration failed, please try again."};
+    return *account;
+}
+
+platform::Result<Account> AccountStore::login(std::string_view userName,
+                                              std::string_view password) {
+    static const std::string refused = "Invalid user name or password.";
+    auto st = db_.prepare("SELECT id, password_hash, bot, blocked FROM users WHERE user_name = ?");
+    if (!st) return platform::Error{refused};
+    st->bind(1, userName);
+    if (st->step() != Statement::Step::Row) {
+        // Spend the same work as for a real account, so timing tells nothing.
+        (void)verifyPassword(password, hashPassword("", iterations_));
+        return platform::Error{refused};
+    }
+    const std::int64_t id = st->int64(0);
+    const std::string hash = st->text(1);
+    const bool bot = st->int64(2) != 0;
+    const bool blocked = st->int64(3) != 0;
+    st->reset();
+    if (bot || hash.empty() || !verifyPassword(password, hash)) return platform::Error{refused};
+    if (blocked) return platform::Error{"This account is blocked."};
+    auto account = byId(id);
+    if (!account) return platform::Error{refused};
+    return *account;
+}
+
+platform::Result<Account> AccountStore::loginByToken(std::string_view token) {
+    static const std::string refused = "Current session is expired. Please login again";
+    if (token.empty() || token.size() > 200) return platform::Error{refused};
+    auto st = db_.prepare("SELECT user_id FROM tokens WHERE token_hash = ? AND revoked = 0");
+    if (!st) return platform::Error{refused};
+    st->bind(1, tokenHash(token));
+    if (st->step() != Statement::Step::Row) return platform::Error{refused};
+    const std::int64_t id = st->int64(0);
+    st->reset();
+    auto account = byId(id);
+    if (!account || account->bot) return platform::Error{refused};
+    if (account->blocked) return platform::Error{"This account is blocked."};
+    return *account;
+}
+
+std::string AccountStore::issueToken(std::int64_t userId) {
+    const std::string token = randomHex(32);
+    if (auto st =
+            db_.prepare("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)")) {
+        st->bind(1, tokenHash(token)).bind(2, userId).bind(3, clock_());
+        (void)st->run();
+    }
+    return token;
+}
+
+void AccountStore::revokeToken(std::string_view token) {
+    if (auto st = db_.prepare("UPDATE tokens SET revoked = 1 WHERE token_hash = ?")) {
+        st->bind(1, tokenHash(token));
+        (void)st->run();
+    }
+}
+
+void AccountStore::revokeOtherTokens(std::int64_t userId, std::string_view keep) {
+    if (auto st =
+            db_.prepare("UPDATE tokens SET revoked = 1 WHERE user_id = ? AND token_hash <> ?")) {
+        st->bind(1, userId).bind(2, tokenHash(keep));
+        (void)st->run();
+    }
+}
+
+platform::Status AccountStore::changePassword(std::int64_t userId, std::string_view oldPassword,
+                                              std::string_view newPassword) {
+    auto st = db_.prepare("SELECT password_hash FROM users WHERE id = ?");
+    if (!st) return platform::Error{"Password change failed."};
+    st->bind(1, userId);
+    if (st->step() != Statement::Step::Row) return platform::Error{"Password change failed."};
+    const std::string hash = st->text(0);
+    st->reset();
+    if (!verifyPassword(oldPassword, hash))
+        return platform::Error{"The old password is not correct."};
+    if (newPassword.size() < 6 || newPassword.size() > 128)
+        return platform::Error{"The password must have 6 to 128 characters."};
+    auto up = db_.prepare("UPDATE users SET password_hash = ? WHERE id = ?");
+    if (!up) return platform::Error{"Password change failed."};
+    up->bind(1, hashPassword(newPassword, iterations_)).bind(2, userId);
+    if (!up->run()) return platform::Error{"Password change failed."};
+    return platform::success();
+}
+
+platform::Status AccountStore::updateProfile(std::int64_t userId, std::string_view fullName,
+                                             std::string_view image) {
+    const std::string name = trimmed(fullName);
+    if (name.empty() || name.size() > 50)
+        return platform::Error{"The name must have 1 to 50 characters."};
+    const std::string picture = trimmed(image);
+    if (picture.size() > 300) return platform::Error{"The picture name is too long."};
+    auto st = picture.empty()
+                  ? db_.prepare("UPDATE users SET full_name = ?1 WHERE id = ?3")
+                  : db_.prepare("UPDATE users SET full_name = ?1, image = ?2 WHERE id = ?3");
+    if (!st) return platform::Error{"Profile update failed."};
+    st->bind(1, name);
+    if (!picture.empty()) st->bind(2, picture);
+    st->bind(3, userId);
+    if (!st->run()) return platform::Error{"Profile update failed."};
+    return platform::success();
+}
+
+platform::Status AccountStore::setBonusState(std::int64_t userId, int day,
+                                             std::int64_t lastClaimDay) {
+    auto st = db_.prepare("UPDATE users SET bonus_day = ?, bonus_last_claim = ? WHERE id = ?");
+    if (!st) return platform::Error{st.error()};
+    st->bind(1, day).bind(2, lastClaimDay).bind(3, userId);
+    if (!st->run()) return platform::Error{st->error()};
+    return platform::success();
+}
+
+std::vector<Account> AccountStore::ensureBots(int count) {
+    static const char* names[] = {"Aarav",  "Vivaan", "Aditya", "Ishaan", "Kabir", "Riya",
+                                  "Ananya", "Diya",   "Saanvi", "Meera",  "Arjun", "Rohan"};
+    std::vector<Account> bots;
+    for (int i = 1; i <= count; ++i) {
+        const std::string userName = "bot" + std::to_string(i);
+        auto account = byUserName(userName);
+        if (!account) {
+            const std::string name = names[(i - 1) % std::size(names)];
+            account = insert(userName, "", name, "avatar" + std::to_string((i - 1) % 8 + 1), "", "",
+                             "", "", true, false);
+        }
+        if (account) bots.push_back(*account);
+    }
+    return bots;
+}
+
+Account AccountStore::ensureStaff(std::string_view userName, std::string_view fullName) {
+    if (auto account = byUserName(userName)) return *account;
+    auto account = insert(std::string(userName), "", std::string(fullName), "support", "", "", "",
+                          "", false, true);
+    return account ? *account : Account{};
+}
+
+}  // namespace server

@@ -1,0 +1,104 @@
+#pragma once
+// Player accounts in the backend database: registration, password and token
+// logins, profile and password changes, bot accounts and the daily-bonus
+// state. Balances are read here but only changed through `Ledger`.
+//
+// Passwords are kept as salted PBKDF2 hashes; access tokens are random
+// 256-bit values of which only the SHA-256 is stored, so a copy of the
+// database gives no usable token. Not thread-safe: one owner thread.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "server/common/Database.h"
+
+namespace server {
+
+// Whole hundredths of a chip, diamond or rupee.
+using Money = std::int64_t;
+inline float moneyToFloat(Money m) {
+    return static_cast<float>(m) / 100.0f;
+}
+inline Money moneyFromUnits(double units) {
+    return static_cast<Money>(units * 100.0 + (units < 0 ? -0.5 : 0.5));
+}
+
+// Milliseconds since 1970-01-01 UTC.
+using WallClock = std::function<std::int64_t()>;
+WallClock systemWallClock();
+
+struct Account {
+    std::int64_t id = 0;
+    std::string userName;
+    std::string email;
+    std::string fullName;
+    std::string image;
+    std::string deviceId;
+    bool bot = false;
+    bool staff = false;
+    bool blocked = false;
+    Money chips = 0;
+    Money deposit = 0;
+    Money cash = 0;
+    Money diamond = 0;
+    Money referral = 0;
+    int bonusDay = 0;
+    std::int64_t bonusLastClaim = -1;  // UTC day number of the last claim
+};
+
+struct NewAccount {
+    std::string email;
+    std::string password;
+    std::string fullName;
+    std::string deviceId;
+    std::string refferId;
+    std::string agentId;
+};
+
+class AccountStore {
+  public:
+    AccountStore(Database& db, WallClock clock, int passwordIterations);
+
+    // The new account, or a message for the player.
+    platform::Result<Account> registerAccount(const NewAccount& input);
+    platform::Result<Account> login(std::string_view userName, std::string_view password);
+    platform::Result<Account> loginByToken(std::string_view token);
+
+    std::optional<Account> byId(std::int64_t id);
+    std::optional<Account> byUserName(std::string_view userName);
+
+    // A fresh token for the account; only its hash is stored.
+    std::string issueToken(std::int64_t userId);
+    void revokeToken(std::string_view token);
+    void revokeOtherTokens(std::int64_t userId, std::string_view keep);
+
+    platform::Status changePassword(std::int64_t userId, std::string_view oldPassword,
+                                    std::string_view newPassword);
+    platform::Status updateProfile(std::int64_t userId, std::string_view fullName,
+                                   std::string_view image);
+    platform::Status setBonusState(std::int64_t userId, int day, std::int64_t lastClaimDay);
+
+    // Bot accounts "bot1".."botN", created when missing; never able to log in.
+    std::vector<Account> ensureBots(int count);
+    // A support-staff account, created when missing.
+    Account ensureStaff(std::string_view userName, std::string_view fullName);
+
+  private:
+    std::optional<Account> readOne(Statement& st);
+    std::optional<Account> insert(const std::string& userName, const std::string& email,
+                                  const std::string& fullName, const std::string& image,
+                                  const std::string& deviceId, const std::string& refferId,
+                                  const std::string& agentId, const std::string& passwordHash,
+                                  bool bot, bool staff);
+
+    Database& db_;
+    WallClock clock_;
+    int iterations_;
+};
+
+}  // namespace server

@@ -1,0 +1,164 @@
+#include "server/common/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "server/common/Schema.h"
+
+namespace server {
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      error_(std::move(other.error_)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+    sqlite3_bind_null(stmt_, index);
+    return *this;
+}
+
+Statement::Step Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return Step::Row;
+    if (rc == SQLITE_DONE) return Step::Done;
+    error_ = sqlite3_errmsg(db_);
+    return Step::Failed;
+}
+
+bool Statement::run() {
+    Step s;
+    while ((s = step()) == Step::Row) {
+    }
+    const bool ok = s == Step::Done;
+    reset();
+    return ok;
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t Statement::int64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+double Statement::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+std::string Statement::text(int column) const {
+    const auto* p = sqlite3_column_text(stmt_, column);
+    if (!p) return {};
+    return {reinterpret_cast<const char*>(p),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
+        sqlite3_close(raw);
+        return platform::Error{"cannot open database " + path + ": " + message};
+    }
+    std::unique_ptr<Database> db(new Database(raw));
+    sqlite3_busy_timeout(raw, 5000);
+    if (path != ":memory:") {
+        if (auto st = db->execFixed("PRAGMA journal_mode=WAL"); !st)
+            return platform::Error{st.error()};
+    }
+    if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
+    if (auto st = db->migrate(); !st) return platform::Error{st.error()};
+    return db;
+}
+
+Database::~Database() {
+    sqlite3_close(db_);
+}
+
+platform::Result<Statement> Database::prepare(std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) return platform::Error{sqlite3_errmsg(db_)};
+    return Statement(db_, stmt);
+}
+
+platform::Status Database::execFixed(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        return platform::Error{text};
+    }
+    return platform::success();
+}
+
+void Database::rollback() {
+    (void)execFixed("ROLLBACK");
+}
+
+std::int64_t Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::schemaVersion() {
+    auto st = prepare("PRAGMA user_version");
+    if (!st || st->step() != Statement::Step::Row) return -1;
+    return static_cast<int>(st->int64(0));
+}
+
+platform::Status Database::migrate() {
+    const auto& steps = schemaMigrations();
+    const int current = schemaVersion();
+    if (current < 0) return platform::Error{"cannot read the schema version"};
+    if (current > static_cast<int>(steps.size()))
+        return platform::Error{"the database was made by a newer backend (schema " +
+                               std::to_string(current) + ")"};
+    for (int v = current; v < static_cast<int>(steps.size()); ++v) {
+        Transaction tx(*this);
+        if (!tx.ok()) return platform::Error{"cannot start a migration"};
+        if (auto st = execFixed(steps[v]); !st)
+            return platform::Error{"migration " + std::to_string(v + 1) + ": " + st.error()};
+        const std::string pragma = "PRAGMA user_version=" + std::to_string(v + 1);
+        if (auto st = execFixed(pragma.c_str()); !st) return platform::Error{st.error()};
+        if (!tx.commit()) return platform::Error{"cannot commit a migration"};
+    }
+    return platform::success();
+}
+
+}  // namespace server

@@ -1,0 +1,108 @@
+#pragma once
+// A SQLite database of the backend: one connection, WAL journal, prepared
+// statements only, schema migrations by `PRAGMA user_version`.
+//
+// `Database` is not a query builder: callers write SQL with `?` placeholders
+// and bind every outside value, so no input ever becomes SQL text. A
+// `Statement` is reset and reused. Not thread-safe: one thread owns a
+// `Database` (the game server's I/O thread, or a command-line tool).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace server {
+
+class Statement {
+  public:
+    enum class Step { Row, Done, Failed };
+
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Placeholders count from 1, as in SQLite.
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, int value) { return bind(index, std::int64_t{value}); }
+    Statement& bind(int index, double value);
+    Statement& bind(int index, std::string_view value);
+    Statement& bindNull(int index);
+
+    Step step();
+    // Runs to completion; true when no step failed.
+    bool run();
+    void reset();
+
+    std::int64_t int64(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
+    bool isNull(int column) const;
+
+    const std::string& error() const { return error_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string error_;
+};
+
+class Database {
+  public:
+    // Opens (creating when missing) the file and applies the migrations.
+    // ":memory:" gives a private in-memory database for tests.
+    static platform::Result<std::unique_ptr<Database>> open(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // A prepared statement; its error() tells why when it is empty.
+    platform::Result<Statement> prepare(std::string_view sql);
+    // For fixed SQL only (migrations, transactions); never for outside input.
+    platform::Status execFixed(const char* sql);
+
+    platform::Status begin() { return execFixed("BEGIN IMMEDIATE"); }
+    platform::Status commit() { return execFixed("COMMIT"); }
+    void rollback();
+
+    std::int64_t lastInsertId() const;
+    int schemaVersion();
+
+  private:
+    explicit Database(sqlite3* db) : db_(db) {}
+    platform::Status migrate();
+
+    sqlite3* db_ = nullptr;
+};
+
+// Rolls back unless committed; keeps a multi-statement change all-or-nothing.
+class Transaction {
+  public:
+    explicit Transaction(Database& db) : db_(db), open_(db.begin().ok()) {}
+    ~Transaction() {
+        if (open_) db_.rollback();
+    }
+    bool ok() const { return open_; }
+    bool commit() {
+        if (!open_) return false;
+        open_ = false;
+        return db_.commit().ok();
+    }
+
+  private:
+    Database& db_;
+    bool open_;
+};
+
+}  // namespace server

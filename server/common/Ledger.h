@@ -1,0 +1,64 @@
+#pragma once
+// Every change of a balance, as one ledger row beside the new balance, in one
+// transaction: no balance changes without its row, and no balance goes below
+// zero. Entry fees of cash games are taken from deposited cash first and then
+// from winnings; a refund gives back exactly what the fee took.
+// Not thread-safe: one owner thread.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "server/common/AccountStore.h"
+#include "server/common/Database.h"
+
+namespace server {
+
+enum class Wallet { Chips, Deposit, Cash, Diamond, Referral };
+std::string_view walletName(Wallet wallet);
+
+struct LedgerEntry {
+    std::int64_t userId = 0;
+    Wallet wallet = Wallet::Chips;
+    Money amount = 0;
+    Money balanceAfter = 0;
+    std::string reason;
+    std::string reference;
+};
+
+// What an entry fee took, so that a refund can return it.
+struct FeeCharge {
+    std::int64_t userId = 0;
+    std::vector<std::pair<Wallet, Money>> parts;
+    Money total() const;
+};
+
+class Ledger {
+  public:
+    Ledger(Database& db, WallClock clock) : db_(db), clock_(std::move(clock)) {}
+
+    // Adds `amount` (negative: takes it); refused when the balance would drop
+    // below zero. Returns the new balance.
+    platform::Result<Money> change(std::int64_t userId, Wallet wallet, Money amount,
+                                   std::string_view reason, std::string_view reference);
+
+    // Entry fee: chips for FUN games (`cashGame` false), deposit then cash
+    // for CASH games. Refused without change when the balance is short.
+    platform::Result<FeeCharge> chargeFee(std::int64_t userId, bool cashGame, Money fee,
+                                          std::string_view reference);
+    void refund(const FeeCharge& charge, std::string_view reference);
+
+    std::vector<LedgerEntry> entriesOf(std::int64_t userId);
+
+  private:
+    platform::Result<Money> changeInTransaction(std::int64_t userId, Wallet wallet, Money amount,
+                                                std::string_view reason,
+                                                std::string_view reference);
+
+    Database& db_;
+    WallClock clock_;
+};
+
+}  // namespace server

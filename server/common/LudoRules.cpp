@@ -1,0 +1,171 @@
+#include "server/common/LudoRules.h"
+
+namespace server::rules {
+
+Variant variantOf(GameSubType subType) {
+    switch (subType) {
+        case GameSubType::TURBO:
+            return Variant::Turbo;
+        case GameSubType::BITE:
+            return Variant::Bite;
+        default:
+            return Variant::Classic;
+    }
+}
+
+bool isSafe(int routeIndex) {
+    switch (routeIndex) {
+        case 0:
+        case 8:
+        case 13:
+        case 21:
+        case 26:
+        case 34:
+        case 39:
+        case 47:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int absoluteCell(int pos, int routeIndex) {
+    if (routeIndex < 0 || routeIndex > kLastCommon) return -1;
+    return (pos * 13 + routeIndex) % 52;
+}
+
+std::optional<int> target(Variant variant, int from, int dice, bool hasCaptured) {
+    if (dice < 1 || dice > 6 || from == kHome || from < kYard || from > kHome) return std::nullopt;
+    if (from == kYard) return dice == 6 ? std::optional<int>(kStart) : std::nullopt;
+    const int to = from + dice;
+    if (variant == Variant::Bite && !hasCaptured && from <= kLastCommon && to > kLastCommon) {
+        // Round the loop again: 51 would be the cell just before the start
+        // cell, where no pin can rest, so that exact roll does not move.
+        const int looped = to - 52;
+        if (looped < 0) return std::nullopt;
+        return looped;
+    }
+    if (to > kHome) return std::nullopt;
+    return to;
+}
+
+std::array<bool, 4> movablePins(Variant variant, const SeatState& seat, int dice) {
+    std::array<bool, 4> out{};
+    if (!seat.inPlay) return out;
+    for (int i = 0; i < 4; ++i)
+        out[i] = target(variant, seat.pins[i], dice, seat.hasCaptured).has_value();
+    return out;
+}
+
+bool anyMovable(Variant variant, const SeatState& seat, int dice) {
+    for (bool b : movablePins(variant, seat, dice))
+        if (b) return true;
+    return false;
+}
+
+int startPosition(Variant variant) {
+    return variant == Variant::Turbo ? kStart : kYard;
+}
+
+std::optional<Move> applyMove(Variant variant, std::vector<SeatState>& seats, int seat, int pin,
+                              int dice) {
+    if (seat < 0 || seat >= static_cast<int>(seats.size()) || pin < 0 || pin > 3)
+        return std::nullopt;
+    SeatState& mover = seats[static_cast<std::size_t>(seat)];
+    if (!mover.inPlay) return std::nullopt;
+    const auto to = target(variant, mover.pins[pin], dice, mover.hasCaptured);
+    if (!to) return std::nullopt;
+    Move move{seat, pin, mover.pins[pin], *to};
+    mover.pins[pin] = *to;
+    move.reachedHome = *to == kHome;
+
+    const int cell = absoluteCell(mover.pos, *to);
+    if (cell >= 0 && !isSafe(*to)) {
+        // Only a lone opponent pin is captured; two or more pins of other
+        // seats on one cell stand together.
+        int found = 0;
+        for (int s = 0; s < static_cast<int>(seats.size()); ++s) {
+            if (s == seat || !seats[s].inPlay) continue;
+            for (int p = 0; p < 4; ++p) {
+                if (absoluteCell(seats[s].pos, seats[s].pins[p]) == cell) {
+                    ++found;
+                    move.capturedSeat = s;
+                    move.capturedPin = p;
+                }
+            }
+        }
+        if (found == 1) {
+            seats[move.capturedSeat].pins[move.capturedPin] =
+                variant == Variant::Turbo ? kStart : kYard;
+            mover.hasCaptured = true;
+        } else {
+            move.capturedSeat = move.capturedPin = -1;
+        }
+    }
+    move.extraTurn = dice == 6 || move.capturedSeat >= 0 || move.reachedHome;
+    return move;
+}
+
+bool allHome(const SeatState& seat) {
+    for (int p : seat.pins)
+        if (p != kHome) return false;
+    return true;
+}
+
+int score(const SeatState& seat) {
+    int sum = 0;
+    for (int p : seat.pins) sum += p == kHome ? 112 : p;
+    return sum < 0 ? 0 : sum;
+}
+
+namespace {
+
+// Whether an opponent pin stands 1..6 cells behind `cell` on the loop.
+bool threatened(const std::vector<SeatState>& seats, int seat, int cell) {
+    for (int s = 0; s < static_cast<int>(seats.size()); ++s) {
+        if (s == seat || !seats[s].inPlay) continue;
+        for (int p : seats[s].pins) {
+            const int other = absoluteCell(seats[s].pos, p);
+            if (other < 0) continue;
+            const int distance = (cell - other + 52) % 52;
+            if (distance >= 1 && distance <= 6) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int chooseBotPin(Variant variant, const std::vector<SeatState>& seats, int seat, int dice) {
+    const SeatState& me = seats[static_cast<std::size_t>(seat)];
+    const auto movable = movablePins(variant, me, dice);
+    int best = -1;
+    int bestValue = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (!movable[p]) continue;
+        std::vector<SeatState> trial = seats;
+        const auto move = applyMove(variant, trial, seat, p, dice);
+        if (!move) continue;
+        int value = move->to - std::max(move->from, 0);
+        if (move->capturedSeat >= 0) value += 100;
+        if (move->reachedHome) value += 80;
+        if (move->from == kYard) value += 50;
+        if (move->to > kLastCommon && move->from <= kLastCommon) value += 40;
+        const int cell = absoluteCell(me.pos, move->to);
+        if (cell >= 0) {
+            if (isSafe(move->to))
+                value += 20;
+            else if (threatened(trial, seat, cell))
+                value -= 30;
+        }
+        const int fromCell = absoluteCell(me.pos, move->from);
+        if (fromCell >= 0 && !isSafe(move->from) && threatened(seats, seat, fromCell)) value += 25;
+        if (best < 0 || value > bestValue) {
+            best = p;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+}  // namespace server::rules

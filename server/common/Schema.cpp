@@ -1,0 +1,83 @@
+#include "server/common/Schema.h"
+
+namespace server {
+
+// Amounts are stored as whole hundredths (integers) so that sums stay exact.
+const std::vector<const char*>& schemaMigrations() {
+    static const std::vector<const char*> steps = {
+        R"sql(
+CREATE TABLE users (
+    id INTEGER PRIMARY KEY,
+    user_name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    email TEXT NOT NULL DEFAULT '',
+    full_name TEXT NOT NULL DEFAULT '',
+    image TEXT NOT NULL DEFAULT '',
+    device_id TEXT NOT NULL DEFAULT '',
+    reffer_id TEXT NOT NULL DEFAULT '',
+    agent_id TEXT NOT NULL DEFAULT '',
+    password_hash TEXT NOT NULL DEFAULT '',
+    bot INTEGER NOT NULL DEFAULT 0,
+    staff INTEGER NOT NULL DEFAULT 0,
+    blocked INTEGER NOT NULL DEFAULT 0,
+    chips INTEGER NOT NULL DEFAULT 0,
+    deposit INTEGER NOT NULL DEFAULT 0,
+    cash INTEGER NOT NULL DEFAULT 0,
+    diamond INTEGER NOT NULL DEFAULT 0,
+    referral INTEGER NOT NULL DEFAULT 0,
+    bonus_day INTEGER NOT NULL DEFAULT 0,
+    bonus_last_claim INTEGER NOT NULL DEFAULT -1,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE tokens (
+    token_hash TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created_at INTEGER NOT NULL,
+    revoked INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX tokens_user ON tokens(user_id);
+CREATE TABLE games (
+    id INTEGER PRIMARY KEY,
+    game_type INTEGER NOT NULL,
+    game_name TEXT NOT NULL,
+    game_sub_type INTEGER NOT NULL,
+    min_amount INTEGER NOT NULL,
+    max_amount INTEGER NOT NULL,
+    win_amount INTEGER NOT NULL,
+    min_player INTEGER NOT NULL,
+    max_player INTEGER NOT NULL,
+    active INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE ledger (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    account TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    balance_after INTEGER NOT NULL,
+    reason TEXT NOT NULL,
+    reference TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX ledger_user ON ledger(user_id);
+CREATE TABLE support_messages (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    from_support INTEGER NOT NULL,
+    message TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    is_read INTEGER NOT NULL DEFAULT 0,
+    delivered INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX support_user ON support_messages(user_id);
+CREATE TABLE emojis (
+    id INTEGER PRIMARY KEY,
+    prefab_id TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    pay_type INTEGER NOT NULL,
+    amount INTEGER NOT NULL
+);
+)sql",
+    };
+    return steps;
+}
+
+}  // namespace server

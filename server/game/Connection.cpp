@@ -1,0 +1,122 @@
+#include "server/game/Connection.h"
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include "platform/core/Log.h"
+#include "server/game/FrameCodec.h"
+
+namespace server::game {
+
+namespace asio = boost::asio;
+
+Connection::Connection(asio::ip::tcp::socket socket, ConnectionId id, ConnectionHost& host,
+                       const ConnectionLimits& limits)
+    : socket_(std::move(socket)),
+      id_(id),
+      host_(host),
+      limits_(limits),
+      tokens_(limits.burst),
+      lastRefill_(std::chrono::steady_clock::now()) {
+    boost::system::error_code ec;
+    socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+}
+
+void Connection::start() {
+    readHeader();
+}
+
+void Connection::readHeader() {
+    auto self = shared_from_this();
+    asio::async_read(
+        socket_, asio::buffer(header_),
+        [this, self](const boost::system::error_code& ec, std::size_t) {
+            if (ec) {
+                close();
+                return;
+            }
+            const std::int64_t length = FrameCodec::readLength(header_.data());
+            if (length < 0 || length > limits_.maxFrameBytes || length > FrameCodec::kHardLimit) {
+                platform::Log::warning("game server: frame length " + std::to_string(length) +
+                                       " refused");
+                close();
+                return;
+            }
+            readBody(static_cast<std::uint32_t>(length));
+        });
+}
+
+void Connection::readBody(std::uint32_t length) {
+    body_.resize(length);
+    auto self = shared_from_this();
+    asio::async_read(socket_, asio::buffer(body_.data(), body_.size()),
+                     [this, self](const boost::system::error_code& ec, std::size_t) {
+                         if (ec) {
+                             close();
+                             return;
+                         }
+                         if (!withinRate()) {
+                             platform::Log::warning("game server: message flood, closing");
+                             close();
+                             return;
+                         }
+                         std::string payload;
+                         payload.swap(body_);
+                         host_.onPayload(id_, std::move(payload));
+                         if (open_) readHeader();
+                     });
+}
+
+bool Connection::withinRate() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - lastRefill_).count();
+    lastRefill_ = now;
+    tokens_ = std::min(limits_.burst, tokens_ + seconds * limits_.messagesPerSecond);
+    if (tokens_ < 1.0) return false;
+    tokens_ -= 1.0;
+    return true;
+}
+
+void Connection::send(std::string frame) {
+    if (!open_) return;
+    queuedBytes_ += frame.size();
+    if (queuedBytes_ > limits_.maxQueuedBytes) {
+        platform::Log::warning("game server: client does not read, closing");
+        close();
+        return;
+    }
+    queue_.push_back(std::move(frame));
+    if (!writing_) writeNext();
+}
+
+void Connection::writeNext() {
+    if (queue_.empty() || !open_) {
+        writing_ = false;
+        return;
+    }
+    writing_ = true;
+    auto self = shared_from_this();
+    asio::async_write(socket_, asio::buffer(queue_.front()),
+                      [this, self](const boost::system::error_code& ec, std::size_t) {
+                          if (ec) {
+                              close();
+                              return;
+                          }
+                          queuedBytes_ -= queue_.front().size();
+                          queue_.pop_front();
+                          writeNext();
+                      });
+}
+
+void Connection::close() {
+    if (!open_) return;
+    open_ = false;
+    boost::system::error_code ec;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    socket_.close(ec);
+    queue_.clear();
+    queuedBytes_ = 0;
+    host_.onClosed(id_);
+}
+
+}  // namespace server::game

@@ -1,0 +1,77 @@
+#pragma once
+// The game server: a Boost.Asio TCP listener (IPv4 and IPv6) with its
+// connections, the frame codec, and the `Lobby` that speaks the protocol,
+// all on one I/O thread of its own.
+//
+// `start()` opens the database, binds (port 0 picks a free port, see
+// `port()`), and runs the thread; `stop()` closes every connection and joins
+// it. Tests and an app that embeds the backend run it this way on loopback.
+// The clock drives every match timer; production passes a `SystemClock`.
+// start/stop/port from one controlling thread; everything else runs on the
+// I/O thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/core/Result.h"
+#include "platform/core/Time.h"
+#include "server/game/Connection.h"
+#include "server/game/FrameCodec.h"
+#include "server/game/Lobby.h"
+
+namespace server::game {
+
+struct GameServerSettings {
+    std::string bindAddress = "::";  // "::" listens on IPv6 and IPv4
+    std::uint16_t port = 7933;
+    std::string databasePath = "ludo.db";
+    CodecSettings codec;
+    ConnectionLimits limits;
+    LobbySettings lobby;
+    Millis tickInterval{20};
+};
+
+class GameServer final : private LobbyOutbox, private ConnectionHost {
+  public:
+    GameServer(GameServerSettings settings, const platform::Clock& clock,
+               std::unique_ptr<DiceSource> dice = std::make_unique<SecureDice>(),
+               WallClock wallClock = systemWallClock());
+    ~GameServer() override;
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    platform::Status start();
+    void stop();
+    std::uint16_t port() const { return port_; }
+    // Open connections, read from any thread (for figures and tests).
+    std::size_t connectionCount() const { return connectionCount_.load(); }
+
+  private:
+    struct Impl;
+
+    // LobbyOutbox
+    void send(ConnectionId id, const std::string& command, const Json& param) override;
+    void drop(ConnectionId id) override;
+    // ConnectionHost
+    void onPayload(ConnectionId id, std::string payload) override;
+    void onClosed(ConnectionId id) override;
+
+    void accept(std::size_t acceptor);
+    void scheduleTick();
+
+    GameServerSettings settings_;
+    const platform::Clock& clock_;
+    std::unique_ptr<DiceSource> dice_;
+    WallClock wallClock_;
+    FrameCodec codec_;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    std::uint16_t port_ = 0;
+    std::atomic<std::size_t> connectionCount_{0};
+};
+
+}  // namespace server::game

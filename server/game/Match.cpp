@@ -1,0 +1,590 @@
+#include "server/game/Match.h"
+
+#include <algorithm>
+
+namespace server::game {
+
+namespace {
+constexpr const char* kRoom = "ROOM_NAME";
+}
+
+Match::Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
+             const MatchSettings& settings, MatchHost& host, DiceSource& dice,
+             const platform::Clock& clock)
+    : roomName_(std::move(roomName)),
+      game_(std::move(game)),
+      category_(category),
+      createdBy_(std::move(createdBy)),
+      settings_(settings),
+      variant_(rules::variantOf(game_.gameSubType)),
+      host_(host),
+      dice_(dice),
+      clock_(clock) {
+    phaseStart_ = now();
+    deadline_ = after(settings_.playerWait);
+}
+
+platform::Seconds Match::after(Millis delay) const {
+    return now() + std::chrono::duration_cast<platform::Seconds>(delay);
+}
+
+Millis Match::elapsedSince(platform::Seconds since) const {
+    return std::chrono::duration_cast<Millis>(now() - since);
+}
+
+bool Match::acceptsPlayers() const {
+    return phase_ == Phase::PlayerWaiting && category_ == RoomCategory::normal &&
+           static_cast<int>(seats_.size()) < game_.maxPlayer;
+}
+
+int Match::indexOf(std::int64_t userId) const {
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (!seats_[i].player.bot && seats_[i].player.userId == userId) return static_cast<int>(i);
+    return -1;
+}
+
+Match::Seat* Match::seatOf(std::int64_t userId) {
+    const int i = indexOf(userId);
+    return i < 0 ? nullptr : &seats_[static_cast<std::size_t>(i)];
+}
+
+const Match::Seat* Match::seatOf(std::int64_t userId) const {
+    const int i = indexOf(userId);
+    return i < 0 ? nullptr : &seats_[static_cast<std::size_t>(i)];
+}
+
+bool Match::hasPerson(std::int64_t userId) const {
+    return indexOf(userId) >= 0;
+}
+
+bool Match::canReturn(std::int64_t userId) const {
+    const Seat* seat = seatOf(userId);
+    return seat && !finished() && seat->status != PlayerStatus::LEAVE;
+}
+
+// ---- JSON ------------------------------------------------------------------
+
+Json Match::playerJson(const Seat& seat, const std::array<bool, 4>& movable) const {
+    Json p = Json::object();
+    p["userName"] = seat.player.userName;
+    p["name"] = seat.player.name;
+    p["chips"] = seat.player.chips;
+    p["image"] = seat.player.image;
+    p["level"] = 1;
+    p["noOfSkipTurn"] = seat.skips;
+    p["pos"] = seat.board.pos;
+    p["winPos"] = seat.winPos;
+    p["winAmount"] = seat.winAmount;
+    p["status"] = static_cast<int>(seat.status);
+    Json pins = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        Json pin = Json::object();
+        pin["id"] = seat.board.pos * 4 + i + 1;
+        pin["currentPosition"] = seat.board.pins[static_cast<std::size_t>(i)];
+        pin["moveble"] = movable[static_cast<std::size_t>(i)];
+        pins.push_back(std::move(pin));
+    }
+    p["pins"] = std::move(pins);
+    p["score"] = rules::score(seat.board);
+    return p;
+}
+
+Json Match::playersJson() const {
+    std::vector<const Seat*> ordered;
+    for (const auto& s : seats_) ordered.push_back(&s);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Seat* a, const Seat* b) { return a->board.pos < b->board.pos; });
+    Json list = Json::array();
+    for (const Seat* s : ordered) list.push_back(playerJson(*s));
+    return list;
+}
+
+Json Match::updateJson() const {
+    Json j = Json::object();
+    j["status"] = true;
+    j["roomStatus"] = phase_ == Phase::PlayerWaiting || phase_ == Phase::GameWaiting;
+    j["message"] = "";
+    j["reason"] = "";
+    j[kRoom] = roomName_;
+    j["roomCategory"] = static_cast<int>(category_);
+    j["createdBy"] = createdBy_;
+    j["PLAYER"] = playersJson();
+    j["GAME"] = gameJson(game_);
+    const bool turbo = variant_ == rules::Variant::Turbo;
+    j["GAME_MAX_TIME"] = turbo ? wholeSeconds(settings_.turboDuration) : 0;
+    int current = 0;
+    if (turbo && (phase_ == Phase::Playing || phase_ == Phase::Finished))
+        current = std::max(1, static_cast<int>(elapsedSince(playStart_).count() / 1000));
+    j["GAME_CURRENT_TIME"] = current;
+    return j;
+}
+
+Json Match::waitingJson(Millis max, platform::Seconds since) const {
+    Json j = Json::object();
+    j["MAX_TIME"] = wholeSeconds(max);
+    j["CURRENT_TIME"] = static_cast<int>(elapsedSince(since).count() / 1000);
+    j[kRoom] = roomName_;
+    return j;
+}
+
+Json Match::diceTurnJson() const {
+    const Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    Json j = Json::object();
+    j["PLAYER"] = playerJson(seat);
+    j["MAX_TIME"] = wholeSeconds(settings_.turnTime);
+    j["CURRENT_TIME"] = static_cast<int>(elapsedSince(turnStart_).count() / 1000);
+    j["message"] = "";
+    j["DICE"] = diceValue_;
+    j[kRoom] = roomName_;
+    return j;
+}
+
+Json Match::pinTurnJson() const {
+    const Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    Json j = Json::object();
+    j["PLAYER"] = playerJson(seat, rules::movablePins(variant_, seat.board, diceValue_));
+    j["DICE"] = diceValue_;
+    j[kRoom] = roomName_;
+    return j;
+}
+
+void Match::sendTo(const Seat& seat, const std::string& command, const Json& param) {
+    if (!seat.player.bot && !seat.leftByRequest)
+        host_.sendToUser(seat.player.userId, command, param);
+}
+
+void Match::broadcast(const std::string& command, const Json& param) {
+    for (const auto& seat : seats_) sendTo(seat, command, param);
+}
+
+// ---- seating -----------------------------------------------------------------
+
+bool Match::addPlayer(SeatPlayer player) {
+    if (!acceptsPlayers() || hasPerson(player.userId)) return false;
+    Seat seat;
+    seat.player = std::move(player);
+    seat.board.pins.fill(rules::startPosition(variant_));
+    seats_.push_back(std::move(seat));
+    assignPositions();
+    broadcast("UPDATE_PLAYER_EVENT", updateJson());
+    if (static_cast<int>(seats_.size()) == game_.maxPlayer) enterGameWaiting();
+    return true;
+}
+
+void Match::startWith(std::vector<SeatPlayer> players) {
+    for (auto& p : players) {
+        Seat seat;
+        seat.player = std::move(p);
+        seat.board.pins.fill(rules::startPosition(variant_));
+        seats_.push_back(std::move(seat));
+    }
+    assignPositions();
+    enterGameWaiting();
+}
+
+// Two players sit opposite each other (places 0 and 2), as the board shows them.
+void Match::assignPositions() {
+    static const int two[] = {0, 2};
+    const bool opposite = game_.maxPlayer == 2 || seats_.size() <= 2;
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        seats_[i].board.pos = opposite && i < 2 ? two[i] : static_cast<int>(i);
+}
+
+void Match::enterGameWaiting() {
+    phase_ = Phase::GameWaiting;
+    phaseStart_ = now();
+    deadline_ = after(settings_.gameWait);
+    broadcast("GAME_WAITING_STATE", waitingJson(settings_.gameWait, phaseStart_));
+    broadcast("UPDATE_PLAYER_EVENT", updateJson());
+}
+
+void Match::enterStarting() {
+    phase_ = Phase::Starting;
+    phaseStart_ = now();
+    deadline_ = after(settings_.initDelay);
+    Json j = Json::object();
+    j[kRoom] = roomName_;
+    broadcast("INIT_GAME_STATE", j);
+    broadcast("UPDATE_PLAYER_EVENT", updateJson());
+}
+
+void Match::enterPlaying() {
+    phase_ = Phase::Playing;
+    playStart_ = now();
+    if (variant_ == rules::Variant::Turbo) broadcast("UPDATE_PLAYER_EVENT", updateJson());
+    int first = 0;
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        if (seats_[i].board.pos < seats_[static_cast<std::size_t>(first)].board.pos)
+            first = static_cast<int>(i);
+    startTurn(first);
+}
+
+void Match::playerUpdate(std::int64_t userId) {
+    Seat* seat = seatOf(userId);
+    if (!seat) return;
+    switch (phase_) {
+        case Phase::PlayerWaiting:
+            sendTo(*seat, "PLAYER_WAITING_STATE", waitingJson(settings_.playerWait, phaseStart_));
+            break;
+        case Phase::GameWaiting:
+            sendTo(*seat, "GAME_WAITING_STATE", waitingJson(settings_.gameWait, phaseStart_));
+            break;
+        case Phase::Starting: {
+            Json j = Json::object();
+            j[kRoom] = roomName_;
+            sendTo(*seat, "INIT_GAME_STATE", j);
+            break;
+        }
+        default:
+            break;
+    }
+    sendTo(*seat, "UPDATE_PLAYER_EVENT", updateJson());
+    if (phase_ == Phase::Playing && turn_ >= 0) {
+        if (step_ == Step::Dice || step_ == Step::Pin)
+            sendTo(*seat, "DICE_TURN_EVENT", diceTurnJson());
+        if (step_ == Step::Pin) sendTo(*seat, "PIN_TURN_EVENT", pinTurnJson());
+    }
+}
+
+// ---- turns -------------------------------------------------------------------
+
+void Match::startTurn(int seat) {
+    turn_ = seat;
+    diceValue_ = dice_.roll();
+    step_ = Step::Dice;
+    turnStart_ = now();
+    deadline_ = after(settings_.turnTime);
+    broadcast("DICE_TURN_EVENT", diceTurnJson());
+    scheduleBot();
+}
+
+void Match::scheduleBot() {
+    botAt_.reset();
+    if (turn_ < 0 || !seats_[static_cast<std::size_t>(turn_)].player.bot) return;
+    const auto low = settings_.botDelayMin.count();
+    const auto high = std::max(settings_.botDelayMax.count(), low);
+    const auto span = static_cast<std::uint32_t>(high - low + 1);
+    botAt_ = after(Millis(low + static_cast<long>(randomBelow(span))));
+}
+
+bool Match::diceClick(std::int64_t userId) {
+    const int i = indexOf(userId);
+    if (phase_ != Phase::Playing || step_ != Step::Dice || i != turn_) return false;
+    roll();
+    return true;
+}
+
+void Match::roll() {
+    Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    broadcast("PIN_TURN_EVENT", pinTurnJson());
+    if (!rules::anyMovable(variant_, seat.board, diceValue_)) {
+        step_ = Step::Passing;
+        extraTurn_ = false;
+        deadline_ = after(settings_.noMoveDelay);
+        botAt_.reset();
+        return;
+    }
+    step_ = Step::Pin;
+    deadline_ = after(settings_.turnTime);
+    scheduleBot();
+}
+
+bool Match::pinClick(std::int64_t userId, int pinId) {
+    const int i = indexOf(userId);
+    Json refusal = Json::object();
+    refusal["status"] = false;
+    refusal["PIN_ID"] = pinId;
+    refusal[kRoom] = roomName_;
+    if (i < 0) return false;
+    const Seat& seat = seats_[static_cast<std::size_t>(i)];
+    const int pin = pinId - seat.board.pos * 4 - 1;
+    if (phase_ != Phase::Playing || step_ != Step::Pin || i != turn_) {
+        refusal["message"] = "It is not your turn.";
+    } else if (pin < 0 || pin > 3) {
+        refusal["message"] = "That is not your pin.";
+    } else if (!rules::movablePins(variant_, seat.board,
+                                   diceValue_)[static_cast<std::size_t>(pin)]) {
+        refusal["message"] = "That pin cannot move.";
+    } else {
+        move(pin);
+        return true;
+    }
+    sendTo(seat, "PinClickRequest", refusal);
+    return false;
+}
+
+void Match::move(int pin) {
+    std::vector<rules::SeatState> boards;
+    for (const auto& s : seats_) boards.push_back(s.board);
+    const auto result = rules::applyMove(variant_, boards, turn_, pin, diceValue_);
+    if (!result) return;
+    for (std::size_t i = 0; i < seats_.size(); ++i) seats_[i].board = boards[i];
+    Seat& mover = seats_[static_cast<std::size_t>(turn_)];
+    Json j = Json::object();
+    j["PLAYER"] = playerJson(mover);
+    j["status"] = true;
+    j["PIN_ID"] = mover.board.pos * 4 + pin + 1;
+    j["BYTE_PIN"] = result->capturedSeat >= 0
+                        ? seats_[static_cast<std::size_t>(result->capturedSeat)].board.pos * 4 +
+                              result->capturedPin + 1
+                        : 0;
+    j["PIN_POS"] = result->to;
+    j["DICE"] = diceValue_;
+    j[kRoom] = roomName_;
+    broadcast("PinClickRequest", j);
+    botAt_.reset();
+    if (rules::allHome(mover.board)) {
+        finishWithWinner(turn_);
+        return;
+    }
+    step_ = Step::Moving;
+    extraTurn_ = result->extraTurn;
+    deadline_ = after(settings_.moveDelay);
+}
+
+void Match::afterStep() {
+    if (variant_ == rules::Variant::Turbo && elapsedSince(playStart_) >= settings_.turboDuration) {
+        finishOnScore();
+        return;
+    }
+    const bool again = extraTurn_ && seats_[static_cast<std::size_t>(turn_)].board.inPlay;
+    extraTurn_ = false;
+    startTurn(again ? turn_ : nextSeat(turn_));
+}
+
+void Match::skipTurn() {
+    Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    ++seat.skips;
+    if (seat.skips >= settings_.maxSkips) {
+        seatLeaves(turn_, PlayerStatus::LEAVE);
+        return;
+    }
+    extraTurn_ = false;
+    afterStep();
+}
+
+int Match::nextSeat(int from) const {
+    // The next seat in play, in order of places around the table.
+    int best = -1;
+    const int fromPos = seats_[static_cast<std::size_t>(from)].board.pos;
+    for (int step = 1; step <= 4 && best < 0; ++step) {
+        const int pos = (fromPos + step) % 4;
+        for (std::size_t i = 0; i < seats_.size(); ++i)
+            if (seats_[i].board.pos == pos && seats_[i].board.inPlay) best = static_cast<int>(i);
+    }
+    return best < 0 ? from : best;
+}
+
+int Match::seatsInPlay() const {
+    int n = 0;
+    for (const auto& s : seats_) n += s.board.inPlay ? 1 : 0;
+    return n;
+}
+
+void Match::seatLeaves(int index, PlayerStatus status) {
+    Seat& seat = seats_[static_cast<std::size_t>(index)];
+    seat.status = status;
+    seat.board.inPlay = false;
+    broadcast("UPDATE_PLAYER_EVENT", updateJson());
+    if (seatsInPlay() <= 1) {
+        for (std::size_t i = 0; i < seats_.size(); ++i)
+            if (seats_[i].board.inPlay) {
+                finishWithWinner(static_cast<int>(i));
+                return;
+            }
+        finishWithWinner(-1);
+        return;
+    }
+    if (index == turn_) {
+        extraTurn_ = false;
+        startTurn(nextSeat(turn_));
+    }
+}
+
+void Match::leave(std::int64_t userId) {
+    const int i = indexOf(userId);
+    if (i < 0) return;
+    Json reply = Json::object();
+    reply["status"] = true;
+    reply["message"] = "You left the game.";
+    reply[kRoom] = roomName_;
+    host_.sendToUser(userId, "_leave_room", reply);
+    if (phase_ == Phase::PlayerWaiting || phase_ == Phase::GameWaiting) {
+        SeatPlayer player = seats_[static_cast<std::size_t>(i)].player;
+        seats_.erase(seats_.begin() + i);
+        host_.seatReleased(*this, player);
+        int people = 0;
+        for (const auto& s : seats_) people += s.player.bot ? 0 : 1;
+        if (people == 0) {
+            phase_ = Phase::Finished;
+            MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
+            for (const auto& s : seats_)
+                if (!s.player.bot) outcome.refunds.push_back(s.player);
+            host_.matchEnded(*this, outcome);
+            return;
+        }
+        assignPositions();
+        if (phase_ == Phase::GameWaiting && category_ == RoomCategory::privates &&
+            seats_.size() < 2) {
+            callOff();
+            return;
+        }
+        if (phase_ == Phase::GameWaiting && category_ == RoomCategory::normal) {
+            // Back to waiting for a replacement; the first wait keeps running.
+            phase_ = Phase::PlayerWaiting;
+            deadline_ = std::max(deadline_, after(settings_.gameWait));
+            broadcast("PLAYER_WAITING_STATE", waitingJson(settings_.playerWait, phaseStart_));
+        }
+        broadcast("UPDATE_PLAYER_EVENT", updateJson());
+        return;
+    }
+    if (finished()) return;
+    seats_[static_cast<std::size_t>(i)].leftByRequest = true;
+    seatLeaves(i, PlayerStatus::LEAVE);
+}
+
+void Match::setConnected(std::int64_t userId, bool connected) {
+    Seat* seat = seatOf(userId);
+    if (!seat || finished() || seat->status == PlayerStatus::LEAVE) return;
+    if (!connected && (phase_ == Phase::PlayerWaiting || phase_ == Phase::GameWaiting)) {
+        // Nobody waits for a table with an absent player: the seat is freed.
+        leave(userId);
+        return;
+    }
+    seat->status = connected ? PlayerStatus::ACTIVE : PlayerStatus::DISCONNECT;
+    if (phase_ == Phase::Playing || phase_ == Phase::Starting)
+        broadcast("UPDATE_PLAYER_EVENT", updateJson());
+}
+
+// ---- the end -------------------------------------------------------------------
+
+void Match::finishWithWinner(int winner) {
+    phase_ = Phase::Finished;
+    step_ = Step::None;
+    botAt_.reset();
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        Seat& s = seats_[i];
+        if (static_cast<int>(i) == winner) {
+            s.status = PlayerStatus::WINNER;
+            s.winPos = 1;
+            s.winAmount = moneyToFloat(game_.winAmount);
+        } else if (s.status != PlayerStatus::LEAVE) {
+            s.status = PlayerStatus::LOSS;
+        }
+    }
+    MatchOutcome outcome;
+    outcome.kind = MatchOutcome::Kind::Won;
+    if (winner >= 0 && !seats_[static_cast<std::size_t>(winner)].player.bot)
+        outcome.winnerUserId = seats_[static_cast<std::size_t>(winner)].player.userId;
+    host_.matchEnded(*this, outcome);
+    broadcast("UPDATE_PLAYER_EVENT", updateJson());
+    Json w = Json::object();
+    w["PLAYER"] = playersJson();
+    w[kRoom] = roomName_;
+    broadcast("WINNER_EVENT", w);
+    Json exit = Json::object();
+    exit["status"] = true;
+    exit["message"] = "Game over";
+    exit[kRoom] = roomName_;
+    broadcast("GAME_EXIT", exit);
+}
+
+void Match::finishOnScore() {
+    int best = -1;
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        if (!seats_[i].board.inPlay) continue;
+        if (best < 0 || rules::score(seats_[i].board) >
+                            rules::score(seats_[static_cast<std::size_t>(best)].board))
+            best = static_cast<int>(i);
+    }
+    finishWithWinner(best);
+}
+
+void Match::callOff() {
+    phase_ = Phase::Finished;
+    MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
+    for (const auto& s : seats_)
+        if (!s.player.bot) outcome.refunds.push_back(s.player);
+    host_.matchEnded(*this, outcome);
+    Json exit = Json::object();
+    exit["status"] = true;
+    exit["message"] = "Required player not found. Your entry fee has been returned.";
+    exit[kRoom] = roomName_;
+    broadcast("GAME_EXIT", exit);
+}
+
+// ---- time ------------------------------------------------------------------------
+
+void Match::botAct() {
+    botAt_.reset();
+    if (step_ == Step::Dice) {
+        roll();
+    } else if (step_ == Step::Pin) {
+        std::vector<rules::SeatState> boards;
+        for (const auto& s : seats_) boards.push_back(s.board);
+        const int pin = rules::chooseBotPin(variant_, boards, turn_, diceValue_);
+        if (pin >= 0) move(pin);
+    }
+}
+
+void Match::tick() {
+    // Loop: one due step may make the next one due at once (zero delays).
+    for (int guard = 0; guard < 64 && !finished(); ++guard) {
+        const auto t = now();
+        if (botAt_ && t >= *botAt_) {
+            botAct();
+            continue;
+        }
+        if (phase_ == Phase::Playing && variant_ == rules::Variant::Turbo &&
+            step_ != Step::Moving && elapsedSince(playStart_) >= settings_.turboDuration) {
+            finishOnScore();
+            return;
+        }
+        if (t < deadline_) return;
+        switch (phase_) {
+            case Phase::PlayerWaiting: {
+                const int empty = game_.maxPlayer - static_cast<int>(seats_.size());
+                const bool fun = game_.gameType == GameType::FUN;
+                if (fun && settings_.botsInFunGames && empty > 0) {
+                    for (auto& bot : host_.botsFor(*this, empty)) {
+                        Seat seat;
+                        seat.player = std::move(bot);
+                        seat.board.pins.fill(rules::startPosition(variant_));
+                        seats_.push_back(std::move(seat));
+                    }
+                }
+                if (static_cast<int>(seats_.size()) == game_.maxPlayer) {
+                    assignPositions();
+                    enterGameWaiting();
+                } else {
+                    callOff();
+                }
+                break;
+            }
+            case Phase::GameWaiting:
+                enterStarting();
+                break;
+            case Phase::Starting:
+                enterPlaying();
+                break;
+            case Phase::Playing:
+                switch (step_) {
+                    case Step::Dice:
+                    case Step::Pin:
+                        skipTurn();
+                        break;
+                    case Step::Moving:
+                    case Step::Passing:
+                        afterStep();
+                        break;
+                    case Step::None:
+                        return;
+                }
+                break;
+            case Phase::Finished:
+                return;
+        }
+    }
+}
+
+}  // namespace server::game

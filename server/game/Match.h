@@ -1,0 +1,164 @@
+#pragma once
+// One room of the game server: the waiting phases, the seats, and the
+// authoritative play of one match from the first roll to the winner.
+//
+// A `Match` decides everything (dice, movable pins, moves, captures, skips,
+// the end) and reports it through its `MatchHost` as protocol commands for
+// each seated person; it touches no socket, no database and no wall clock.
+// Time comes from the injected `platform::Clock`: `tick()` runs whatever is
+// due, so tests drive a match with a `FakeClock` and never sleep. Money is
+// the host's business (fees at seating, prize or refund at the end).
+// Not thread-safe: the game server's I/O thread owns every match.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "server/common/GameCatalog.h"
+#include "server/common/Ledger.h"
+#include "server/common/LudoRules.h"
+#include "server/common/SecureRandom.h"
+#include "server/game/MatchSettings.h"
+#include "server/game/Wire.h"
+
+namespace server::game {
+
+struct SeatPlayer {
+    std::int64_t userId = 0;
+    std::string userName;
+    std::string name;
+    std::string image;
+    float chips = 0;
+    bool bot = false;
+    FeeCharge fee;  // what seating took, returned when the match is called off
+};
+
+struct MatchOutcome {
+    enum class Kind { Won, NoOpponent };
+    Kind kind = Kind::Won;
+    std::int64_t winnerUserId = 0;    // 0 for a bot winner or none
+    std::vector<SeatPlayer> refunds;  // NoOpponent: every seated person
+};
+
+class Match;
+
+class MatchHost {
+  public:
+    virtual ~MatchHost() = default;
+    virtual void sendToUser(std::int64_t userId, const std::string& command, const Json& param) = 0;
+    // Bot players for `count` empty seats (fewer when none are available).
+    virtual std::vector<SeatPlayer> botsFor(Match& match, int count) = 0;
+    virtual void matchEnded(Match& match, const MatchOutcome& outcome) = 0;
+    // A person left before the start; their fee goes back.
+    virtual void seatReleased(Match& match, const SeatPlayer& player) = 0;
+};
+
+class Match {
+  public:
+    enum class Phase { PlayerWaiting, GameWaiting, Starting, Playing, Finished };
+
+    Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
+          const MatchSettings& settings, MatchHost& host, DiceSource& dice,
+          const platform::Clock& clock);
+
+    const std::string& roomName() const { return roomName_; }
+    const GameOffer& game() const { return game_; }
+    RoomCategory category() const { return category_; }
+    Phase phase() const { return phase_; }
+    bool finished() const { return phase_ == Phase::Finished; }
+    bool acceptsPlayers() const;
+    bool hasPerson(std::int64_t userId) const;
+    // Seated and not gone: a reconnect may return to the match.
+    bool canReturn(std::int64_t userId) const;
+    int seatCount() const { return static_cast<int>(seats_.size()); }
+
+    // Seats a person while the room waits; false when full or started.
+    bool addPlayer(SeatPlayer player);
+    // A private table: all players at once, straight to the countdown.
+    void startWith(std::vector<SeatPlayer> players);
+
+    // Requests of a seated person; false when refused (a refusal reply has
+    // been sent where the protocol has one).
+    void playerUpdate(std::int64_t userId);
+    bool diceClick(std::int64_t userId);
+    bool pinClick(std::int64_t userId, int pinId);
+    void leave(std::int64_t userId);
+    void setConnected(std::int64_t userId, bool connected);
+
+    // Sends to every seated person who has not left.
+    void broadcast(const std::string& command, const Json& param);
+    void tick();
+
+  private:
+    enum class Step { None, Dice, Pin, Moving, Passing };
+
+    struct Seat {
+        SeatPlayer player;
+        rules::SeatState board;
+        PlayerStatus status = PlayerStatus::ACTIVE;
+        int skips = 0;
+        int winPos = 0;
+        float winAmount = 0;
+        bool leftByRequest = false;
+    };
+
+    Seat* seatOf(std::int64_t userId);
+    const Seat* seatOf(std::int64_t userId) const;
+    int indexOf(std::int64_t userId) const;
+    platform::Seconds now() const { return clock_.now(); }
+    platform::Seconds after(Millis delay) const;
+    Millis elapsedSince(platform::Seconds since) const;
+
+    Json playerJson(const Seat& seat, const std::array<bool, 4>& movable = {}) const;
+    Json playersJson() const;
+    Json updateJson() const;
+    Json waitingJson(Millis max, platform::Seconds since) const;
+    Json diceTurnJson() const;
+    Json pinTurnJson() const;
+    void sendTo(const Seat& seat, const std::string& command, const Json& param);
+
+    void assignPositions();
+    void enterGameWaiting();
+    void enterStarting();
+    void enterPlaying();
+    void startTurn(int seat);
+    void roll();
+    void move(int pin);
+    void afterStep();
+    void skipTurn();
+    void seatLeaves(int seat, PlayerStatus status);
+    int nextSeat(int from) const;
+    int seatsInPlay() const;
+    void finishWithWinner(int seat);
+    void finishOnScore();
+    void callOff();
+    void scheduleBot();
+    void botAct();
+
+    std::string roomName_;
+    GameOffer game_;
+    RoomCategory category_;
+    std::string createdBy_;
+    MatchSettings settings_;
+    rules::Variant variant_;
+    MatchHost& host_;
+    DiceSource& dice_;
+    const platform::Clock& clock_;
+
+    std::vector<Seat> seats_;
+    Phase phase_ = Phase::PlayerWaiting;
+    platform::Seconds phaseStart_{};
+    platform::Seconds deadline_{};
+    platform::Seconds playStart_{};
+    std::optional<platform::Seconds> botAt_;
+
+    Step step_ = Step::None;
+    int turn_ = -1;
+    int diceValue_ = 0;
+    bool extraTurn_ = false;
+    platform::Seconds turnStart_{};
+};
+
+}  // namespace server::game
