@@ -290,7 +290,9 @@ def mini_dice(x, y, s, pips):
     return body + "</g>"
 
 
-BOLT = '<path d="M 20 -120 L -50 10 L -4 10 L -24 120 L 56 -20 L 8 -20 Z" fill="#FFE27A" stroke="#C27F00" stroke-width="6" stroke-linejoin="round"/>'
+BOLT = ('<path d="M 26 -112 L -44 18 L 2 18 L -18 128 L 62 -12 L 14 -12 Z" fill="#7A2E00" opacity="0.35"/>'
+        '<path d="M 20 -120 L -50 10 L -4 10 L -24 120 L 56 -20 L 8 -20 Z" fill="#FFFFFF" stroke="#7A2E00" stroke-width="8" stroke-linejoin="round"/>'
+        '<path d="M 12 -92 L -30 0" stroke="#FFE27A" stroke-width="10" stroke-linecap="round"/>')
 CARDS = {
     "classic": card("#FF8A80", "#E8343A", "#9E1119",
                     mini_pin(-90, 0, 1.3, "green") + mini_pin(90, 0, 1.3, "blue") + mini_pin(0, 20, 1.6, "red")),
