@@ -49,36 +49,36 @@ std::string base64Encode(ByteView data) {
 
 Result<Bytes> base64Decode(std::string_view text) {
     if (text.size() % 4 != 0) return invalid("length is not a multiple of 4");
-    Bytes out;
-    if (text.empty()) return out;
-    out.reserve(text.size() / 4 * 3);
-    const std::size_t lastQuad = text.size() - 4;
-    for (std::size_t at = 0; at < text.size(); at += 4) {
-        const auto c = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
-        const std::uint8_t a = kDecode[c(0)];
-        const std::uint8_t b = kDecode[c(1)];
-        if (a == kInvalid || b == kInvalid) return invalid("character outside the alphabet");
-        const bool last = at == lastQuad;
-        if (last && text[at + 2] == '=') {
-            if (text[at + 3] != '=') return invalid("misplaced padding");
-            if ((b & 0x0F) != 0) return invalid("non-zero bits before the padding");
-            out.push_back(static_cast<std::uint8_t>(a << 2 | b >> 4));
-            break;
-        }
-        const std::uint8_t d2 = kDecode[c(2)];
-        if (d2 == kInvalid) return invalid("character outside the alphabet");
-        if (last && text[at + 3] == '=') {
-            if ((d2 & 0x03) != 0) return invalid("non-zero bits before the padding");
-            out.push_back(static_cast<std::uint8_t>(a << 2 | b >> 4));
-            out.push_back(static_cast<std::uint8_t>((b & 0x0F) << 4 | d2 >> 2));
-            break;
-        }
-        const std::uint8_t d3 = kDecode[c(3)];
-        if (d3 == kInvalid) return invalid("character outside the alphabet");
-        out.push_back(static_cast<std::uint8_t>(a << 2 | b >> 4));
-        out.push_back(static_cast<std::uint8_t>((b & 0x0F) << 4 | d2 >> 2));
-        out.push_back(static_cast<std::uint8_t>((d2 & 0x03) << 6 | d3));
+    if (text.empty()) return Bytes{};
+    const std::size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] != '=' ? 1 : 2;
+    Bytes out(text.size() / 4 * 3 - padding);
+    std::uint8_t* to = out.data();
+    const auto at = [&](std::size_t i) { return kDecode[static_cast<std::uint8_t>(text[i])]; };
+
+    // Whole quads; the last one is left for the padding rules below.
+    const std::size_t whole = padding == 0 ? text.size() : text.size() - 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const std::uint8_t a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
+        // Letters decode to 6 bits; kInvalid has the top bits set.
+        if (((a | b | c | d) & 0xC0) != 0) return invalid("character outside the alphabet");
+        *to++ = static_cast<std::uint8_t>(a << 2 | b >> 4);
+        *to++ = static_cast<std::uint8_t>((b & 0x0F) << 4 | c >> 2);
+        *to++ = static_cast<std::uint8_t>((c & 0x03) << 6 | d);
     }
+    if (padding == 0) return out;
+
+    const std::size_t i = whole;
+    const std::uint8_t a = at(i), b = at(i + 1);
+    if (a == kInvalid || b == kInvalid) return invalid("character outside the alphabet");
+    *to++ = static_cast<std::uint8_t>(a << 2 | b >> 4);
+    if (padding == 2) {
+        if ((b & 0x0F) != 0) return invalid("non-zero bits before the padding");
+        return out;
+    }
+    const std::uint8_t c = at(i + 2);
+    if (c == kInvalid) return invalid("character outside the alphabet");
+    if ((c & 0x03) != 0) return invalid("non-zero bits before the padding");
+    *to++ = static_cast<std::uint8_t>((b & 0x0F) << 4 | c >> 2);
     return out;
 }
 

@@ -19,6 +19,17 @@ std::string zlibText(const z_stream& stream, int code) {
     return "zlib error " + std::to_string(code);
 }
 
+// A first guess of the inflated size: the size the (last) member's trailer
+// states, unless it is beyond what deflate can reach from this input.
+std::size_t expectedSize(ByteView data) {
+    constexpr std::size_t kMaxRatio = 1032;  // deflate's limit
+    if (data.size() < 18) return 0;
+    const std::uint8_t* trailer = data.data() + data.size() - 4;
+    const std::size_t stated = std::size_t{trailer[0]} | std::size_t{trailer[1]} << 8 |
+                               std::size_t{trailer[2]} << 16 | std::size_t{trailer[3]} << 24;
+    return data.size() > SIZE_MAX / kMaxRatio ? stated : std::min(stated, data.size() * kMaxRatio);
+}
+
 }  // namespace
 
 Result<Bytes> gzipCompress(ByteView data, int level) {
@@ -66,7 +77,7 @@ Result<Bytes> gzipDecompress(ByteView data, std::size_t maxOutput) {
     // Grow the buffer as output arrives, never beyond one byte more than
     // allowed: that byte tells an over-long stream from one that fits exactly.
     const std::size_t hardCap = maxOutput == SIZE_MAX ? maxOutput : maxOutput + 1;
-    Bytes out(std::min(hardCap, std::max<std::size_t>(data.size() * 4, 256)));
+    Bytes out(std::min(hardCap, std::max<std::size_t>(expectedSize(data), 256)));
     std::size_t inAt = 0;
     std::size_t outAt = 0;
     for (;;) {
@@ -80,7 +91,9 @@ Result<Bytes> gzipDecompress(ByteView data, std::size_t maxOutput) {
         stream.avail_in = static_cast<uInt>(inChunk);
         stream.next_out = out.data() + outAt;
         stream.avail_out = static_cast<uInt>(outChunk);
-        const int code = inflate(&stream, Z_NO_FLUSH);
+        // Z_FINISH lets zlib skip its window when the output fits the buffer;
+        // when it does not, zlib carries on as with Z_NO_FLUSH.
+        const int code = inflate(&stream, Z_FINISH);
         inAt += inChunk - stream.avail_in;
         outAt += outChunk - stream.avail_out;
         if (code == Z_STREAM_END) {
