@@ -1,0 +1,187 @@
+// The backend's database stores on a private in-memory database, and the
+// pure pieces beside them (password hashes, the bonus ladder).
+
+#include <gtest/gtest.h>
+
+#include "server/common/AccountStore.h"
+#include "server/common/DailyBonus.h"
+#include "server/common/Database.h"
+#include "server/common/GameCatalog.h"
+#include "server/common/Ledger.h"
+#include "server/common/PasswordHash.h"
+#include "server/common/Schema.h"
+#include "server/common/SecureRandom.h"
+#include "server/common/SupportChatStore.h"
+
+namespace server {
+namespace {
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto opened = Database::open(":memory:");
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        db = std::move(*opened);
+    }
+    WallClock clock = [this] { return now; };
+    std::int64_t now = 1'766'400'000'000;
+    std::unique_ptr<Database> db;
+};
+
+TEST(PasswordHash, VerifiesOnlyTheRightPassword) {
+    const auto stored = hashPassword("correct horse", 1000);
+    EXPECT_TRUE(verifyPassword("correct horse", stored));
+    EXPECT_FALSE(verifyPassword("correct horsE", stored));
+    EXPECT_NE(stored, hashPassword("correct horse", 1000));  // salted
+    EXPECT_EQ(stored.find("correct"), std::string::npos);
+    for (const char* broken : {"", "pbkdf2-sha256$0$00$00", "md5$1000$00$00",
+                               "pbkdf2-sha256$1000$zz$00", "pbkdf2-sha256$1000$00"})
+        EXPECT_FALSE(verifyPassword("", broken)) << broken;
+}
+
+TEST(SecureRandom, StaysInRange) {
+    SecureDice dice;
+    int seen[7] = {};
+    for (int i = 0; i < 600; ++i) {
+        const int v = dice.roll();
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 6);
+        ++seen[v];
+    }
+    for (int v = 1; v <= 6; ++v) EXPECT_GT(seen[v], 0);
+    EXPECT_EQ(randomHex(16).size(), 32u);
+}
+
+TEST_F(StoreTest, MigrationsReachTheLatestVersion) {
+    EXPECT_EQ(db->schemaVersion(), static_cast<int>(schemaMigrations().size()));
+}
+
+TEST_F(StoreTest, AccountsTokensAndProfile) {
+    AccountStore accounts(*db, clock, 1000);
+    auto a = accounts.registerAccount({"  Mia@Example.com ", "pw-123456", "Mia", "dev", "", ""});
+    ASSERT_TRUE(a.ok()) << a.error();
+    EXPECT_EQ(a->userName, "Mia@Example.com");
+    EXPECT_FALSE(accounts.registerAccount({"mia@example.com", "pw-123456", "", "", "", ""}).ok());
+    EXPECT_FALSE(accounts.registerAccount({"not-an-email", "pw-123456", "", "", "", ""}).ok());
+    EXPECT_FALSE(accounts.registerAccount({"short@example.com", "12345", "", "", "", ""}).ok());
+
+    EXPECT_TRUE(accounts.login("mia@example.com", "pw-123456").ok());
+    EXPECT_FALSE(accounts.login("mia@example.com", "pw-1234567").ok());
+    EXPECT_FALSE(accounts.login("nobody@example.com", "pw-123456").ok());
+
+    const auto t1 = accounts.issueToken(a->id);
+    const auto t2 = accounts.issueToken(a->id);
+    EXPECT_EQ(accounts.loginByToken(t1)->id, a->id);
+    auto st = db->prepare("SELECT COUNT(*) FROM tokens WHERE token_hash = ?");
+    st->bind(1, t1);
+    ASSERT_EQ(st->step(), Statement::Step::Row);
+    EXPECT_EQ(st->int64(0), 0);  // only hashes are stored
+    st->reset();
+    accounts.revokeOtherTokens(a->id, t2);
+    EXPECT_FALSE(accounts.loginByToken(t1).ok());
+    EXPECT_TRUE(accounts.loginByToken(t2).ok());
+    accounts.revokeToken(t2);
+    EXPECT_FALSE(accounts.loginByToken(t2).ok());
+    EXPECT_FALSE(accounts.loginByToken("").ok());
+
+    EXPECT_FALSE(accounts.updateProfile(a->id, "   ", "x").ok());
+    ASSERT_TRUE(accounts.updateProfile(a->id, " Mia R ", "avatar2").ok());
+    EXPECT_EQ(accounts.byId(a->id)->fullName, "Mia R");
+    EXPECT_FALSE(accounts.changePassword(a->id, "wrong", "new-secret").ok());
+    ASSERT_TRUE(accounts.changePassword(a->id, "pw-123456", "new-secret").ok());
+    EXPECT_TRUE(accounts.login("mia@example.com", "new-secret").ok());
+
+    const auto bots = accounts.ensureBots(3);
+    ASSERT_EQ(bots.size(), 3u);
+    EXPECT_TRUE(bots[0].bot);
+    EXPECT_EQ(accounts.ensureBots(3)[2].id, bots[2].id);
+    EXPECT_FALSE(accounts.login("bot1", "").ok());
+}
+
+TEST_F(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
+    AccountStore accounts(*db, clock, 1000);
+    const auto a = *accounts.registerAccount({"led@example.com", "pw-123456", "", "", "", ""});
+    Ledger ledger(*db, clock);
+    ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 5000, "welcome", "").ok());
+    EXPECT_FALSE(ledger.change(a.id, Wallet::Chips, -5001, "too much", "").ok());
+    EXPECT_FALSE(ledger.chargeFee(a.id, false, 6000, "g").ok());
+
+    ASSERT_TRUE(ledger.change(a.id, Wallet::Deposit, 300, "deposit", "").ok());
+    ASSERT_TRUE(ledger.change(a.id, Wallet::Cash, 500, "win", "").ok());
+    auto fee = ledger.chargeFee(a.id, true, 700, "cash game");
+    ASSERT_TRUE(fee.ok());
+    EXPECT_EQ(fee->total(), 700);
+    auto now = accounts.byId(a.id);
+    EXPECT_EQ(now->deposit, 0);  // deposit first
+    EXPECT_EQ(now->cash, 100);
+    ledger.refund(*fee, "called off");
+    now = accounts.byId(a.id);
+    EXPECT_EQ(now->deposit, 300);
+    EXPECT_EQ(now->cash, 500);
+
+    const auto rows = ledger.entriesOf(a.id);
+    ASSERT_EQ(rows.size(), 7u);  // 3 credits, 2 fee parts, 2 refunds
+    Money chips = 0;
+    for (const auto& r : rows)
+        if (r.wallet == Wallet::Chips) chips += r.amount;
+    EXPECT_EQ(chips, now->chips);
+    EXPECT_EQ(rows.back().balanceAfter, 500);
+}
+
+TEST(DailyBonus, LadderMovesOnConsecutiveDaysOnly) {
+    DailyBonus bonus({});
+    struct Case {
+        int storedDay;
+        std::int64_t last;
+        std::int64_t today;
+        bool due;
+        int day;
+    } cases[] = {
+        {0, -1, 100, true, 1},    // never claimed
+        {1, 100, 100, false, 1},  // claimed today
+        {1, 100, 101, true, 2},   // next day
+        {3, 100, 102, true, 1},   // a gap starts over
+        {8, 100, 101, true, 9},   // beyond the ladder keeps counting
+    };
+    for (const auto& c : cases) {
+        const auto s = bonus.state(c.storedDay, c.last, c.today);
+        EXPECT_EQ(s.due, c.due);
+        EXPECT_EQ(s.day, c.day);
+    }
+    EXPECT_EQ(bonus.stepFor(9).id, 7);
+    EXPECT_EQ(bonus.steps()[0].name, "Day 1");
+}
+
+TEST_F(StoreTest, SupportConversationAndDelivery) {
+    AccountStore accounts(*db, clock, 1000);
+    const auto a = *accounts.registerAccount({"sup@example.com", "pw-123456", "", "", "", ""});
+    SupportChatStore chat(*db, clock);
+    EXPECT_FALSE(chat.add(a.id, false, "   ").ok());
+    EXPECT_FALSE(chat.add(a.id, false, std::string(2000, 'x')).ok());
+    ASSERT_TRUE(chat.add(a.id, false, "help").ok());
+    ASSERT_TRUE(chat.add(a.id, true, "on it").ok());
+    EXPECT_EQ(chat.threads().at(0).waiting, 0);
+    const auto replies = chat.takeUndeliveredReplies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].message, "on it");
+    EXPECT_TRUE(chat.takeUndeliveredReplies().empty());
+    EXPECT_EQ(chat.conversation(a.id).size(), 2u);
+    EXPECT_EQ(isoTime(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(isoTime(1'766'431'948'123), "2025-12-22T19:32:28.123Z");
+}
+
+TEST_F(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
+    GameCatalog games(*db);
+    games.seedDefaults();
+    games.seedDefaults();
+    const auto classic = games.list(false);
+    const auto turbo = games.list(true);
+    ASSERT_FALSE(classic.empty());
+    ASSERT_FALSE(turbo.empty());
+    for (const auto& g : turbo) EXPECT_EQ(g.gameSubType, GameSubType::TURBO);
+    EXPECT_EQ(games.find(classic[0].id)->gameName, classic[0].gameName);
+    EXPECT_FALSE(games.find(99999));
+}
+
+}  // namespace
+}  // namespace server

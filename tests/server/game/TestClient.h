@@ -1,0 +1,64 @@
+#pragma once
+// A small game-server client for the tests: frames, the codec layers and the
+// envelope, over a real loopback TCP connection. Every read runs the client's
+// own Asio loop for at most the given time, so a silent server fails the
+// test instead of hanging it.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "platform/codec/Json.h"
+#include "server/game/FrameCodec.h"
+
+namespace server::game::test {
+
+using Json = platform::codec::Json;
+using namespace std::chrono_literals;
+
+struct Message {
+    std::string command;
+    Json param;
+};
+
+class TestClient {
+  public:
+    explicit TestClient(CodecSettings codec = {}) : codec_(std::move(codec)) {}
+
+    bool connect(std::uint16_t port, const char* host = "127.0.0.1");
+    void send(const std::string& command, Json param = Json::object());
+    void sendRaw(const std::string& bytes);
+
+    // The next message, or none when nothing came in time or the link closed.
+    std::optional<Message> next(std::chrono::milliseconds timeout = 5s);
+    // Reads until `command` arrives; the messages passed over are kept in `skipped`.
+    std::optional<Message> waitFor(const std::string& command,
+                                   std::chrono::milliseconds timeout = 5s);
+    // True when the server closes the connection within the time.
+    bool closedByServer(std::chrono::milliseconds timeout = 5s);
+    bool closed() const { return closed_; }
+
+    // Shortcuts for the common exchanges; the reply to the request.
+    std::optional<Message> registerUser(const std::string& email, const std::string& password,
+                                        const std::string& fullName = "Tester");
+    std::optional<Message> login(const std::string& user, const std::string& password);
+
+    std::string token;     // from the last "PROFILE_EVENT"
+    std::string userName;  // from the last "PROFILE_EVENT"
+    std::vector<Message> skipped;
+
+  private:
+    bool readExactly(void* data, std::size_t size, std::chrono::steady_clock::time_point until);
+
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::socket socket_{io_};
+    FrameCodec codec_;
+    bool closed_ = false;
+};
+
+}  // namespace server::game::test
