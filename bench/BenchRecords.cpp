@@ -47,6 +47,16 @@ void BM_ReadGamePlayerFourSeats(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGamePlayerFourSeats);
 
+// The same without the JSON parser: the field mapping alone.
+void BM_MapGamePlayerFourSeats(benchmark::State& state) {
+    const auto json = platform::codec::parseJson(fourSeatGame()).value();
+    for (auto _ : state) {
+        auto game = readJson<GamePlayer>(json);
+        benchmark::DoNotOptimize(game);
+    }
+}
+BENCHMARK(BM_MapGamePlayerFourSeats);
+
 void BM_CacheEntryWriteThenRead(benchmark::State& state) {
     platform::FakeClock clock;
     LudoGame::FollowingEpochClock epoch(clock, 1'797'940'800'000);

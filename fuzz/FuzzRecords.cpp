@@ -27,7 +27,12 @@ struct CacheRig {
     platform::FakeClock clock;
     LudoGame::FollowingEpochClock epoch{clock, 1'797'940'800'000};
     std::unique_ptr<platform::Preferences> preferences = platform::Preferences::inMemory();
-    LudoGame::Encrypt encrypt;
+    // One PBKDF2 round instead of 1000: the same code, many more inputs per second.
+    LudoGame::Encrypt encrypt{[] {
+        LudoGame::CacheCipherSettings settings;
+        settings.iterations = 1;
+        return settings;
+    }()};
     LudoGame::CacheService cache{*preferences, encrypt, epoch};
 };
 

@@ -102,6 +102,21 @@ bool readEnum(const Json& json, E& out) {
 template <class>
 inline constexpr bool kUnsupported = false;
 
+struct FieldCounter {
+    std::size_t count = 0;
+    template <class T>
+    void field(std::string_view, const T&) {
+        ++count;
+    }
+};
+
+// Room for `count` keys up front: the ordered object keeps its entries in a
+// vector whose (const-keyed) elements are copied, not moved, when it grows,
+// which would copy every nested value again at each growth.
+inline void reserveKeys(Json& object, std::size_t count) {
+    object.get_ref<Json::object_t&>().reserve(count);
+}
+
 }  // namespace detail
 
 class FieldReader;
@@ -243,10 +258,14 @@ Json writeValue(const T& value) {
         return list;
     } else if constexpr (detail::IsMap<T>::value) {
         Json map = Json::object();
+        detail::reserveKeys(map, value.size());
         for (const auto& [key, element] : value) map[key] = writeValue(element);
         return map;
     } else if constexpr (Record<T>) {
         Json object = Json::object();
+        detail::FieldCounter counter;
+        T::fields(value, counter);
+        detail::reserveKeys(object, counter.count);
         FieldWriter writer(object);
         T::fields(value, writer);
         return object;
