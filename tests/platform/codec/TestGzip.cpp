@@ -67,6 +67,8 @@ TEST(Gzip, RefusesBrokenStreams) {
     badCrc[badCrc.size() - 6] ^= 0xff;
     Bytes badBody = packed;
     badBody[12] ^= 0xff;
+    Bytes wrongLength = packed;  // the trailer's size, which also sizes the first buffer
+    wrongLength.back() = 0x7f;
     Bytes trailingGarbage = packed;
     trailingGarbage.push_back('x');
     const Bytes zlibStream = {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};  // zlib, not gzip
@@ -81,6 +83,7 @@ TEST(Gzip, RefusesBrokenStreams) {
         {"header only", headerOnly},
         {"bad CRC", badCrc},
         {"bad body", badBody},
+        {"wrong length", wrongLength},
         {"trailing garbage", trailingGarbage},
     };
     for (const auto& c : cases) {
