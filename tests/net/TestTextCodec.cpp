@@ -78,8 +78,9 @@ class CodecInterop : public ::testing::Test {
     void SetUp() override {
         // One folder per test and process: ctest runs test cases in parallel.
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("ludo-codec-interop-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::path(::testing::TempDir()) /
+            ("ludo-codec-interop-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
