@@ -5,6 +5,7 @@
 # Usage (see assets/CMakeLists.txt):
 #   ludo_content_picture(GROUP NAME SVG WIDTH HEIGHT [LABELS ...])
 #   ludo_content_sound(NAME RECIPE [LABELS ...])
+#   ludo_content_data(GROUP NAME FILE [LABELS ...])   # copied as it is, kind "object"
 #   ludo_content_finish()      # writes the index, the `ludo_assets` target and
 #                              # the `ludo_content_preview` contact sheet
 #
@@ -15,6 +16,7 @@
 #                               group the bare "<NAME>", for the Avtar group
 #                               "Assets/Avtar/<NAME>.png"
 #   Audio/<NAME>.ogg            key "Content/Audio/<NAME>.ogg", alias "Audio/<NAME>"
+#   Data/<GROUP>/<NAME>.<ext>   key "Content/Data/<GROUP>/<NAME>.<ext>", alias "<GROUP>/<NAME>"
 
 find_program(LUDO_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(LUDO_SOX sox REQUIRED)
@@ -81,6 +83,25 @@ function(ludo_content_sound name recipe)
     COMMENT "Rendering sound ${name}"
     VERBATIM)
   _ludo_content_add("${file}" audio "${ARGN}" "${LUDO_CONTENT_ROOT}${file};Audio/${name}" ${output})
+endfunction()
+
+function(ludo_content_data group name source)
+  _ludo_content_check_name(group ${group})
+  _ludo_content_check_name(name ${name})
+  foreach(label IN LISTS ARGN)
+    _ludo_content_check_name(label ${label})
+  endforeach()
+  get_filename_component(source ${source} ABSOLUTE)
+  get_filename_component(extension ${source} LAST_EXT)
+  set(file Data/${group}/${name}${extension})
+  set(output ${LUDO_CONTENT_DIR}/${file})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Copying ${group}/${name}"
+    VERBATIM)
+  _ludo_content_add("${file}" object "${ARGN}" "${LUDO_CONTENT_ROOT}${file};${group}/${name}" ${output})
 endfunction()
 
 # Writes the manifest at configure time, the index at build time (it needs the

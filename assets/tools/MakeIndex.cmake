@@ -9,6 +9,7 @@ set(json "{\"version\":1,\"root\":\"\",\"entries\":[]}")
 string(JSON json SET "${json}" root "\"${ROOT}\"")
 
 set(index 0)
+set(listed)
 foreach(line IN LISTS lines)
   string(REPLACE "|" ";" fields "${line}")
   list(LENGTH fields count)
@@ -23,8 +24,10 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "content file missing: ${CONTENT_DIR}/${file}")
   endif()
   file(SIZE ${CONTENT_DIR}/${file} size)
+  file(SHA256 ${CONTENT_DIR}/${file} sha256)
+  list(APPEND listed ${file})
 
-  set(entry "{\"file\":\"${file}\",\"kind\":\"${kind}\",\"size\":${size},\"keys\":[],\"labels\":[]}")
+  set(entry "{\"file\":\"${file}\",\"kind\":\"${kind}\",\"size\":${size},\"sha256\":\"${sha256}\",\"keys\":[],\"labels\":[]}")
   string(REPLACE "," ";" keys "${keys}")
   set(k 0)
   foreach(key IN LISTS keys)
@@ -39,6 +42,16 @@ foreach(line IN LISTS lines)
   endforeach()
   string(JSON json SET "${json}" entries ${index} "${entry}")
   math(EXPR index "${index} + 1")
+endforeach()
+
+# Files of entries that were removed from the build would otherwise linger
+# (and be installed): the folder holds exactly what the index lists.
+file(GLOB_RECURSE present RELATIVE ${CONTENT_DIR} ${CONTENT_DIR}/Texture/* ${CONTENT_DIR}/Audio/*
+     ${CONTENT_DIR}/Data/*)
+foreach(file IN LISTS present)
+  if(NOT file IN_LIST listed)
+    file(REMOVE ${CONTENT_DIR}/${file})
+  endif()
 endforeach()
 
 file(WRITE ${CONTENT_DIR}/index.json.tmp "${json}\n")

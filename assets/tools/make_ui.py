@@ -112,6 +112,51 @@ CHAT = round_button("#8AF29A", "#2DB24A", "#116B26",
 PLUS = round_button("#8AF29A", "#2DB24A", "#116B26",
                     '<path d="M 64 36 L 64 88 M 38 62 L 90 62" stroke="#FFFFFF" stroke-width="14" stroke-linecap="round"/>')
 
+MINUS = round_button("#FF9A8F", "#E8343A", "#9E1119",
+                     '<path d="M 38 62 L 90 62" stroke="#FFFFFF" stroke-width="14" stroke-linecap="round"/>')
+
+
+def purple_icon(symbol):
+    return round_button("#B48CFF", "#6A3FC8", "#2B1055", symbol)
+
+
+ICONS = {
+    "icon-sound": purple_icon('<path d="M 34 50 L 50 50 L 70 32 L 70 92 L 50 74 L 34 74 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>'
+                              '<path d="M 80 46 C 88 54 88 70 80 78 M 88 36 C 102 50 102 74 88 88" fill="none" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round"/>'),
+    "icon-music": purple_icon('<path d="M 52 84 L 52 36 L 90 28 L 90 76" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linejoin="round"/>'
+                              '<ellipse cx="44" cy="86" rx="12" ry="9" fill="#FFFFFF"/><ellipse cx="82" cy="78" rx="12" ry="9" fill="#FFFFFF"/>'),
+    "icon-vibrate": purple_icon('<rect x="48" y="30" width="32" height="62" rx="8" fill="#FFFFFF"/><rect x="54" y="38" width="20" height="42" rx="3" fill="#6A3FC8"/>'
+                                '<path d="M 36 46 L 30 54 L 38 62 L 30 70 L 36 78 M 92 46 L 98 54 L 90 62 L 98 70 L 92 78" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>'),
+    "icon-logout": purple_icon('<path d="M 60 34 L 40 34 L 40 90 L 60 90" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'
+                               '<path d="M 56 62 L 92 62 M 78 48 L 92 62 L 78 76" fill="none" stroke="#FFFFFF" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>'),
+    "icon-edit": purple_icon('<path d="M 40 86 L 44 70 L 78 36 L 90 48 L 56 82 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="3" stroke-linejoin="round"/>'
+                             '<path d="M 72 42 L 84 54" stroke="#6A3FC8" stroke-width="4"/>'),
+    "icon-share": purple_icon('<circle cx="44" cy="62" r="10" fill="#FFFFFF"/><circle cx="84" cy="40" r="10" fill="#FFFFFF"/><circle cx="84" cy="84" r="10" fill="#FFFFFF"/>'
+                              '<path d="M 44 62 L 84 40 M 44 62 L 84 84" stroke="#FFFFFF" stroke-width="6"/>'),
+    "icon-shop": purple_icon('<path d="M 30 36 L 42 36 L 52 78 L 88 78 L 96 48 L 46 48" fill="none" stroke="#FFFFFF" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+                             '<circle cx="56" cy="90" r="6" fill="#FFFFFF"/><circle cx="84" cy="90" r="6" fill="#FFFFFF"/>'),
+    "icon-wallet": purple_icon('<rect x="32" y="42" width="64" height="46" rx="8" fill="#FFFFFF"/><path d="M 38 42 L 78 30 L 82 42" fill="#FFFFFF"/>'
+                               '<rect x="70" y="56" width="26" height="18" rx="5" fill="#FFC61A"/><circle cx="78" cy="65" r="3" fill="#6A3FC8"/>'),
+    "icon-support": purple_icon('<path d="M 38 66 C 38 36 90 36 90 66" fill="none" stroke="#FFFFFF" stroke-width="7"/>'
+                                '<rect x="30" y="60" width="16" height="26" rx="6" fill="#FFFFFF"/><rect x="82" y="60" width="16" height="26" rx="6" fill="#FFFFFF"/>'
+                                '<path d="M 90 84 C 90 94 80 96 68 96" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round"/>'),
+    "icon-camera": purple_icon('<rect x="30" y="44" width="68" height="46" rx="10" fill="#FFFFFF"/><path d="M 50 44 L 56 34 L 72 34 L 78 44 Z" fill="#FFFFFF"/>'
+                               '<circle cx="64" cy="67" r="14" fill="#6A3FC8"/><circle cx="64" cy="67" r="7" fill="#B48CFF"/>'),
+}
+
+LAMP_NEUTRAL = f'<defs>{rad("l", [(0, "#FFFFFF"), (0.6, "#E4E8F0"), (1, "#9AA3B8")])}</defs><circle cx="24" cy="24" r="20" fill="url(#l)" stroke="#FFFFFF" stroke-width="3"/>'
+
+GAME_EMBLEM = f'''<defs>{rad("bg", [(0, "#B48CFF"), (1, "#2B1055")])}{lin("g", [(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])])}</defs>
+<circle cx="128" cy="132" r="120" fill="#000000" opacity="0.2"/>
+<circle cx="128" cy="128" r="120" fill="url(#bg)" stroke="url(#g)" stroke-width="10"/>
+<g transform="translate(128 150) scale(0.9)">
+<rect x="-62" y="-58" width="124" height="124" rx="26" fill="#9EA7BC"/>
+<rect x="-62" y="-62" width="124" height="118" rx="26" fill="#FFFFFF" stroke="#B8C0D2" stroke-width="3"/>
+<circle cx="-30" cy="-32" r="12" fill="#E8343A"/><circle cx="30" cy="-32" r="12" fill="#2DB24A"/>
+<circle cx="0" cy="-3" r="12" fill="#1C1E2E"/>
+<circle cx="-30" cy="26" r="12" fill="#1E8CE8"/><circle cx="30" cy="26" r="12" fill="#FFC61A"/></g>
+<path d="M 84 82 L 78 44 L 104 62 L 128 30 L 152 62 L 178 44 L 172 82 Z" fill="url(#g)" stroke="#A86200" stroke-width="4" stroke-linejoin="round"/>'''
+
 # --- panels ----------------------------------------------------------------
 
 PANEL = f'''<defs>{lin("p", [(0, "#FFFFFF"), (1, "#EDE6FF")])}{lin("rim", [(0, GOLD[0]), (0.5, GOLD[1]), (1, GOLD[2])])}</defs>
@@ -380,6 +425,11 @@ write("ui", "button-info", INFO, 128, 128)
 write("ui", "button-gift", GIFT, 128, 128)
 write("ui", "button-chat", CHAT, 128, 128)
 write("ui", "button-plus", PLUS, 128, 128)
+write("ui", "button-minus", MINUS, 128, 128)
+for name, body in ICONS.items():
+    write("ui", name, body, 128, 128)
+write("ui", "lamp", LAMP_NEUTRAL, 48, 48)
+write("board", "game-emblem", GAME_EMBLEM, 256, 256)
 write("ui", "panel", PANEL, 960, 1200)
 write("ui", "popup", POPUP, 920, 700)
 write("ui", "header", HEADER, 1080, 200)

@@ -64,6 +64,17 @@ Result<ContentEntry> readEntry(const json& item) {
     }
     entry.size = size->get<std::uint64_t>();
 
+    if (auto hash = item.find("sha256"); hash != item.end()) {
+        bool valid = hash->is_string() && hash->get<std::string>().size() == 64;
+        if (valid) {
+            for (char c : hash->get<std::string>()) {
+                valid = valid && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+            }
+        }
+        if (!valid) return Error{"entry \"" + entry.file + "\" with a malformed sha256"};
+        entry.sha256 = hash->get<std::string>();
+    }
+
     auto keys = readKeyList(item, "keys", true);
     if (!keys) return Error{keys.error()};
     if (keys->empty()) return Error{"entry \"" + entry.file + "\" without keys"};

@@ -8,7 +8,8 @@
 //                 "keys": ["Content/Texture/Avtar/3.png", "Avtar/3"],
 //                 "labels": ["avatar_label"], "dependencies": []}]}
 //
-// The first key of an entry is its canonical key; "dependencies" is optional.
+// The first key of an entry is its canonical key; "dependencies" and
+// "sha256" (lower-case hex of the file's SHA-256) are optional.
 // An index is outside input (a remote catalogue downloads it): every key and
 // file name is checked with `checkKey`, and a malformed index is refused as a
 // whole with an error text. A plain value; no I/O besides `load`.
@@ -33,6 +34,7 @@ struct ContentEntry {
     std::string file;  // relative to the catalogue's folder
     AssetKind kind = AssetKind::Picture;
     std::uint64_t size = 0;
+    std::string sha256;             // empty when the index gives none
     std::vector<std::string> keys;  // keys[0] is the canonical key
     std::vector<std::string> labels;
     std::vector<std::string> dependencies;  // keys of entries needed with this one

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/codec/Hash.h"
 #include "platform/content/ContentKey.h"
 
 namespace platform::content {
@@ -104,7 +105,7 @@ void RemoteCatalogue::download(std::string_view key, Done done) {
     if (!found) return done(Error{found.error()});
     std::vector<Pending> pending;
     for (const ContentEntry* needed : index_->withDependencies(**found)) {
-        if (!isCached(*needed)) pending.push_back({needed->file, needed->size});
+        if (!isCached(*needed)) pending.push_back({needed->file, needed->size, needed->sha256});
     }
     downloadNext(std::move(pending), std::move(done));
 }
@@ -121,6 +122,9 @@ void RemoteCatalogue::downloadNext(std::vector<Pending> pending, Done done) {
         if (body->size() != next.size) {
             return done(Error{"download of " + next.file + " has " + std::to_string(body->size()) +
                               " bytes, the index says " + std::to_string(next.size)});
+        }
+        if (!next.sha256.empty() && codec::sha256Hex(*body) != next.sha256) {
+            return done(Error{"download of " + next.file + " does not match its sha256"});
         }
         if (auto stored = writeWhole(cachedPath(next.file), *body); !stored) return done(stored);
         downloadNext(pending, done);

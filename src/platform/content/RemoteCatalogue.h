@@ -3,7 +3,9 @@
 // <base address>index.json and names files relative to the base address; the
 // cache folder keeps the last index fetched (index.json) and every downloaded
 // file under files/. A file counts as cached when it is there with the size
-// the index gives, so a changed file (new size) is downloaded again.
+// the index gives, so a changed file (new size) is downloaded again. A
+// download whose size or SHA-256 (when the index gives one) differs from the
+// index is refused and not kept.
 //
 // It is not the transport: bytes come through a `ContentFetcher`. Downloads
 // are written to a temporary name and renamed, so a cut-off download never
@@ -51,6 +53,7 @@ class RemoteCatalogue : public ContentCatalogue {
     struct Pending {
         std::string file;
         std::uint64_t size;
+        std::string sha256;
     };
 
     std::filesystem::path cachedPath(const std::string& file) const;

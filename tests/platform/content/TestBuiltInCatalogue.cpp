@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/store/TempFolder.h"
 
@@ -101,7 +102,8 @@ TEST_F(BuiltCatalogue, HoldsEveryKeyTheGameAsksFor) {
                                      "Card/friends",
                                      "Card/computer",
                                      "Card/pass-and-play",
-                                     "Logo/logo"};
+                                     "Logo/logo",
+                                     "Board/geometry"};
     for (int n = 1; n <= 6; ++n) keys.push_back("Dice/" + std::to_string(n));
     for (int n = 1; n <= 8; ++n) {
         keys.push_back("Avtar/" + std::to_string(n));
@@ -141,6 +143,32 @@ TEST_F(BuiltCatalogue, EveryFileIsThereWithItsSizeAndFormat) {
             EXPECT_EQ(head.substr(0, 4), "OggS") << path;
         }
     }
+}
+
+TEST_F(BuiltCatalogue, BoardGeometryHasEveryCellAndYardSpot) {
+    auto path = catalogue->locate("Board/geometry");
+    ASSERT_TRUE(path.ok()) << path.error();
+    std::ifstream in(*path);
+    auto geometry = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(geometry.is_discarded());
+    ASSERT_EQ(geometry["cells"].size(), 76u);
+    ASSERT_EQ(geometry["yardSpots"].size(), 16u);
+    for (const auto& cell : geometry["cells"]) {
+        for (const char* row : {"layerOrderNo", "layerleftOrderNo"}) {
+            EXPECT_GE(cell[row].get<int>(), 1);
+            EXPECT_LE(cell[row].get<int>(), 15);
+        }
+    }
+    // Start cells 13 apart: red 0, green 13, yellow 26, blue 39 lie a quarter
+    // turn from one another about the board centre.
+    auto at = [&](int n) {
+        return std::pair{geometry["cells"][n]["x"].get<double>(),
+                         geometry["cells"][n]["y"].get<double>()};
+    };
+    auto [rx, ry] = at(0);
+    auto [gx, gy] = at(13);
+    EXPECT_DOUBLE_EQ(gx, 1500 - ry);
+    EXPECT_DOUBLE_EQ(gy, rx);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST(ContentIndex, RefusesAMalformedIndexWithAClearError) {
         {R"({"version": 1, "entries": [{"file": "a", "kind": "picture", "size": 1, "keys": ["k"]},
                                        {"file": "b", "kind": "picture", "size": 1, "keys": ["k"]}]})",
          "twice"},
+        {R"({"version": 1, "entries": [{"file": "a", "kind": "picture", "size": 1, "keys": ["a"], "sha256": "ABC"}]})",
+         "malformed sha256"},
     };
     for (const auto& c : cases) {
         auto index = ContentIndex::parse(c.json);

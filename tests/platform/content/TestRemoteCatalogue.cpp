@@ -116,6 +116,28 @@ TEST_F(RemoteCatalogueTest, AFileOfTheWrongSizeIsNotKept) {
     EXPECT_FALSE(catalogue.locate("Texture/royal-board").ok());
 }
 
+TEST_F(RemoteCatalogueTest, OnlyAFileMatchingItsHashIsKept) {
+    const struct {
+        const char* sha256;
+        bool kept;
+    } cases[] = {
+        {"2cea274d0bedc39ec4ab6ba9e59ec889e3ed6fb56a1cf088a64d9b383378dc97", true},
+        {"0000000000000000000000000000000000000000000000000000000000000000", false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        fetcher.bodies[kBase + "index.json"] =
+            std::string(R"({"version": 1, "entries": [{"file": "a.png", "kind": "picture",)") +
+            R"("size": 7, "keys": ["a"], "sha256": ")" + c.sha256 + R"("}]})";
+        fetcher.bodies[kBase + "a.png"] = "picture";
+        RemoteCatalogue catalogue(kBase, folder.path(), fetcher);
+        ASSERT_TRUE(refresh(catalogue).ok());
+        auto done = download(catalogue, "a");
+        EXPECT_EQ(done.ok(), c.kept) << c.sha256 << ": " << done.error();
+        EXPECT_EQ(*catalogue.downloadSize("a"), c.kept ? 0u : 7u);
+    }
+}
+
 TEST_F(RemoteCatalogueTest, FailuresLeaveTheCatalogueAsItWas) {
     RemoteCatalogue catalogue(kBase, cache.path(), fetcher);
     EXPECT_FALSE(catalogue.openCached().ok()) << "nothing cached yet";
