@@ -1,0 +1,73 @@
+#pragma once
+// The model of a snapping carousel: `itemCount` cells along a scroll
+// position measured in cells (position p puts cell p at the centre), one
+// cell selected, scrolling animated in game time.
+//
+//   - `scrollTo(i, duration)` selects cell i (raising `onSelectionChanged`
+//     when it differs from the selection) and moves the position to it over
+//     `duration` with linear easing (at once for a zero duration).
+//   - `dragBy(cells)` moves the position by hand (stopping an animation);
+//     `endDrag()` snaps to the nearest cell in `snapDuration`.
+//   - `cellPosition(i)` is the cell's normalised position for its look:
+//     0.5 at the centre, `cellInterval` further per cell of distance, so a
+//     cell plays its animation paused at that point.
+// With `loop` on, positions wrap around the item count (the last cell sits
+// before the first) and the shortest way round is taken. Screens build
+// cells and clicks on top of this; the renderer draws the cells. Main
+// thread only.
+
+#include "platform/core/Event.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Component.h"
+
+namespace platform::ui {
+
+class Carousel : public Component {
+  public:
+    int itemCount() const { return count_; }
+    // Replaces the item count; the selection and position are kept in range.
+    void setItemCount(int count);
+    int selectedIndex() const { return selected_; }
+    float position() const { return position_; }
+    bool scrolling() const { return animating_; }
+
+    bool loop() const { return loop_; }
+    void setLoop(bool on) { loop_ = on; }
+    float cellInterval() const { return cellInterval_; }
+    void setCellInterval(float interval) { cellInterval_ = interval > 0 ? interval : 0.2f; }
+    Seconds snapDuration() const { return snapDuration_; }
+    void setSnapDuration(Seconds d) { snapDuration_ = d; }
+
+    void scrollTo(int index, Seconds duration);
+    // Selects without animation: the position jumps to the cell.
+    void jumpTo(int index) { scrollTo(index, Seconds(0)); }
+    void dragBy(float cells);
+    void endDrag();
+    float cellPosition(int index) const;
+
+    Event<int> onSelectionChanged;
+    // Raised whenever the position moves (cells refresh their looks).
+    Event<float> onPositionChanged;
+
+  protected:
+    void update(const platform::Time& time) override;
+
+  private:
+    void setPosition(float p);
+    void select(int index);
+    float wrap(float p) const;
+
+    int count_ = 0;
+    int selected_ = -1;
+    float position_ = 0;
+    float from_ = 0;
+    float to_ = 0;
+    Seconds elapsed_{0};
+    Seconds duration_{0};
+    bool animating_ = false;
+    bool loop_ = true;
+    float cellInterval_ = 0.2f;
+    Seconds snapDuration_{0.35};
+};
+
+}  // namespace platform::ui
