@@ -286,9 +286,15 @@ RAYS = "".join(
     f'<polygon points="540,540 {540 + 760 * math.cos(math.radians(a - 6)):.0f},{540 + 760 * math.sin(math.radians(a - 6)):.0f} '
     f'{540 + 760 * math.cos(math.radians(a + 6)):.0f},{540 + 760 * math.sin(math.radians(a + 6)):.0f}" fill="#FFFFFF" opacity="0.12"/>'
     for a in range(0, 360, 24))
-GLOW = f'''<defs>{rad("g", [(0, "#FFE58A"), (0.45, "#FFC61A"), (1, "#FFC61A")], cx="50%", cy="50%", r="50%")}
-<radialGradient id="fade" cx="50%" cy="50%" r="50%"><stop offset="0" stop-color="#FFF3A0" stop-opacity="0.9"/><stop offset="1" stop-color="#FFC61A" stop-opacity="0"/></radialGradient></defs>
-<circle cx="540" cy="540" r="540" fill="url(#fade)"/>{RAYS}'''
+# Rays fade out towards their ends, so the picture has no visible edge.
+RAY_MASK = ('<radialGradient id="rayFade" cx="540" cy="540" r="540" gradientUnits="userSpaceOnUse">'
+            '<stop offset="0.2" stop-color="#FFFFFF"/><stop offset="1" stop-color="#000000"/></radialGradient>'
+            '<mask id="rays" maskUnits="userSpaceOnUse" x="0" y="0" width="1080" height="1080">'
+            '<rect width="1080" height="1080" fill="url(#rayFade)"/></mask>')
+GLOW = f'''<defs>
+<radialGradient id="fade" cx="50%" cy="50%" r="50%"><stop offset="0" stop-color="#FFF3A0" stop-opacity="0.9"/><stop offset="1" stop-color="#FFC61A" stop-opacity="0"/></radialGradient>
+{RAY_MASK}</defs>
+<circle cx="540" cy="540" r="540" fill="url(#fade)"/><g mask="url(#rays)">{RAYS.replace('opacity="0.12"', 'opacity="0.3"')}</g>'''
 
 # --- lobby background, cards, logo ------------------------------------------
 
@@ -392,9 +398,10 @@ LOGO = f'''<defs>{lin("g", [(0, "#FFF6C2"), (0.45, GOLD[1]), (1, "#D98E00")])}
 <text x="512" y="442" font-size="84" fill="#FFFFFF" letter-spacing="10">TAVOLIN</text>
 </g>'''
 
-SPLASH_BG = f'''<defs>{rad("bg", [(0, "#9B6BFF"), (0.5, "#5B2FB5"), (1, "#1E0B45")], cx="50%", cy="40%", r="75%")}</defs>
+SPLASH_BG = f'''<defs>{rad("bg", [(0, "#9B6BFF"), (0.5, "#5B2FB5"), (1, "#1E0B45")], cx="50%", cy="40%", r="75%")}
+{RAY_MASK}</defs>
 <rect width="1080" height="1920" fill="url(#bg)"/>
-<g transform="translate(0 250)">{RAYS.replace('opacity="0.12"', 'opacity="0.06"')}</g>
+<g transform="translate(0 250)"><g mask="url(#rays)">{RAYS.replace('opacity="0.12"', 'opacity="0.1"')}</g></g>
 {BG_DIAMONDS}'''
 
 PROGRESS_TRACK = '<rect x="4" y="4" width="792" height="48" rx="24" fill="#1E0B45" stroke="#FFC61A" stroke-width="6"/>'
