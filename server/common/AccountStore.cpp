@@ -104,43 +104,71 @@ std::optional<Account> AccountStore::insert(const std::string& userName, const s
     return byId(db_.lastInsertId());
 }
 
+platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
+    NewAccount checked = input;
+    checked.email = trimmed(input.email);
+    if (!plausibleEmail(checked.email))
+        return platform::Error{"Please enter a valid e-mail address."};
+    if (auto st = checkNewPassword(input.password); !st) return platform::Error{st.error()};
+    checked.fullName = trimmed(input.fullName);
+    if (checked.fullName.empty())
+        checked.fullName = checked.email.substr(0, checked.email.find('@'));
+    if (checked.fullName.size() > 50) checked.fullName.resize(50);
+    checked.deviceId = input.deviceId.substr(0, 100);
+    checked.refferId = input.refferId.substr(0, 50);
+    checked.agentId = input.agentId.substr(0, 50);
+    if (byUserName(checked.email)) return platform::Error{"This e-mail is already registered."};
+    return checked;
+}
+
+platform::Result<Account> AccountStore::insertNew(const NewAccount& checked,
+                                                  const std::string& passwordHash) {
+    // The user name is unique, so a second registration that raced this one fails here.
+    auto account =
+        insert(checked.email, checked.email, checked.fullName, "default-user", checked.deviceId,
+               checked.refferId, checked.agentId, passwordHash, false, false);
+    if (!account) return platform::Error{"This e-mail is already registered."};
+    return *account;
+}
+
 platform::Result<Account> AccountStore::registerAccount(const NewAccount& input) {
-    const std::string email = trimmed(input.email);
-    if (!plausibleEmail(email)) return platform::Error{"Please enter a valid e-mail address."};
-    if (input.password.size() < 6 || input.password.size() > 128)
-        return platform::Error{"The password must have 6 to 128 characters."};
-    std::string fullName = trimmed(input.fullName);
-    if (fullName.empty()) fullName = email.substr(0, email.find('@'));
-    if (fullName.size() > 50) fullName.resize(50);
-    if (byUserName(email)) return platform::Error{"This e-mail is already registered."};
-    auto account = insert(email, email, fullName, "default-user", input.deviceId.substr(0, 100),
-                          input.refferId.substr(0, 50), input.agentId.substr(0, 50),
-                          hashPassword(input.password, iterations_), false, false);
-    if (!account) return platform::Error{"Registration failed, please try again."};
+    auto checked = checkNew(input);
+    if (!checked) return platform::Error{checked.error()};
+    return insertNew(*checked, hashPassword(checked->password, iterations_));
+}
+
+AccountStore::PasswordRecord AccountStore::passwordRecord(std::string_view userName) {
+    if (decoyHash_.empty()) decoyHash_ = hashPassword("", iterations_);
+    PasswordRecord record{0, decoyHash_, false};
+    auto st = db_.prepare("SELECT id, password_hash, bot FROM users WHERE user_name = ?");
+    if (!st) return record;
+    st->bind(1, userName);
+    if (st->step() != Statement::Step::Row) return record;
+    const std::string hash = st->text(1);
+    const bool bot = st->int64(2) != 0;
+    record.id = st->int64(0);
+    st->reset();
+    // Unusable accounts spend the same work on the decoy, so timing tells nothing.
+    if (!bot && !hash.empty()) {
+        record.hash = hash;
+        record.usable = true;
+    }
+    return record;
+}
+
+platform::Result<Account> AccountStore::finishLogin(const PasswordRecord& record, bool verified) {
+    static const std::string refused = "Invalid user name or password.";
+    if (!record.usable || !verified) return platform::Error{refused};
+    auto account = byId(record.id);
+    if (!account) return platform::Error{refused};
+    if (account->blocked) return platform::Error{"This account is blocked."};
     return *account;
 }
 
 platform::Result<Account> AccountStore::login(std::string_view userName,
                                               std::string_view password) {
-    static const std::string refused = "Invalid user name or password.";
-    auto st = db_.prepare("SELECT id, password_hash, bot, blocked FROM users WHERE user_name = ?");
-    if (!st) return platform::Error{refused};
-    st->bind(1, userName);
-    if (st->step() != Statement::Step::Row) {
-        // Spend the same work as for a real account, so timing tells nothing.
-        (void)verifyPassword(password, hashPassword("", iterations_));
-        return platform::Error{refused};
-    }
-    const std::int64_t id = st->int64(0);
-    const std::string hash = st->text(1);
-    const bool bot = st->int64(2) != 0;
-    const bool blocked = st->int64(3) != 0;
-    st->reset();
-    if (bot || hash.empty() || !verifyPassword(password, hash)) return platform::Error{refused};
-    if (blocked) return platform::Error{"This account is blocked."};
-    auto account = byId(id);
-    if (!account) return platform::Error{refused};
-    return *account;
+    const auto record = passwordRecord(userName);
+    return finishLogin(record, verifyPassword(password, record.hash));
 }
 
 platform::Result<Account> AccountStore::loginByToken(std::string_view token) {
@@ -183,23 +211,36 @@ void AccountStore::revokeOtherTokens(std::int64_t userId, std::string_view keep)
     }
 }
 
-platform::Status AccountStore::changePassword(std::int64_t userId, std::string_view oldPassword,
-                                              std::string_view newPassword) {
+std::string AccountStore::passwordHashOf(std::int64_t userId) {
     auto st = db_.prepare("SELECT password_hash FROM users WHERE id = ?");
-    if (!st) return platform::Error{"Password change failed."};
+    if (!st) return {};
     st->bind(1, userId);
-    if (st->step() != Statement::Step::Row) return platform::Error{"Password change failed."};
-    const std::string hash = st->text(0);
+    if (st->step() != Statement::Step::Row) return {};
+    std::string hash = st->text(0);
     st->reset();
-    if (!verifyPassword(oldPassword, hash))
-        return platform::Error{"The old password is not correct."};
-    if (newPassword.size() < 6 || newPassword.size() > 128)
+    return hash;
+}
+
+platform::Status AccountStore::checkNewPassword(std::string_view password) {
+    if (password.size() < 6 || password.size() > 128)
         return platform::Error{"The password must have 6 to 128 characters."};
+    return platform::success();
+}
+
+platform::Status AccountStore::setPasswordHash(std::int64_t userId, const std::string& hash) {
     auto up = db_.prepare("UPDATE users SET password_hash = ? WHERE id = ?");
     if (!up) return platform::Error{"Password change failed."};
-    up->bind(1, hashPassword(newPassword, iterations_)).bind(2, userId);
+    up->bind(1, hash).bind(2, userId);
     if (!up->run()) return platform::Error{"Password change failed."};
     return platform::success();
+}
+
+platform::Status AccountStore::changePassword(std::int64_t userId, std::string_view oldPassword,
+                                              std::string_view newPassword) {
+    if (!verifyPassword(oldPassword, passwordHashOf(userId)))
+        return platform::Error{"The old password is not correct."};
+    if (auto st = checkNewPassword(newPassword); !st) return st;
+    return setPasswordHash(userId, hashPassword(newPassword, iterations_));
 }
 
 platform::Status AccountStore::updateProfile(std::int64_t userId, std::string_view fullName,

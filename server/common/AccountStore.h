@@ -67,6 +67,24 @@ class AccountStore {
     // The new account, or a message for the player.
     platform::Result<Account> registerAccount(const NewAccount& input);
     platform::Result<Account> login(std::string_view userName, std::string_view password);
+
+    // The same two steps cut where the slow hashing happens, so that a
+    // server can hash on another thread and touch the database on its own:
+    // checkNew, hashPassword, insertNew; passwordRecord, verifyPassword,
+    // finishLogin.
+    platform::Result<NewAccount> checkNew(const NewAccount& input);
+    platform::Result<Account> insertNew(const NewAccount& checked, const std::string& passwordHash);
+    struct PasswordRecord {
+        std::int64_t id = 0;
+        std::string hash;     // a decoy hash when the account cannot log in
+        bool usable = false;  // exists, is a person, has a password
+    };
+    PasswordRecord passwordRecord(std::string_view userName);
+    platform::Result<Account> finishLogin(const PasswordRecord& record, bool verified);
+    std::string passwordHashOf(std::int64_t userId);
+    static platform::Status checkNewPassword(std::string_view password);
+    platform::Status setPasswordHash(std::int64_t userId, const std::string& hash);
+    int passwordIterations() const { return iterations_; }
     platform::Result<Account> loginByToken(std::string_view token);
 
     std::optional<Account> byId(std::int64_t id);
@@ -99,6 +117,7 @@ class AccountStore {
     Database& db_;
     WallClock clock_;
     int iterations_;
+    std::string decoyHash_;
 };
 
 }  // namespace server

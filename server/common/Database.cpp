@@ -100,6 +100,10 @@ platform::Result<std::unique_ptr<Database>> Database::open(const std::string& pa
     if (path != ":memory:") {
         if (auto st = db->execFixed("PRAGMA journal_mode=WAL"); !st)
             return platform::Error{st.error()};
+        // With WAL, NORMAL never corrupts the file; a power cut may undo the
+        // last commits, each whole (a balance never without its ledger row).
+        if (auto st = db->execFixed("PRAGMA synchronous=NORMAL"); !st)
+            return platform::Error{st.error()};
     }
     if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
     if (auto st = db->migrate(); !st) return platform::Error{st.error()};

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include "platform/core/Log.h"
 #include "server/game/Envelope.h"
@@ -16,6 +17,7 @@ using tcp = asio::ip::tcp;
 
 struct GameServer::Impl {
     asio::io_context io{1};
+    asio::thread_pool hashing{2};
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     asio::steady_timer tick{io};
     std::unique_ptr<Database> db;
@@ -85,6 +87,7 @@ void GameServer::stop() {
         impl_->io.stop();
     });
     if (thread_.joinable()) thread_.join();
+    impl_->hashing.join();
     impl_->connections.clear();
     impl_->lobby.reset();
     impl_.reset();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/core/Log.h"
+#include "server/common/PasswordHash.h"
 
 namespace server::game {
 
@@ -65,13 +66,14 @@ class Lobby::Params {
 };
 
 Lobby::Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, DiceSource& dice,
-             const platform::Clock& clock, WallClock wallClock)
+             const platform::Clock& clock, WallClock wallClock, Offload offload)
     : settings_(settings),
       db_(db),
       outbox_(outbox),
       dice_(dice),
       clock_(clock),
       wallClock_(std::move(wallClock)),
+      offload_(std::move(offload)),
       accounts_(db, wallClock_, settings.passwordIterations),
       ledger_(db, wallClock_),
       games_(db),
@@ -84,6 +86,19 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, D
 }
 
 Lobby::~Lobby() = default;
+
+void Lobby::runOffThread(std::function<std::function<void()>()> work) {
+    if (offload_) {
+        offload_(std::move(work));
+    } else {
+        work()();
+    }
+}
+
+Lobby::Session* Lobby::sessionOf(ConnectionId id) {
+    auto it = sessions_.find(id);
+    return it == sessions_.end() ? nullptr : &it->second;
+}
 
 const std::map<std::string, std::pair<Lobby::Handler, bool>>& Lobby::handlers() {
     // command -> (handler, needs a signed-in user)
@@ -369,15 +384,24 @@ void Lobby::onLogin(ConnectionId id, Session& session, Params& p) {
         signIn(id, session, *account, userName, "_login");
         return;
     }
-    auto account = accounts_.login(trimmed(userName), password);
-    if (!account) {
-        refuse(id, "_login_error", account.error());
-        return;
-    }
-    signIn(id, session, *account, accounts_.issueToken(account->id), "_login");
+    auto record = accounts_.passwordRecord(trimmed(userName));
+    runOffThread([this, id, record, password]() -> std::function<void()> {
+        const bool verified = verifyPassword(password, record.hash);
+        return [this, id, record, verified] {
+            Session* session = sessionOf(id);
+            if (!session) return;  // the client left meanwhile
+            auto account = accounts_.finishLogin(record, verified);
+            if (!account) {
+                refuse(id, "_login_error", account.error());
+                return;
+            }
+            signIn(id, *session, *account, accounts_.issueToken(account->id), "_login");
+            sweep();
+        };
+    });
 }
 
-void Lobby::onRegister(ConnectionId id, Session& session, Params& p) {
+void Lobby::onRegister(ConnectionId id, Session&, Params& p) {
     NewAccount input;
     input.email = p.text("email");
     const std::string userName = p.text("USERNAME");
@@ -388,15 +412,31 @@ void Lobby::onRegister(ConnectionId id, Session& session, Params& p) {
     input.refferId = p.text("refferId");
     input.agentId = p.text("agentId");
     if (p.broken()) return;
-    auto account = accounts_.registerAccount(input);
-    if (!account) {
-        refuse(id, "_register_error", account.error());
+    auto checked = accounts_.checkNew(input);
+    if (!checked) {
+        refuse(id, "_register_error", checked.error());
         return;
     }
-    if (settings_.startChips > 0)
-        (void)ledger_.change(account->id, Wallet::Chips, settings_.startChips, "welcome chips", "");
-    auto fresh = accounts_.byId(account->id);
-    signIn(id, session, fresh ? *fresh : *account, accounts_.issueToken(account->id), "_register");
+    const int iterations = accounts_.passwordIterations();
+    runOffThread([this, id, checked = *checked, iterations]() -> std::function<void()> {
+        std::string hash = hashPassword(checked.password, iterations);
+        return [this, id, checked, hash] {
+            Session* session = sessionOf(id);
+            if (!session) return;
+            auto account = accounts_.insertNew(checked, hash);
+            if (!account) {
+                refuse(id, "_register_error", account.error());
+                return;
+            }
+            if (settings_.startChips > 0)
+                (void)ledger_.change(account->id, Wallet::Chips, settings_.startChips,
+                                     "welcome chips", "");
+            auto fresh = accounts_.byId(account->id);
+            signIn(id, *session, fresh ? *fresh : *account, accounts_.issueToken(account->id),
+                   "_register");
+            sweep();
+        };
+    });
 }
 
 void Lobby::onLogout(ConnectionId id, Session& session, Params&) {
@@ -423,13 +463,31 @@ void Lobby::onPasswordChange(ConnectionId id, Session& session, Params& p) {
     const std::string oldPassword = p.text("old_password");
     const std::string newPassword = p.text("new_password");
     if (p.broken()) return;
-    auto done = accounts_.changePassword(session.userId, oldPassword, newPassword);
-    if (!done) {
-        refuse(id, "PasswordChangeRequest", done.error());
+    if (auto st = AccountStore::checkNewPassword(newPassword); !st) {
+        refuse(id, "PasswordChangeRequest", st.error());
         return;
     }
-    accounts_.revokeOtherTokens(session.userId, session.token);
-    reply(id, "PasswordChangeRequest", status(true, "Password changed successfully."));
+    const std::int64_t user = session.userId;
+    const std::string stored = accounts_.passwordHashOf(user);
+    const int iterations = accounts_.passwordIterations();
+    runOffThread([=, this]() -> std::function<void()> {
+        const bool verified = verifyPassword(oldPassword, stored);
+        std::string hash = verified ? hashPassword(newPassword, iterations) : std::string();
+        return [this, id, user, verified, hash] {
+            Session* session = sessionOf(id);
+            if (!session || session->userId != user) return;
+            if (!verified) {
+                refuse(id, "PasswordChangeRequest", "The old password is not correct.");
+                return;
+            }
+            if (auto st = accounts_.setPasswordHash(user, hash); !st) {
+                refuse(id, "PasswordChangeRequest", st.error());
+                return;
+            }
+            accounts_.revokeOtherTokens(user, session->token);
+            reply(id, "PasswordChangeRequest", status(true, "Password changed successfully."));
+        };
+    });
 }
 
 void Lobby::onBonusClaim(ConnectionId id, Session& session, Params& p) {

@@ -12,6 +12,7 @@
 // it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,10 +52,14 @@ class LobbyOutbox {
     virtual void drop(ConnectionId id) = 0;
 };
 
+// Runs `work` off the I/O thread, then the continuation it returns back on
+// the I/O thread (password hashing is slow on purpose). Empty: inline.
+using Offload = std::function<void(std::function<std::function<void()>()> work)>;
+
 class Lobby final : public MatchHost {
   public:
     Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, DiceSource& dice,
-          const platform::Clock& clock, WallClock wallClock);
+          const platform::Clock& clock, WallClock wallClock, Offload offload = {});
     ~Lobby() override;
 
     void connected(ConnectionId id);
@@ -97,6 +102,8 @@ class Lobby final : public MatchHost {
     void signIn(ConnectionId id, Session& session, const Account& account, std::string token,
                 const std::string& command);
     void signOut(Session& session);
+    void runOffThread(std::function<std::function<void()>()> work);
+    Session* sessionOf(ConnectionId id);
     Match* matchOf(std::int64_t userId);
     Match* roomFor(std::int64_t userId, const std::string& roomName);
     SeatPlayer seatPlayerFor(const Account& account) const;
@@ -138,6 +145,7 @@ class Lobby final : public MatchHost {
     DiceSource& dice_;
     const platform::Clock& clock_;
     WallClock wallClock_;
+    Offload offload_;
     AccountStore accounts_;
     Ledger ledger_;
     GameCatalog games_;
