@@ -7,7 +7,8 @@
 // catalogue (built-in avatars), and the default theme from the web server;
 // GameUtil reaches them through `PictureServices` and `InventoryService`,
 // which the app sets once they exist. While one is absent the helper that
-// needs it does nothing. Main thread only.
+// needs it does nothing. A GameUtil outlives the fetches it starts (it lives
+// for the whole run). Main thread only.
 
 #include <cstdint>
 #include <functional>
