@@ -42,7 +42,8 @@ TEST(FileCredentialStore, KeepsEachSecretInAPrivateFile) {
     EXPECT_EQ(modeOf(folder / "ACCESS_TOKEN"), 0600u);
 
     // Replaced whole, with no temporary file left behind.
-    const std::string secret("longer secret \0 with a NUL and \xe2\x82\xb9", 36);
+    const char text[] = "longer secret \0 with a NUL and \xe2\x82\xb9";
+    const std::string secret(text, sizeof text - 1);
     ASSERT_TRUE(store.write("ACCESS_TOKEN", secret).ok());
     ASSERT_TRUE(store.write("other", "").ok());
     EXPECT_EQ(store.read("ACCESS_TOKEN"), secret);

@@ -56,7 +56,7 @@ TEST_P(PreferencesContract, ReadsBackEachTypeAndDefaultsWhenAbsent) {
     EXPECT_EQ(p.getFloat("ENTRY_AMOUNT", 2.5f), 2.5f);
     EXPECT_FALSE(p.hasKey("ROOM_NAME"));
 
-    const std::string binary("a\0b\xff\xe2\x82\xb9", 6);
+    const std::string binary("a\0b\xff\xe2\x82\xb9", 7);
     p.setString("ROOM_NAME", "room-1");
     p.setString(std::string_view("k\0ey", 4), binary);
     p.setString("empty", "");
