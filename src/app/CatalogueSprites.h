@@ -1,0 +1,25 @@
+#pragma once
+// The renderer's picture source backed by a content catalogue: a sprite key
+// is the catalogue key of a picture, and its file is where the catalogue
+// keeps it. Refused and unknown keys have no file. Main thread only.
+
+#include "platform/content/ContentCatalogue.h"
+#include "platform/render/SpriteSource.h"
+
+namespace app {
+
+class CatalogueSprites final : public platform::render::SpriteSource {
+  public:
+    explicit CatalogueSprites(const platform::content::ContentCatalogue& catalogue)
+        : catalogue_(catalogue) {}
+
+    std::string pathFor(std::string_view key) const override {
+        auto file = catalogue_.locate(key);
+        return file ? file->string() : std::string();
+    }
+
+  private:
+    const platform::content::ContentCatalogue& catalogue_;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine result;
+    AppOptions& o = result.options;
+    CLI::App cli{"Ludo Tavolin: the Ludo game client", "ludo-tavolin"};
+    cli.add_flag("--headless", o.headless,
+                 "no window: SDL's dummy video and audio drivers, drawing in software");
+    cli.add_flag("--software", o.softwareRenderer, "draw in software even when a GPU is there");
+    cli.add_flag("--mute", o.mute, "open no audio device");
+    auto* shot = cli.add_option("--screenshot", o.screenshot,
+                                "save the frame shown --after seconds as a PNG FILE, then quit");
+    cli.add_option("--after", o.after, "seconds after start for --screenshot (default 1)")
+        ->check(CLI::Range(0.0, 3600.0))
+        ->needs(shot);
+    cli.add_option("--quit-after", o.quitAfter, "quit SECONDS after start")
+        ->check(CLI::Range(0.0, 86400.0));
+    cli.add_flag("--stats", o.stats,
+                 "print the time to the first frame, frame-time percentiles and peak memory at "
+                 "exit");
+    cli.add_option("--data-dir", o.dataDir, "the data folder (preferences, caches)");
+    cli.add_option("--content-dir", o.contentDir, "the built-in content folder (index.json)");
+    cli.add_option("--settings", o.settingsFile,
+                   "the settings FILE (JSON; default settings.json in the data folder)");
+    cli.add_option("--set", o.sets, "override a setting: name=value (repeatable)");
+    cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(0, 16384));
+    cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(0, 16384));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = e.get_exit_code();
+        result.message = e.get_exit_code() == 0 ? cli.help() : std::string(e.what());
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+// The deployment settings of the app: one JSON settings file over built-in
+// defaults, then environment variables, then `--set name=value` options.
+//
+// Every setting has a name (the key in the file and of `--set`) and an
+// environment variable, LUDO_ followed by the name in upper snake case
+// (tcpPort → LUDO_TCP_PORT, isGZip → LUDO_IS_GZIP). The defaults point at the
+// reference backend on this machine; the table in Settings.cpp documents
+// each one. Reading never fails: a file that is missing (when it was not
+// asked for), malformed or holds a wrong value, an unknown name or a bad
+// override leaves the affected values at what they were and adds a line to
+// `problems`. Secret values (keys, the signing secret, the cache cipher) are
+// never written out by `describe`. Plain data; any thread.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/Encrypt.h"
+
+namespace app {
+
+struct Settings {
+    std::string apiBaseUrl = "https://127.0.0.1:8443/";
+    std::string apiBaseUrlLocal = "https://127.0.0.1:8443/";
+    std::string host = "127.0.0.1";
+    std::string hostLocal = "127.0.0.1";
+    int tcpPort = 7933;
+    int wsPort = 7080;
+    int wssPort = 7080;
+    bool isLocal = false;
+    bool isGZip = false;
+    bool isEncrypt = false;
+    std::string encryptKey;
+    std::string secretKey = "0123456789";
+    bool cashGame = false;
+    LudoGame::CacheCipherSettings cacheCipher;
+    std::string webClientId;
+    std::string supportMail = "support@ludotavolin.example";
+    std::string storePage = "https://ludotavolin.example/app";
+    std::string portalUrl = "https://games.ludotavolin.example/";
+    std::string caFile;
+    bool logViewer = false;
+};
+
+enum class FileNeed { Optional, Required };
+
+struct SettingsSources {
+    // The settings file; none means built-in defaults only.
+    std::optional<std::string> file;
+    // A required file that cannot be read is a problem; an optional one is not.
+    FileNeed need = FileNeed::Optional;
+    // Reads an environment variable (nullptr when unset); std::getenv in the app.
+    std::function<const char*(const char*)> environment;
+    // "name=value" texts, applied last in order.
+    std::vector<std::string> overrides;
+};
+
+struct SettingsLoad {
+    Settings settings;
+    std::vector<std::string> problems;
+};
+
+SettingsLoad loadSettings(const SettingsSources& sources);
+
+// Every setting as "name = value" lines, secrets shown as "***".
+std::string describe(const Settings& settings);
+
+// The environment variable of a setting name ("tcpPort" → "LUDO_TCP_PORT").
+std::string environmentName(std::string_view name);
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "platform/render/FrontEnd.h"
+
+#include <cmath>
+#include <utility>
+
+namespace platform::render {
+
+FrontEnd::FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const SpriteSource* sprites,
+                   FontFiles fonts)
+    : loop_(loop),
+      stage_(stage),
+      window_(window),
+      textures_(window.renderer(), sprites),
+      texts_(window.renderer(), std::move(fonts)),
+      painter_(textures_, texts_),
+      router_(stage),
+      frameStart_(std::chrono::steady_clock::now()) {
+    SDL_StopTextInput();  // on until a field is focused
+    inputSub_ = loop_.on(FramePhase::Input, [this](const Time&) { input(); });
+    drawSub_ = loop_.on(FramePhase::Draw, [this](const Time& t) { draw(t); });
+}
+
+void FrontEnd::input() {
+    frameStart_ = std::chrono::steady_clock::now();
+    router_.beginFrame();
+    Letterbox box = window_.letterbox();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                repaint_ = true;
+                box = window_.letterbox();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The textures' contents are gone; load them again.
+                textures_.clear();
+                texts_.clear();
+                repaint_ = true;
+                break;
+            default:
+                router_.handle(event, box);
+                break;
+        }
+    }
+    router_.syncTextInput();
+}
+
+void FrontEnd::draw(const Time& time) {
+    painter_.paint(stage_, window_.letterbox(), time, next_);
+    const std::uint64_t loads = textures_.loads() + texts_.loads();
+    const bool changed =
+        repaint_ || !screenshotPath_.empty() || loads != loadsShown_ || !(next_ == shown_);
+    drewLast_ = changed;
+    if (!changed) return;
+
+    SDL_Renderer* renderer = window_.renderer();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    next_.submit(renderer);
+    if (!screenshotPath_.empty()) {
+        const Status saved = window_.saveScreenshot(screenshotPath_);
+        screenshotPath_.clear();
+        if (auto done = std::exchange(screenshotDone_, nullptr)) done(saved);
+    }
+    SDL_RenderPresent(renderer);
+    std::swap(shown_, next_);
+    loadsShown_ = loads;
+    repaint_ = false;
+    ++framesDrawn_;
+    frameDrawn.raise(DrawnFrame{time.frameCount, std::chrono::steady_clock::now() - frameStart_});
+}
+
+void FrontEnd::waitForNextFrame() {
+    const Seconds spent = std::chrono::steady_clock::now() - frameStart_;
+    const Seconds budget = (drewLast_ ? kFramePeriod : kIdleTick) - spent;
+    if (budget.count() <= 0) return;
+    const int ms = static_cast<int>(std::ceil(budget.count() * 1000.0));
+    if (window_.canWaitForEvents()) {
+        SDL_WaitEventTimeout(nullptr, ms);
+    } else {
+        SDL_Delay(static_cast<Uint32>(ms));
+    }
+}
+
+void FrontEnd::requestScreenshot(std::string path, std::function<void(const Status&)> done) {
+    screenshotPath_ = std::move(path);
+    screenshotDone_ = std::move(done);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,89 @@
+#pragma once
+// The SDL front end of a UI stage: each frame it polls the window's events
+// and routes the input (FramePhase::Input), and it draws the tree
+// (FramePhase::Draw) only when the drawing differs from the frame on screen
+// or the window needs repainting. Between frames `waitForNextFrame` keeps
+// the pace: after a drawn frame it waits out the rest of the frame period,
+// on an idle screen it sleeps until input arrives or the idle tick is due,
+// so that an unchanging screen costs almost nothing.
+//
+// A screenshot asked for is taken from the next frame, which is then drawn
+// whatever changed. Not the window (Window) and not the widgets' behaviour
+// (the Stage). Main thread only.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/InputRouter.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TreePainter.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Stage.h"
+
+namespace platform::render {
+
+struct DrawnFrame {
+    std::uint64_t frameCount;  // of the frame loop
+    Seconds work;              // from the start of the frame to the end of presenting
+};
+
+class FrontEnd {
+  public:
+    static constexpr Seconds kFramePeriod{1.0 / 60.0};
+    // The longest sleep of an idle screen: timers run at most this late.
+    static constexpr Seconds kIdleTick{0.05};
+
+    FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const SpriteSource* sprites,
+             FontFiles fonts);
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // The window was closed (or the system asked the app to quit).
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // Sleeps until the next frame is due (see above); returns at once when
+    // input is waiting.
+    void waitForNextFrame();
+
+    // Saves the next drawn frame as a PNG; `done` gets the outcome.
+    void requestScreenshot(std::string path, std::function<void(const Status&)> done);
+
+    // Another picture source (the content catalogue, once ready).
+    void setSpriteSource(const SpriteSource* sprites) { textures_.setSource(sprites); }
+
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    bool drewLastFrame() const { return drewLast_; }
+    Event<const DrawnFrame&> frameDrawn;
+
+  private:
+    void input();
+    void draw(const Time& time);
+
+    FrameLoop& loop_;
+    ui::Stage& stage_;
+    Window& window_;
+    TextureCache textures_;
+    TextCache texts_;
+    TreePainter painter_;
+    InputRouter router_;
+    DrawList shown_;
+    DrawList next_;
+    std::uint64_t loadsShown_ = 0;
+    bool repaint_ = true;
+    bool quit_ = false;
+    bool drewLast_ = false;
+    std::uint64_t framesDrawn_ = 0;
+    std::chrono::steady_clock::time_point frameStart_;
+    std::string screenshotPath_;
+    std::function<void(const Status&)> screenshotDone_;
+    Subscription inputSub_;
+    Subscription drawSub_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,58 @@
+#pragma once
+// Turns SDL input events into the Stage's input calls.
+//
+//   mouse button / first finger down, up   → pointerDown, pointerUp (a click
+//                                            when both land on one widget)
+//   a press that moves past a small slop   → a drag: the press is let go
+//                                            without a click and the motion
+//                                            scrolls the scroll view under
+//                                            the point where it began
+//   wheel                                  → scroll at the mouse
+//   Escape or the Android back key         → the back key (held from the
+//                                            press until the frame after
+//                                            the release, so even a quick
+//                                            tap is seen by one frame)
+//   text input, Backspace, Return, Ctrl+V  → the focused input field
+// Mouse events that SDL makes up from touches are ignored (the touches
+// themselves are used). Positions go through the Letterbox; points in the
+// bars beside the canvas reach nothing. Main thread only.
+
+#include <SDL2/SDL.h>
+
+#include "platform/render/Letterbox.h"
+#include "platform/ui/Stage.h"
+
+namespace platform::render {
+
+class InputRouter {
+  public:
+    // Canvas units a press may move before it becomes a drag.
+    static constexpr float kDragSlop = 24.0f;
+    // Canvas units one wheel notch scrolls.
+    static constexpr float kWheelStep = 90.0f;
+
+    explicit InputRouter(ui::Stage& stage) : stage_(stage) {}
+
+    // Called once per frame before the frame's events.
+    void beginFrame();
+    // Returns whether the event was input (and so may change the screen).
+    bool handle(const SDL_Event& event, const Letterbox& box);
+    // Starts or stops SDL text input to match the stage's focus.
+    void syncTextInput();
+
+  private:
+    void press(ui::Vec2 point);
+    void move(ui::Vec2 point);
+    void release(ui::Vec2 point);
+
+    ui::Stage& stage_;
+    bool down_ = false;
+    bool dragging_ = false;
+    ui::Vec2 start_;
+    ui::Vec2 last_;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+    bool backReleased_ = false;
+};
+
+}  // namespace platform::render
