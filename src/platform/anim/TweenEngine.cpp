@@ -38,11 +38,12 @@ TweenEngine::TweenEngine(FrameLoop& loop) : loop_(loop) {
 
 TweenEngine::TweenEngine(FrameLoop& loop, ui::Stage& stage) : TweenEngine(loop) {
     stage_ = &stage;
+    stageRoot_ = ui::NodeRef(stage.root());
     stage.attachTweens(this);
 }
 
 TweenEngine::~TweenEngine() {
-    if (stage_ && stage_->tweens() == this) stage_->attachTweens(nullptr);
+    if (stageRoot_.get() && stage_->tweens() == this) stage_->attachTweens(nullptr);
 }
 
 TweenHandle TweenEngine::play(ui::Node* target, TweenerPtr root, TimeKind kind) {

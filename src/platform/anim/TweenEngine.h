@@ -75,6 +75,7 @@ class TweenEngine {
   private:
     FrameLoop& loop_;
     ui::Stage* stage_ = nullptr;
+    ui::NodeRef stageRoot_;  // expires with the stage, whichever goes first
     std::vector<std::shared_ptr<TweenHandle::State>> tweens_;
     double speed_ = 1.0;
     Subscription phase_;

@@ -20,8 +20,9 @@
 // `opacity` multiplies down the tree when drawn.
 //
 // A node does not draw and knows no renderer; widgets are components that
-// carry state for the renderer. Main thread only; not for use while another
-// thread holds a pointer.
+// carry state for the renderer, which draws the active nodes that are not
+// being destroyed, children after their parent, in child order. Main thread only; not for use while
+// another thread holds a pointer.
 
 #include <memory>
 #include <string>

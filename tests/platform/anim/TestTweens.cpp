@@ -248,3 +248,22 @@ TEST(PopUpAnimation, OpenAndCloseSteps) {
     EXPECT_TRUE(w.node.activeSelf());
     EXPECT_NEAR(w.node.scale().x, 1.0, 1e-4);
 }
+
+TEST(TweenEngine, StageAndEngineMayGoInEitherOrder) {
+    FakeClock clock;
+    FrameLoop loop(clock);
+    {
+        ui::Stage stage(loop);
+        {
+            TweenEngine engine(loop, stage);
+            EXPECT_EQ(stage.tweens(), &engine);
+        }
+        EXPECT_EQ(stage.tweens(), nullptr);
+    }
+    std::unique_ptr<TweenEngine> engine;
+    {
+        ui::Stage stage(loop);
+        engine = std::make_unique<TweenEngine>(loop, stage);
+    }
+    engine.reset();  // the stage is gone: nothing to detach from
+}
