@@ -53,7 +53,7 @@ bool Node::setParent(Node& parent, std::size_t index) {
     index = std::min(index, parent.children_.size());
     parent.children_.insert(parent.children_.begin() + static_cast<std::ptrdiff_t>(index),
                             std::move(self));
-    if (parent.dying_ && !dying_) markDying();
+    refreshDying(parent.dying_);
     refreshActive(parent.activeInHierarchy_);
     return true;
 }
@@ -131,14 +131,17 @@ void Node::destroy() {
         Log::warning("ui: the stage root cannot be destroyed");
         return;
     }
-    if (dying_ && !parent_->dying_) return;  // already queued
-    markDying();
+    if (destroyQueued_) return;
+    destroyQueued_ = true;
+    refreshDying(parent_->dying_);
     stage_->queueDestroy(*this);
 }
 
-void Node::markDying() {
-    dying_ = true;
-    for (auto& child : children_) child->markDying();
+void Node::refreshDying(bool parentDying) {
+    const bool now = destroyQueued_ || parentDying;
+    if (now == dying_) return;
+    dying_ = now;
+    for (auto& child : children_) child->refreshDying(dying_);
 }
 
 void Node::attach(std::unique_ptr<Component> component) {

@@ -85,6 +85,8 @@ class Node {
     // --- destruction ---
     // Destroys the node and its subtree at the end of the frame (onDisable
     // and onDestroy of its components run then). The stage root refuses.
+    // A child moved out of a destroyed subtree before the end of the frame
+    // lives on, unless it was destroyed itself.
     void destroy();
     // Destroyed or inside a subtree being destroyed, waiting for the end of the frame.
     bool destroying() const { return dying_; }
@@ -180,7 +182,7 @@ class Node {
 
     void attach(std::unique_ptr<Component> component);
     void refreshActive(bool parentActive);
-    void markDying();
+    void refreshDying(bool parentDying);
     std::unique_ptr<Node> detach();
 
     Stage* stage_;
@@ -192,7 +194,8 @@ class Node {
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool dying_ = false;
+    bool dying_ = false;          // destroyed itself or inside a destroyed subtree
+    bool destroyQueued_ = false;  // destroy() was called on this node
     bool keepOnLoad_ = false;
     bool clipChildren_ = false;
 

@@ -187,3 +187,24 @@ TEST(InstanceSlot, LaterInstanceWinsAndEarlierLeavesItAlone) {
     w.frames(1);
     EXPECT_EQ(Screen::instance, nullptr);
 }
+
+TEST(Node, MovingOutOfADestroyedSubtree) {
+    World w;
+    Node& doomed = w.stage.root().addChild("doomed");
+    Node& rescued = doomed.addChild("rescued");
+    Node& grandchild = rescued.addChild("grandchild");
+    Node& alsoDoomed = doomed.addChild("alsoDoomed");
+    NodeRef alsoDoomedRef(alsoDoomed);
+    doomed.destroy();
+    alsoDoomed.destroy();
+    EXPECT_TRUE(grandchild.destroying());
+    ASSERT_TRUE(rescued.setParent(w.stage.root()));
+    ASSERT_TRUE(alsoDoomed.setParent(w.stage.root()));
+    EXPECT_FALSE(rescued.destroying());
+    EXPECT_FALSE(grandchild.destroying());
+    EXPECT_TRUE(alsoDoomed.destroying());  // destroyed itself: still goes
+    w.frames(1);
+    ASSERT_EQ(w.stage.root().childCount(), 1u);
+    EXPECT_EQ(w.stage.root().child(0), &rescued);
+    EXPECT_EQ(alsoDoomedRef.get(), nullptr);
+}
