@@ -1,0 +1,71 @@
+// ludo-cli: the headless client for operators, load tests and scripts.
+// Each subcommand has its own options struct and run function; main() only
+// parses the command line and hands over.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/ConnectCommand.h"
+
+namespace {
+
+void addConnect(CLI::App& app, LudoCli::ConnectOptions& options, std::vector<std::string>& sends) {
+    CLI::App* connect =
+        app.add_subcommand("connect", "Connect to a game server and print its events");
+    connect->add_option("--host", options.host, "Game-server host")->required();
+    connect->add_option("--port", options.port, "Game-server TCP port")
+        ->required()
+        ->check(CLI::Range(1, 65535));
+    connect->add_flag("--gzip", options.gzip, "Compress messages");
+    auto* encrypt = connect->add_flag("--encrypt", options.encrypt, "Encrypt messages");
+    auto* key = connect->add_option("--key", options.key, "Transport key");
+    encrypt->needs(key);
+    auto* login = connect->add_option("--login", options.user, "User name to log in with");
+    auto* password = connect->add_option("--password", options.password, "Password");
+    auto* token = connect->add_option("--token", options.token, "Access token to log in with");
+    login->needs(password);
+    password->needs(login);
+    token->excludes(login);
+    connect
+        ->add_option("--send", sends,
+                     "COMMAND PARAM: a request to send after login (repeatable, in order)")
+        ->expected(2)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    connect->add_option("--for", options.forSeconds, "Seconds to listen after the requests")
+        ->check(CLI::NonNegativeNumber);
+    connect
+        ->add_option("--wait", options.waitSeconds,
+                     "Seconds to wait for the connection and the login reply")
+        ->check(CLI::PositiveNumber);
+    connect->add_option("--data-dir", options.dataDir,
+                        "The app's data folder (default: a temporary one)");
+    connect->add_flag("--verbose", options.verbose, "Print the session's log on stderr");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Headless client of Ludo Tavolin"};
+    app.require_subcommand(1);
+
+    LudoCli::ConnectOptions connect;
+    std::vector<std::string> sends;
+    addConnect(app, connect, sends);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    if (app.got_subcommand("connect")) {
+        for (std::size_t i = 0; i + 1 < sends.size(); i += 2) {
+            connect.requests.push_back({sends[i], sends[i + 1]});
+        }
+        return static_cast<int>(LudoCli::runConnect(connect));
+    }
+    return static_cast<int>(LudoCli::ConnectExit::Usage);
+}
