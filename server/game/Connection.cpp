@@ -1,5 +1,6 @@
 #include "server/game/Connection.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
@@ -82,7 +83,12 @@ void Connection::send(std::string frame) {
     queuedBytes_ += frame.size();
     if (queuedBytes_ > limits_.maxQueuedBytes) {
         platform::Log::warning("game server: client does not read, closing");
-        close();
+        // Closing reports to the lobby, which may be in the middle of the
+        // broadcast that called us: close from the loop instead.
+        open_ = false;
+        queue_.clear();
+        auto self = shared_from_this();
+        asio::post(socket_.get_executor(), [this, self] { close(); });
         return;
     }
     queue_.push_back(std::move(frame));
@@ -109,7 +115,8 @@ void Connection::writeNext() {
 }
 
 void Connection::close() {
-    if (!open_) return;
+    if (closed_) return;
+    closed_ = true;
     open_ = false;
     boost::system::error_code ec;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);

@@ -63,7 +63,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::deque<std::string> queue_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
-    bool open_ = true;
+    bool open_ = true;     // reading and sending
+    bool closed_ = false;  // closed and reported
     double tokens_;
     std::chrono::steady_clock::time_point lastRefill_;
 };
