@@ -105,7 +105,7 @@ bool takesPointer(const Node& node) {
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         const Component* c = node.component(i);
         if (!c->isActiveAndEnabled()) continue;
-        if (dynamic_cast<const Selectable*>(c)) return true;
+        if (dynamic_cast<const Selectable*>(c) || dynamic_cast<const ScrollView*>(c)) return true;
         if (auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget()) return true;
     }
     return false;
@@ -147,6 +147,11 @@ void Stage::pointerUp(Vec2 point) {
     if (!down) return;
     down->pressed_ = false;
     if (hitTest(point) == down) down->click();
+}
+
+void Stage::pointerCancel() {
+    if (Selectable* down = pressed_.get()) down->pressed_ = false;
+    pressed_ = Ref<Selectable>();
 }
 
 void Stage::scroll(Vec2 point, Vec2 delta) {

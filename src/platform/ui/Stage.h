@@ -62,6 +62,8 @@ class Stage {
     bool backHeld() const { return backHeld_; }
     void pointerDown(Vec2 point);
     void pointerUp(Vec2 point);
+    // Lets go of the press without a click (the press became a drag).
+    void pointerCancel();
     // A drag or wheel by `delta` canvas units over `point`: scrolls the
     // topmost scroll view there.
     void scroll(Vec2 point, Vec2 delta);
@@ -70,7 +72,8 @@ class Stage {
     InputField* focused() const;
     void setFocus(InputField* field);
     // The widget a pointer at `point` would reach: the topmost node under it
-    // that takes pointer input (a selectable or a graphic that blocks), then
+    // that takes pointer input (a selectable, a scroll view or a graphic that
+    // blocks), then
     // the nearest selectable from there up; nullptr when that one is not
     // interactable or none is found.
     Selectable* hitTest(Vec2 point) const;

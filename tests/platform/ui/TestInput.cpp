@@ -94,6 +94,13 @@ TEST(Input, ClickNeedsDownAndUpOnTheSameWidget) {
     w.stage.pointerUp({300, 600});  // an up without a down
     EXPECT_EQ(bc.clicks, 0);
 
+    // A press that became a drag ends without a click.
+    w.stage.pointerDown({300, 300});
+    w.stage.pointerCancel();
+    EXPECT_FALSE(a.pressed());
+    w.stage.pointerUp({300, 300});
+    EXPECT_EQ(ac.clicks, 0);
+
     // The button is destroyed between down and up.
     w.stage.pointerDown({300, 300});
     a.node().destroy();

@@ -52,7 +52,10 @@ TEST(ScrollView, NormalisedPositionMovesTheContent) {
     EXPECT_FLOAT_EQ(scroll.horizontalNormalizedPosition(), 0.0f);
     bar.setValue(0.25f);  // dragging the bar scrolls the view
     EXPECT_EQ(content.position(), (Vec2{0, -250}));
-    EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.75f, 1.0f, 0.25f}));
+    w.stage.scroll({200, 150}, {0, -100});  // a drag over the viewport, routed by the stage
+    w.stage.scroll({900, 900}, {0, -100});  // elsewhere: nothing
+    EXPECT_EQ(content.position(), (Vec2{0, -350}));
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.75f, 1.0f, 0.25f, 0.35f}));
 
     // Content smaller than the view: nothing to scroll.
     content.setSizeDelta({400, 100});
