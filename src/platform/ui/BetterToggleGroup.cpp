@@ -6,40 +6,48 @@
 
 namespace platform::ui {
 
-Toggle* BetterToggleGroup::firstOn() const {
-    for (std::size_t i = 0; i < node().childCount(); ++i) {
-        Toggle* t = node().child(i)->getComponent<Toggle>();
-        if (t && t->isOn()) return t;
+Toggle* BetterToggleGroup::findIn(const Node& node,
+                                  const std::function<bool(Toggle&)>& visit) const {
+    for (std::size_t i = 0; i < node.childCount(); ++i) {
+        const Node& child = *node.child(i);
+        if (Toggle* t = child.getComponent<Toggle>(); t && visit(*t)) return t;
+        if (child.getComponent<BetterToggleGroup>()) continue;  // a nested group's own members
+        if (Toggle* t = findIn(child, visit)) return t;
     }
     return nullptr;
 }
 
+Toggle* BetterToggleGroup::findMember(const std::function<bool(Toggle&)>& visit) const {
+    return findIn(node(), visit);
+}
+
+Toggle* BetterToggleGroup::firstOn() const {
+    return findMember([](Toggle& t) { return t.isOn(); });
+}
+
 void BetterToggleGroup::setAllTogglesOff() {
-    for (std::size_t i = 0; i < node().childCount(); ++i) {
-        if (Toggle* t = node().child(i)->getComponent<Toggle>()) t->setIsOn(false);
-    }
+    findMember([](Toggle& t) {
+        t.setIsOn(false);
+        return false;
+    });
 }
 
 bool BetterToggleGroup::select(std::string_view name) {
-    Toggle* chosen = nullptr;
-    for (std::size_t i = 0; i < node().childCount(); ++i) {
-        Node* child = node().child(i);
-        if (child->name() == name && !chosen) chosen = child->getComponent<Toggle>();
-    }
+    Toggle* chosen = findMember([name](Toggle& t) { return t.node().name() == name; });
     if (!chosen) return false;
-    for (std::size_t i = 0; i < node().childCount(); ++i) {
-        Toggle* t = node().child(i)->getComponent<Toggle>();
-        if (t && t != chosen) t->setIsOn(false);
-    }
+    findMember([chosen](Toggle& t) {
+        if (&t != chosen) t.setIsOn(false);
+        return false;
+    });
     chosen->setIsOn(true);
     return true;
 }
 
 void BetterToggleGroup::toggleTurnedOn(Toggle& toggle) {
-    for (std::size_t i = 0; i < node().childCount(); ++i) {
-        Toggle* t = node().child(i)->getComponent<Toggle>();
-        if (t && t != &toggle) t->setIsOn(false);
-    }
+    findMember([&toggle](Toggle& t) {
+        if (&t != &toggle) t.setIsOn(false);
+        return false;
+    });
     reports_.add(
         stage().loop().scheduler().after(platform::Seconds(kReportDelay), [this] { report(); }));
 }

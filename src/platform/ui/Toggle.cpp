@@ -6,7 +6,7 @@ namespace platform::ui {
 
 BetterToggleGroup* Toggle::group() const {
     Node* parent = node().parent();
-    return parent ? parent->getComponent<BetterToggleGroup>() : nullptr;
+    return parent ? parent->getComponentInParent<BetterToggleGroup>() : nullptr;
 }
 
 void Toggle::setIsOn(bool on) {

@@ -1,6 +1,6 @@
 #pragma once
-// An on/off widget. A click flips it, except that a toggle inside a
-// BetterToggleGroup (a component on its parent node) that is already on
+// An on/off widget. A click flips it, except that a toggle in a
+// BetterToggleGroup (the nearest one on a node above it) that is already on
 // stays on, so a group never loses its choice by a click. `setIsOn` raises
 // `onValueChanged` only on a real change and tells the group when the toggle
 // turned on. `graphic` is the node shown while on (the check mark), kept in
@@ -20,7 +20,7 @@ class Toggle : public Selectable {
     void setIsOn(bool on);
     // The check mark: active exactly while the toggle is on.
     void setGraphic(Node* graphic);
-    // The group on the parent node, if any.
+    // The nearest group above this toggle's node, if any.
     BetterToggleGroup* group() const;
 
     Event<bool> onValueChanged;

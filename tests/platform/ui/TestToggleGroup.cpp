@@ -104,3 +104,28 @@ TEST(Toggle, ValueChangesAndGraphicFollow) {
     t.setIsOn(true);  // code may still set it
     EXPECT_TRUE(check.activeSelf());
 }
+
+TEST(BetterToggleGroup, MembersMayBeDeeperAndGroupsNest) {
+    uitest::World w;
+    Node& list = w.stage.root().addChild("themes");
+    auto& group = list.addComponent<BetterToggleGroup>();
+    std::vector<Toggle*> rows;
+    for (const char* name : {"classic", "wood", "space"}) {
+        rows.push_back(&list.addChild("row").addChild(name).addComponent<Toggle>());
+    }
+    // A group of its own inside a row: not a member of the outer group.
+    Node& inner = list.child(0)->addChild("sizes");
+    inner.addComponent<BetterToggleGroup>();
+    auto& small = inner.addChild("small").addComponent<Toggle>();
+
+    EXPECT_EQ(rows[1]->group(), &group);
+    EXPECT_NE(small.group(), &group);
+    ASSERT_TRUE(group.select("wood"));
+    small.setIsOn(true);
+    EXPECT_TRUE(rows[1]->isOn());  // the inner group leaves the outer one alone
+    rows[2]->click();
+    EXPECT_FALSE(rows[1]->isOn());
+    EXPECT_TRUE(small.isOn());
+    EXPECT_EQ(group.firstOn(), rows[2]);
+    EXPECT_FALSE(group.select("small"));
+}
