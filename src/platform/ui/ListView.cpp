@@ -8,13 +8,14 @@
 namespace platform::ui {
 
 void ListView::awake() {
-    scroll_ = node().getComponent<ScrollView>();
-    if (!scroll_) {
-        scroll_ = &node().addComponent<ScrollView>();
-        scroll_->setContent(&node().addChild("Content"));
+    ScrollView* scroll = node().getComponent<ScrollView>();
+    if (!scroll) {
+        scroll = &node().addComponent<ScrollView>();
+        scroll->setContent(&node().addChild("Content"));
     }
-    scroll_->setAxis(ScrollView::Axis::Vertical);
-    scrolled_ = scroll_->onValueChanged.subscribe([this](Vec2) { layout(false); });
+    scroll->setAxis(ScrollView::Axis::Vertical);
+    scroll_ = Ref<ScrollView>(scroll);
+    scrolled_ = scroll->onValueChanged.subscribe([this](Vec2) { layout(false); });
 }
 
 void ListView::setRowHeight(float height) {
@@ -58,7 +59,8 @@ std::vector<Node*> ListView::visibleRows() const {
 // a row keeps its index while it stays in view and only rows that leave the
 // view are re-bound.
 void ListView::layout(bool rebindAll) {
-    Node* content = scroll_ ? scroll_->content() : nullptr;
+    ScrollView* scroll = scroll_.get();
+    Node* content = scroll ? scroll->content() : nullptr;
     if (!content || laying_) return;
     laying_ = true;
     layoutRows(*content, rebindAll);
@@ -70,7 +72,7 @@ void ListView::layoutRows(Node& contentNode, bool rebindAll) {
     const float viewHeight = node().size().y;
     const float total = count_ == 0 ? 0 : count_ * pitch() - spacing_;
     content->setSizeDelta({node().size().x, total});
-    if (rebindAll) scroll_->refresh();
+    if (rebindAll) scroll_.get()->refresh();
 
     const std::size_t needed = std::min<std::size_t>(
         count_, static_cast<std::size_t>(std::ceil(viewHeight / pitch())) + 1);

@@ -56,7 +56,7 @@ class ListView : public Component {
     void layoutRows(Node& content, bool rebindAll);
     float pitch() const { return rowHeight_ + spacing_; }
 
-    ScrollView* scroll_ = nullptr;
+    Ref<ScrollView> scroll_;
     Subscription scrolled_;
     RowFactory factory_;
     RowBinder binder_;
