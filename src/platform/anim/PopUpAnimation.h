@@ -1,11 +1,10 @@
 #pragma once
 // The pop-up animation shared by dialogs and screens.
 //
-// Opening shows the node and scales it, in steps of 0.125 s each, to 0.8
-// (or to 0 for screens that start from nothing), then to 1.2, then to 1.
-// Closing scales it to 1, then to 0, and hides the node when the last step
-// ends. Each step is a tween to its value from wherever the previous one
-// left off. Starting either animation kills the node's other tweens first, so
+// Opening shows the node at scale 0.8 (or 0, for screens that start from
+// nothing), then scales it to 1.2 and then to 1, each step 0.125 s. Closing
+// sets scale 1, scales it to 0 in 0.125 s and hides the node when that step
+// ends. Starting either animation kills the node's other tweens first, so
 // that a close interrupted by an open does not hide the freshly opened
 // pop-up. Main thread only.
 

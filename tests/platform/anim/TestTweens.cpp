@@ -214,35 +214,42 @@ TEST(TweenEngine, PunchScaleShakesAndReturns) {
 
 TEST(PopUpAnimation, OpenAndCloseSteps) {
     World w;
-    w.node.setActive(false);
-    w.node.setScale(0.0f);
-    openPopUp(w.tweens, w.node);
-    EXPECT_TRUE(w.node.activeSelf());
-    w.clock.setFrameLength(Seconds(0.125));  // one frame per step
-    w.run(0.125s);
-    EXPECT_NEAR(w.node.scale().x, 0.8, 1e-4);
-    w.run(0.125s);
-    EXPECT_NEAR(w.node.scale().x, 1.2, 1e-4);
-    w.run(0.125s);
-    EXPECT_NEAR(w.node.scale().x, 1.0, 1e-4);
-    EXPECT_FALSE(w.tweens.isTweening(w.node));
+    w.clock.setFrameLength(Seconds(0.0625));  // two frames per step
+    const struct {
+        PopUpStart start;
+        float first;
+    } starts[] = {{PopUpStart::EightTenths, 0.8f}, {PopUpStart::Zero, 0.0f}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.first);
+        w.node.setActive(false);
+        w.node.setScale(0.3f);
+        openPopUp(w.tweens, w.node, s.start);
+        EXPECT_TRUE(w.node.activeSelf());
+        EXPECT_FLOAT_EQ(w.node.scale().x, s.first);  // at once
+        w.run(0.0625s);
+        EXPECT_NEAR(w.node.scale().x, (s.first + 1.2) / 2, 1e-4);
+        w.run(0.0625s);
+        EXPECT_NEAR(w.node.scale().x, 1.2, 1e-4);
+        w.run(0.125s);
+        EXPECT_NEAR(w.node.scale().x, 1.0, 1e-4);
+        EXPECT_FALSE(w.tweens.isTweening(w.node));
+    }
 
     bool closed = false;
+    w.node.setScale(1.1f);
     closePopUp(w.tweens, w.node).onComplete([&] { closed = true; });
-    w.run(0.125s);
-    EXPECT_NEAR(w.node.scale().x, 1.0, 1e-4);
+    EXPECT_FLOAT_EQ(w.node.scale().x, 1.0f);
+    w.run(0.0625s);
+    EXPECT_NEAR(w.node.scale().x, 0.5, 1e-4);
     EXPECT_TRUE(w.node.activeSelf());
-    w.run(0.125s);
+    w.run(0.0625s);
     EXPECT_NEAR(w.node.scale().x, 0.0, 1e-4);
     EXPECT_FALSE(w.node.activeSelf());
     EXPECT_TRUE(closed);
 
-    // Opening from zero, and an open that interrupts a close is not hidden.
-    openPopUp(w.tweens, w.node, PopUpStart::Zero);
-    w.run(0.125s);
-    EXPECT_NEAR(w.node.scale().x, 0.0, 1e-4);
+    // An open that interrupts a close is not hidden by it.
     closePopUp(w.tweens, w.node);
-    w.run(0.125s);
+    w.run(0.0625s);
     openPopUp(w.tweens, w.node);
     w.run(0.5s);
     EXPECT_TRUE(w.node.activeSelf());
