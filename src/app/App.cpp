@@ -60,8 +60,8 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     if (options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     render::WindowOptions windowOptions;
     windowOptions.display = options.headless ? render::Display::Headless : render::Display::Window;
-    windowOptions.renderer = options.softwareRenderer ? render::RendererKind::Software
-                                                      : render::RendererKind::Accelerated;
+    windowOptions.renderer =
+        options.gpu ? render::RendererKind::Accelerated : render::RendererKind::Software;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     auto window = render::Window::open(windowOptions);

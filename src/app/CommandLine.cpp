@@ -10,7 +10,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Ludo Tavolin: the Ludo game client", "ludo-tavolin"};
     cli.add_flag("--headless", o.headless,
                  "no window: SDL's dummy video and audio drivers, drawing in software");
-    cli.add_flag("--software", o.softwareRenderer, "draw in software even when a GPU is there");
+    cli.add_flag("--gpu", o.gpu, "draw with the GPU (default: in software, which needs no driver)");
     cli.add_flag("--mute", o.mute, "open no audio device");
     auto* shot = cli.add_option("--screenshot", o.screenshot,
                                 "save the frame shown --after seconds as a PNG FILE, then quit");

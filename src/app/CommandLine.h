@@ -11,7 +11,7 @@ namespace app {
 
 struct AppOptions {
     bool headless = false;                  // SDL's dummy video and audio drivers
-    bool softwareRenderer = false;          // draw in software even with a GPU
+    bool gpu = false;                       // draw with the GPU renderer
     bool mute = false;                      // open no audio device
     std::optional<std::string> screenshot;  // PNG file of the frame at `after`
     double after = 1.0;                     // seconds after start

@@ -16,6 +16,7 @@ FrontEnd::FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const Spri
       router_(stage),
       frameStart_(std::chrono::steady_clock::now()) {
     SDL_StopTextInput();  // on until a field is focused
+    router_.watchDropdowns(&painter_.openDropdown());
     inputSub_ = loop_.on(FramePhase::Input, [this](const Time&) { input(); });
     drawSub_ = loop_.on(FramePhase::Draw, [this](const Time& t) { draw(t); });
 }

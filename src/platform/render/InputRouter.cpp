@@ -9,6 +9,17 @@ namespace {
 // Far outside the canvas: lets a press go without reaching any widget.
 constexpr ui::Vec2 kNowhere{-1.0e6f, -1.0e6f};
 
+// The topmost active carousel whose node holds `point`.
+ui::Carousel* carouselAt(ui::Node& node, ui::Vec2 point) {
+    if (!node.activeInHierarchy() || node.destroying()) return nullptr;
+    for (std::size_t i = node.childCount(); i-- > 0;) {
+        if (ui::Carousel* found = carouselAt(*node.child(i), point)) return found;
+    }
+    auto* carousel = node.getComponent<ui::Carousel>();
+    return carousel && carousel->isActiveAndEnabled() && node.containsCanvasPoint(point) ? carousel
+                                                                                         : nullptr;
+}
+
 }  // namespace
 
 void InputRouter::beginFrame() {
@@ -22,26 +33,64 @@ void InputRouter::press(ui::Vec2 point) {
     down_ = true;
     dragging_ = false;
     start_ = last_ = point;
+    kind_ = Press::Stage;
+    if (open_ && *open_) {
+        const DropdownList& list = **open_;
+        if (ui::Dropdown* dropdown = list.dropdown.get(); dropdown && dropdown->expanded()) {
+            row_ = list.rowAt(point);
+            if (row_ >= 0) {
+                kind_ = Press::ListRow;
+                return;
+            }
+            if (!list.onNode(point)) {
+                dropdown->close();
+                kind_ = Press::Swallowed;
+                return;
+            }
+        }
+    }
     stage_.pointerDown(point);
 }
 
 void InputRouter::move(ui::Vec2 point) {
-    if (!down_) return;
+    if (!down_ || kind_ != Press::Stage) return;
     if (!dragging_) {
         const ui::Vec2 d = point - start_;
         if (std::hypot(d.x, d.y) < kDragSlop) return;
         dragging_ = true;
         stage_.pointerUp(kNowhere);
+        carousel_ = ui::Ref<ui::Carousel>(carouselAt(stage_.root(), start_));
     }
-    stage_.scroll(start_, point - last_);
+    const ui::Vec2 delta = point - last_;
     last_ = point;
+    if (ui::Carousel* carousel = carousel_.get()) {
+        // One cell is `cellInterval` of the carousel's width; dragging left
+        // brings the next cell in.
+        const float cell = carousel->cellInterval() * carousel->node().size().x;
+        if (cell > 0) carousel->dragBy(-delta.x / cell);
+        return;
+    }
+    stage_.scroll(start_, delta);
 }
 
 void InputRouter::release(ui::Vec2 point) {
     if (!down_) return;
     down_ = false;
+    switch (kind_) {
+        case Press::Swallowed:
+            return;
+        case Press::ListRow:
+            if (open_ && *open_ && (*open_)->rowAt(point) == row_) {
+                if (ui::Dropdown* dropdown = (*open_)->dropdown.get()) dropdown->choose(row_);
+            }
+            return;
+        case Press::Stage:
+            break;
+    }
     if (dragging_) {
         dragging_ = false;
+        if (ui::Carousel* carousel = carousel_.get()) carousel->endDrag();
+        carousel_ = ui::Ref<ui::Carousel>();
         return;
     }
     stage_.pointerUp(point);

@@ -5,8 +5,13 @@
 //                                            when both land on one widget)
 //   a press that moves past a small slop   → a drag: the press is let go
 //                                            without a click and the motion
-//                                            scrolls the scroll view under
-//                                            the point where it began
+//                                            turns the carousel or scrolls
+//                                            the scroll view under the point
+//                                            where it began (a carousel
+//                                            snaps when it is let go)
+//   a press on an open drop-down list      → picks the row it is let go on;
+//                                            a press elsewhere closes the
+//                                            list and reaches nothing
 //   wheel                                  → scroll at the mouse
 //   Escape or the Android back key         → the back key (held from the
 //                                            press until the frame after
@@ -19,7 +24,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
+
+#include "platform/render/DropdownList.h"
 #include "platform/render/Letterbox.h"
+#include "platform/ui/Carousel.h"
 #include "platform/ui/Stage.h"
 
 namespace platform::render {
@@ -32,6 +41,8 @@ class InputRouter {
     static constexpr float kWheelStep = 90.0f;
 
     explicit InputRouter(ui::Stage& stage) : stage_(stage) {}
+    // Where the painter records the open drop-down list (may be null).
+    void watchDropdowns(const std::optional<DropdownList>* open) { open_ = open; }
 
     // Called once per frame before the frame's events.
     void beginFrame();
@@ -45,7 +56,13 @@ class InputRouter {
     void move(ui::Vec2 point);
     void release(ui::Vec2 point);
 
+    enum class Press { Stage, ListRow, Swallowed };
+
     ui::Stage& stage_;
+    const std::optional<DropdownList>* open_ = nullptr;
+    Press kind_ = Press::Stage;
+    int row_ = -1;
+    ui::Ref<ui::Carousel> carousel_;
     bool down_ = false;
     bool dragging_ = false;
     ui::Vec2 start_;

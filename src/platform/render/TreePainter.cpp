@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
@@ -21,6 +22,9 @@ constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
 constexpr Color kFieldText = Color::rgb8(50, 50, 50);
 constexpr Color kFieldPlaceholder = Color::rgb8(50, 50, 50, 128);
 constexpr Color kScrollHandle = Color::rgb8(0, 0, 0, 90);
+constexpr Color kListBackground = Color::rgb8(255, 255, 255);
+constexpr Color kListChosen = Color::rgb8(222, 232, 255);
+constexpr Color kListEdge = Color::rgb8(0, 0, 0, 60);
 constexpr double kCaretPeriod = 1.0;  // seconds: half shown, half hidden
 
 Color multiply(Color a, Color b) {
@@ -76,9 +80,11 @@ void TreePainter::paint(ui::Stage& stage, const Letterbox& box, const Time& time
     box_ = &box;
     time_ = &time;
     focused_ = stage.focused();
+    open_.reset();
     const ui::Affine toPixels =
         ui::Affine::translation(box.offset) * ui::Affine::scaling({box.scale, box.scale});
     visit(stage.root(), toPixels, 1.0f);
+    drawOpenList();
     texts_.endFrame();
     out_ = nullptr;
 }
@@ -99,7 +105,7 @@ void TreePainter::visit(const ui::Node& node, const ui::Affine& parentToPixels,
     }
 
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
-        const ui::Component* component = node.component(i);
+        ui::Component* component = node.component(i);
         if (!component->isActiveAndEnabled()) continue;
         if (const auto* image = dynamic_cast<const ui::Image*>(component)) {
             drawImage(*image, node, c);
@@ -109,6 +115,8 @@ void TreePainter::visit(const ui::Node& node, const ui::Affine& parentToPixels,
             drawInputField(*field, node, c);
         } else if (const auto* bar = dynamic_cast<const ui::Scrollbar*>(component)) {
             drawScrollbar(*bar, node, c);
+        } else if (auto* dropdown = dynamic_cast<ui::Dropdown*>(component)) {
+            drawDropdown(*dropdown, node, c);
         }
     }
 
@@ -251,13 +259,25 @@ void TreePainter::drawLabel(const ui::Label& label, const ui::Node& node, const 
     }
 }
 
+void TreePainter::drawFieldText(std::string_view text, Rect rect, Color color, const Context& c,
+                                Rect* placed) {
+    const float pad = std::min(rect.height * 0.25f, 24.0f);
+    const Rect inner{rect.x + pad, rect.y, std::max(0.0f, rect.width - 2 * pad), rect.height};
+    const float fontSize = std::clamp(rect.height * 0.45f, 12.0f, 72.0f);
+    if (placed) *placed = {inner.x, inner.y + inner.height / 2, 0, 0};
+    if (text.empty()) return;
+    TextStyle style;
+    style.pixelSize = static_cast<int>(std::lround(fontSize * box_->scale));
+    style.align = ui::HorizontalAlign::Left;
+    if (const Texture* texture = texts_.get(text, style)) {
+        drawText(*texture, inner, ui::HorizontalAlign::Left, ui::VerticalAlign::Middle, color, c,
+                 placed);
+    }
+}
+
 void TreePainter::drawInputField(const ui::InputField& field, const ui::Node& node,
                                  const Context& c) {
     const Rect r = node.localRect();
-    const float pad = std::min(r.height * 0.25f, 24.0f);
-    const Rect inner{r.x + pad, r.y, std::max(0.0f, r.width - 2 * pad), r.height};
-    const float fontSize = std::clamp(r.height * 0.45f, 12.0f, 72.0f);
-
     std::string_view shown = field.text();
     Color color = kFieldText;
     if (shown.empty()) {
@@ -267,22 +287,63 @@ void TreePainter::drawInputField(const ui::InputField& field, const ui::Node& no
         appendDots(mask_, shown);
         shown = mask_;
     }
-    TextStyle style;
-    style.pixelSize = static_cast<int>(std::lround(fontSize * box_->scale));
-    style.align = ui::HorizontalAlign::Left;
-    Rect placed{inner.x, inner.y + inner.height / 2, 0, 0};
-    if (const Texture* text = shown.empty() ? nullptr : texts_.get(shown, style)) {
-        drawText(*text, inner, ui::HorizontalAlign::Left, ui::VerticalAlign::Middle, color, c,
-                 &placed);
-    }
+    Rect placed;
+    drawFieldText(shown, r, color, c, &placed);
     if (&field != focused_ ||
         std::fmod(time_->realTime.count(), kCaretPeriod) >= kCaretPeriod / 2) {
         return;
     }
-    const float caretX = field.text().empty() ? inner.x : placed.x + placed.width;
+    const float fontSize = std::clamp(r.height * 0.45f, 12.0f, 72.0f);
+    const float caretX = field.text().empty() ? placed.x : placed.x + placed.width;
     const float caretH = fontSize * 1.2f;
     drawRect(nullptr, {caretX, r.y + (r.height - caretH) / 2, 3.0f, caretH}, {0, 0, 1, 1},
              kFieldText, c);
+}
+
+void TreePainter::drawDropdown(ui::Dropdown& dropdown, const ui::Node& node, const Context& c) {
+    const Rect r = node.localRect();
+    const float arrow = std::min(r.height, r.width / 4);
+    drawFieldText(dropdown.selectedText(), {r.x, r.y, r.width - arrow, r.height}, kFieldText, c);
+    // The arrow: a small triangle pointing down (up while open).
+    const float cx = r.x + r.width - arrow / 2;
+    const float cy = r.y + r.height / 2;
+    const float half = arrow * 0.18f;
+    const float dir = dropdown.expanded() ? -1.0f : 1.0f;
+    Vec2 points[3] = {c.toPixels.apply({cx - half, cy - dir * half / 2}),
+                      c.toPixels.apply({cx + half, cy - dir * half / 2}),
+                      c.toPixels.apply({cx, cy + dir * half})};
+    const Vec2 uv[3] = {};
+    out_->addFan(nullptr, points, uv, 3, toSdl(multiply(kFieldText, c.tint), c.opacity));
+
+    if (!dropdown.expanded() || dropdown.options().empty()) return;
+    DropdownList list;
+    list.dropdown = ui::Ref<ui::Dropdown>(dropdown);
+    list.nodeToCanvas = node.localToCanvas();
+    list.node = r;
+    list.rows = static_cast<int>(dropdown.options().size());
+    list.list = {r.x, r.y + r.height, r.width, r.height * static_cast<float>(list.rows)};
+    open_ = list;
+    openToPixels_ = c.toPixels;
+}
+
+void TreePainter::drawOpenList() {
+    if (!open_) return;
+    const ui::Dropdown* dropdown = open_->dropdown.get();
+    if (!dropdown) return;
+    out_->setClip(std::nullopt);
+    Context c;
+    c.toPixels = openToPixels_;
+    const Rect list = open_->list;
+    const float rowHeight = open_->rowHeight();
+    const float edge = 2.0f;
+    drawRect(nullptr, {list.x - edge, list.y, list.width + 2 * edge, list.height + edge},
+             {0, 0, 1, 1}, kListEdge, c);
+    for (int i = 0; i < open_->rows; ++i) {
+        const Rect row{list.x, list.y + rowHeight * static_cast<float>(i), list.width, rowHeight};
+        drawRect(nullptr, row, {0, 0, 1, 1}, i == dropdown->value() ? kListChosen : kListBackground,
+                 c);
+        drawFieldText(dropdown->options()[static_cast<std::size_t>(i)], row, kFieldText, c);
+    }
 }
 
 void TreePainter::drawScrollbar(const ui::Scrollbar& bar, const ui::Node& node, const Context& c) {

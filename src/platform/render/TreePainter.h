@@ -10,6 +10,9 @@
 //   InputField  its text (dots for passwords) or its placeholder, and the
 //               blinking caret while focused;
 //   Scrollbar   its handle;
+//   Dropdown    the chosen option with an arrow, and while open its list of
+//               options on top of everything else (recorded in
+//               `openDropdown` for the input router);
 //   Selectable  the graphics on its node darkened while pressed and tinted
 //               with its disabled colour while not interactable.
 // Opacity multiplies down the tree, rotation and scale of every node apply
@@ -24,12 +27,14 @@
 
 #include "platform/core/Time.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/DropdownList.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/Stage.h"
 
 namespace platform::ui {
+class Dropdown;
 class Image;
 class InputField;
 class Label;
@@ -45,6 +50,8 @@ class TreePainter {
     // Fills `out` with the drawing of `stage` at `time` (the caret blinks
     // in real time).
     void paint(ui::Stage& stage, const Letterbox& box, const Time& time, DrawList& out);
+    // The open drop-down list drawn by the last paint (the topmost one).
+    const std::optional<DropdownList>& openDropdown() const { return open_; }
 
   private:
     struct Context {
@@ -58,6 +65,11 @@ class TreePainter {
     void drawLabel(const ui::Label& label, const ui::Node& node, const Context& c);
     void drawInputField(const ui::InputField& field, const ui::Node& node, const Context& c);
     void drawScrollbar(const ui::Scrollbar& bar, const ui::Node& node, const Context& c);
+    void drawDropdown(ui::Dropdown& dropdown, const ui::Node& node, const Context& c);
+    void drawOpenList();
+    // A single line of text in `rect`, left-aligned with the field padding.
+    void drawFieldText(std::string_view text, ui::Rect rect, ui::Color color, const Context& c,
+                       ui::Rect* placed = nullptr);
     // A texture (or a plain rectangle, when null) over `rect` of node space.
     void drawRect(SDL_Texture* texture, ui::Rect rect, ui::Rect uvRect, ui::Color color,
                   const Context& c);
@@ -75,6 +87,8 @@ class TreePainter {
     const Time* time_ = nullptr;
     const ui::InputField* focused_ = nullptr;
     std::string mask_;  // reused for password dots
+    std::optional<DropdownList> open_;
+    ui::Affine openToPixels_;
 };
 
 }  // namespace platform::render

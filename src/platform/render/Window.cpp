@@ -64,6 +64,9 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
 
     const bool software = headless || options.renderer == RendererKind::Software;
+    // Without this SDL would present a software frame through a GL texture,
+    // loading the GL driver after all.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const Uint32 rendererFlags =
         software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rendererFlags);

@@ -19,12 +19,16 @@
 namespace platform::render {
 
 enum class Display { Window, Headless };
-enum class RendererKind { Accelerated, Software };
+// Software draws on the CPU into the window's own framebuffer: lean (no GL
+// driver is loaded) and exact, and quick enough for a UI that is drawn only
+// when it changes. Accelerated uses the GPU driver and falls back to
+// software when there is none.
+enum class RendererKind { Software, Accelerated };
 
 struct WindowOptions {
     std::string title = "Ludo Tavolin";
     Display display = Display::Window;
-    RendererKind renderer = RendererKind::Accelerated;
+    RendererKind renderer = RendererKind::Software;
     // Size in points; 0 picks 9:16 at 85 % of the display's height (or
     // 540×960 without a display).
     int width = 0;

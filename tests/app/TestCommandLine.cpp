@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+app::CommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ludo-tavolin");
+    return app::parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+}  // namespace
+
+TEST(CommandLine, ReadsTheOptions) {
+    const auto line = parse({"--headless", "--screenshot", "/tmp/x.png", "--after", "2.5",
+                             "--stats", "--set", "tcpPort=1", "--set", "isLocal=true", "--settings",
+                             "s.json", "--data-dir", "/tmp/d"});
+    ASSERT_FALSE(line.exitCode) << line.message;
+    const app::AppOptions& o = line.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.screenshot, "/tmp/x.png");
+    EXPECT_DOUBLE_EQ(o.after, 2.5);
+    EXPECT_EQ(o.sets, (std::vector<std::string>{"tcpPort=1", "isLocal=true"}));
+    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_FALSE(o.gpu);
+}
+
+TEST(CommandLine, HelpAndErrorsStopWithTheirText) {
+    const auto help = parse({"--help"});
+    ASSERT_TRUE(help.exitCode);
+    EXPECT_EQ(*help.exitCode, 0);
+    EXPECT_NE(help.message.find("--screenshot"), std::string::npos);
+
+    for (const auto& args :
+         std::vector<std::vector<const char*>>{{"--after", "1"},  // needs --screenshot
+                                               {"--screenshot", "x.png", "--after", "-1"},
+                                               {"--no-such-option"},
+                                               {"--width", "wide"}}) {
+        const auto line = parse(args);
+        ASSERT_TRUE(line.exitCode) << args.front();
+        EXPECT_NE(*line.exitCode, 0);
+        EXPECT_FALSE(line.message.empty());
+    }
+}
