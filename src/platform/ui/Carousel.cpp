@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Node.h"
+
 namespace platform::ui {
 
 float Carousel::wrap(float p) const {
@@ -61,6 +63,18 @@ void Carousel::dragBy(float cells) {
     float p = position_ + cells;
     if (!loop_) p = std::clamp(p, 0.0f, static_cast<float>(count_ - 1));
     setPosition(p);
+}
+
+float Carousel::cellSize() const {
+    if (cellSize_ > 0) return cellSize_;
+    const Vec2 size = node().size();
+    const float along = axis_ == Axis::Horizontal ? size.x : size.y;
+    return along > 0 ? along : 1;
+}
+
+void Carousel::dragByCanvas(Vec2 delta) {
+    const float along = axis_ == Axis::Horizontal ? delta.x : delta.y;
+    dragBy(-along / cellSize());
 }
 
 void Carousel::endDrag() {

@@ -7,7 +7,10 @@
 //     when it differs from the selection) and moves the position to it over
 //     `duration` with linear easing (at once for a zero duration).
 //   - `dragBy(cells)` moves the position by hand (stopping an animation);
-//     `endDrag()` snaps to the nearest cell in `snapDuration`.
+//     `endDrag()` snaps to the nearest cell in `snapDuration`. The Stage
+//     turns pointer drags over the carousel into `dragBy`, one cell per
+//     `cellSize` canvas units along the axis (the node's width or height
+//     when not set), and calls `endDrag` when the drag ends.
 //   - `cellPosition(i)` is the cell's normalised position for its look:
 //     0.5 at the centre, `cellInterval` further per cell of distance, so a
 //     cell plays its animation paused at that point.
@@ -19,6 +22,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::ui {
 
@@ -37,6 +41,15 @@ class Carousel : public Component {
     void setCellInterval(float interval) { cellInterval_ = interval > 0 ? interval : 0.2f; }
     Seconds snapDuration() const { return snapDuration_; }
     void setSnapDuration(Seconds d) { snapDuration_ = d; }
+
+    enum class Axis { Horizontal, Vertical };
+    Axis axis() const { return axis_; }
+    void setAxis(Axis axis) { axis_ = axis; }
+    // Canvas units of drag per cell; 0 means the node's size along the axis.
+    void setCellSize(float size) { cellSize_ = size > 0 ? size : 0; }
+    float cellSize() const;
+    // A pointer drag of `delta` canvas units (content follows the finger).
+    void dragByCanvas(Vec2 delta);
 
     void scrollTo(int index, Seconds duration);
     // Selects without animation: the position jumps to the cell.
@@ -66,6 +79,8 @@ class Carousel : public Component {
     Seconds duration_{0};
     bool animating_ = false;
     bool loop_ = true;
+    Axis axis_ = Axis::Horizontal;
+    float cellSize_ = 0;
     float cellInterval_ = 0.2f;
     Seconds snapDuration_{0.35};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Carousel.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
@@ -105,7 +106,10 @@ bool takesPointer(const Node& node) {
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         const Component* c = node.component(i);
         if (!c->isActiveAndEnabled()) continue;
-        if (dynamic_cast<const Selectable*>(c) || dynamic_cast<const ScrollView*>(c)) return true;
+        if (dynamic_cast<const Selectable*>(c) || dynamic_cast<const ScrollView*>(c) ||
+            dynamic_cast<const Carousel*>(c)) {
+            return true;
+        }
         if (auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget()) return true;
     }
     return false;
@@ -154,12 +158,26 @@ void Stage::pointerCancel() {
     pressed_ = Ref<Selectable>();
 }
 
+// The nearest scroll view or carousel at or above the hit node takes it.
 void Stage::scroll(Vec2 point, Vec2 delta) {
-    const Node* hit = topmostAt(*root_, point);
-    if (!hit) return;
-    if (auto* view = hit->getComponentInParent<ScrollView>(); view && view->isActiveAndEnabled()) {
-        view->scrollBy(delta);
+    for (const Node* n = topmostAt(*root_, point); n; n = n->parent()) {
+        if (auto* view = n->getComponent<ScrollView>(); view && view->isActiveAndEnabled()) {
+            view->scrollBy(delta);
+            return;
+        }
+        if (auto* carousel = n->getComponent<Carousel>();
+            carousel && carousel->isActiveAndEnabled()) {
+            carousel->dragByCanvas(delta);
+            dragged_ = Ref<Carousel>(carousel);
+            return;
+        }
     }
+}
+
+void Stage::endDrag() {
+    Carousel* carousel = dragged_.get();
+    dragged_ = Ref<Carousel>();
+    if (carousel && carousel->isActiveAndEnabled()) carousel->endDrag();
 }
 
 InputField* Stage::focused() const {

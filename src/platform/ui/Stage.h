@@ -34,6 +34,7 @@ namespace platform::ui {
 
 class Selectable;
 class InputField;
+class Carousel;
 
 class Stage {
   public:
@@ -65,8 +66,10 @@ class Stage {
     // Lets go of the press without a click (the press became a drag).
     void pointerCancel();
     // A drag or wheel by `delta` canvas units over `point`: scrolls the
-    // topmost scroll view there.
+    // topmost scroll view or carousel there.
     void scroll(Vec2 point, Vec2 delta);
+    // The drag is over: a carousel that was dragged snaps to a cell.
+    void endDrag();
     void textInput(std::string_view text);
     void backspace();
     InputField* focused() const;
@@ -104,6 +107,7 @@ class Stage {
     bool backHeld_ = false;
     Ref<Selectable> pressed_;
     Ref<InputField> focus_;
+    Ref<Carousel> dragged_;
     Subscription updateSub_;
     Subscription endSub_;
 };

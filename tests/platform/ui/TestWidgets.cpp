@@ -160,6 +160,27 @@ TEST(Carousel, ScrollsToACellInTheGivenTime) {
     EXPECT_EQ(carousel.selectedIndex(), -1);
 }
 
+TEST(Carousel, PointerDragsScrollAndSnap) {
+    uitest::World w;
+    Node& n = w.stage.root().addChild("modes");
+    n.setAnchor({0.5f, 0.5f});
+    n.setSizeDelta({500, 400});
+    auto& carousel = n.addComponent<Carousel>();
+    carousel.setItemCount(5);
+    carousel.jumpTo(1);
+    carousel.setSnapDuration(0.1s);
+    w.stage.scroll({540, 960}, {-200, 0});  // finger to the left: on to the next cells
+    w.stage.scroll({540, 960}, {-100, 30});
+    EXPECT_NEAR(carousel.position(), 1.6, 1e-5);  // 300 of 500 units per cell
+    w.stage.endDrag();
+    w.frames(1);
+    EXPECT_NEAR(carousel.position(), 2.0, 1e-5);
+    EXPECT_EQ(carousel.selectedIndex(), 2);
+    w.stage.endDrag();                    // no drag: nothing
+    w.stage.scroll({10, 10}, {-400, 0});  // outside: nothing
+    EXPECT_NEAR(carousel.position(), 2.0, 1e-5);
+}
+
 TEST(Carousel, WithoutLoopThePositionStaysInRange) {
     uitest::World w;
     auto& carousel = w.stage.root().addChild("banners").addComponent<Carousel>();
