@@ -118,9 +118,13 @@ class Run {
             if (phase_ == Phase::LoggingIn && loggedIn_) startRequests(session);
             if (!failure_.empty()) break;
             if (phase_ != Phase::Running && Clock::now() > deadline_) {
-                failure_ = phase_ == Phase::Connecting
-                               ? "cannot connect to " + target() + ": no connection within the wait"
-                               : "no login reply from " + target() + " within the wait";
+                const bool linked = session.vnt() && session.vnt()->isConnected();
+                failure_ =
+                    phase_ == Phase::LoggingIn
+                        ? "no login reply from " + target() + " within the wait"
+                    : linked ? "cannot connect to " + target() +
+                                   ": the server sent no greeting within the wait"
+                             : "cannot connect to " + target() + ": no connection within the wait";
                 exit_ = phase_ == Phase::Connecting ? ConnectExit::CannotConnect
                                                     : ConnectExit::LoginRefused;
                 break;

@@ -9,6 +9,7 @@
 // never blocks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ class GamePeer {
     void addAccount(std::string name, Account account) {
         accounts_[std::move(name)] = std::move(account);
     }
+    // Called for each request other than a ping or a login (to answer it).
+    std::function<void(const Received&)> onRequest;
+
     // Whether accepted clients are greeted with `_connection`.
     void setGreeting(bool greet) { greet_ = greet; }
 
@@ -136,6 +140,8 @@ class GamePeer {
             push("_ping_pong", Json::object());
         } else if (r.command == "_login") {
             login(r.param);
+        } else if (onRequest) {
+            onRequest(r);
         }
     }
 

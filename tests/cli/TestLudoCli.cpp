@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "session/GamePeer.h"
+
+extern char** environ;
+
+namespace LudoGame::test {
+namespace {
+
+using Json = platform::codec::Json;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<Json> events() const {
+        std::vector<Json> lines;
+        std::size_t start = 0;
+        while (start < out.size()) {
+            const std::size_t end = out.find('\n', start);
+            auto parsed = platform::codec::parseJson(out.substr(start, end - start));
+            if (parsed) lines.push_back(*parsed);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return lines;
+    }
+    std::vector<std::string> eventNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : events()) names.push_back(e.value("event", ""));
+        return names;
+    }
+};
+
+// Runs ludo-cli as a user would, serving `peer` (when given) while it runs.
+// A watchdog of 30 s of wall time ends a run that hangs.
+CliRun runCli(const std::vector<std::string>& args, GamePeer* peer) {
+    int outPipe[2];
+    int errPipe[2];
+    CliRun run;
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    std::vector<std::string> all{LUDO_CLI};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, LUDO_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (spawned != 0) return run;
+    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+
+    const auto drain = [](int fd, std::string& into) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) return;
+            into.append(buffer, static_cast<std::size_t>(n));
+        }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool exited = false;
+    while (!exited && std::chrono::steady_clock::now() < deadline) {
+        if (peer) peer->poll();
+        drain(outPipe[0], run.out);
+        drain(errPipe[0], run.err);
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        if (!exited) ::poll(fds, 2, 2);  // waits for output, at most 2 ms
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "ludo-cli did not end within the watchdog";
+    }
+    drain(outPipe[0], run.out);
+    drain(errPipe[0], run.err);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class LudoCli : public ::testing::Test {
+  protected:
+    LudoCli() {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("ludo-cli-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        peer.addAccount("tok-1", {"", "alice", "tok-1"});
+        peer.addAccount("alice", {"pw", "alice", "tok-from-profile"});
+        peer.addAccount("tok-from-profile", {"", "alice", "tok-from-profile"});
+        peer.onRequest = [this](const GamePeer::Received& r) {
+            if (r.command == "DiceClickRequest") {
+                peer.push("DICE_TURN_EVENT",
+                          Json{{"ROOM_NAME", r.param.value("ROOM_NAME", "")}, {"MAX_TIME", 10}});
+            }
+        };
+    }
+    ~LudoCli() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+    std::vector<std::string> connectArgs() const {
+        return {"connect", "--host", "127.0.0.1", "--port", std::to_string(peer.port())};
+    }
+    static std::vector<std::string> plus(std::vector<std::string> a,
+                                         const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+    std::vector<std::string> loginsSeen() const {
+        std::vector<std::string> users;
+        for (const auto& r : peer.requests()) {
+            if (r.command == "_login") users.push_back(r.param.value("USERNAME", ""));
+        }
+        return users;
+    }
+
+    GamePeer peer;
+    std::filesystem::path dataDir;
+};
+
+TEST_F(LudoCli, LogsInWithATokenSendsInOrderAndPrintsEveryEvent) {
+    const CliRun run =
+        runCli(plus(connectArgs(), {"--token", "tok-1", "--send", "DiceClickRequest",
+                                    R"({"ROOM_NAME":"r1"})", "--send", "PinClickRequest",
+                                    R"({"ROOM_NAME":"r1","PIN_ID":2})", "--for", "0.3"}),
+               &peer);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto requests = peer.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(
+        requests[0].text,
+        R"({"_URI":"_login","PARAM":{"LOBBY_NAME":"LUDO_LOBBY","USERNAME":"tok-1","PASSWORD":""}})");
+    EXPECT_EQ(requests[1].text, R"({"_URI":"DiceClickRequest","PARAM":{"ROOM_NAME":"r1"}})");
+    EXPECT_EQ(requests[2].text,
+              R"({"_URI":"PinClickRequest","PARAM":{"ROOM_NAME":"r1","PIN_ID":2}})");
+
+    EXPECT_EQ(run.eventNames(), (std::vector<std::string>{"OnConnectionEventer", "OnLogInEventer",
+                                                          "ProfileEventer", "DiceTurnEventer"}));
+    EXPECT_NE(
+        run.out.find(R"({"event":"DiceTurnEventer","param":{"ROOM_NAME":"r1","MAX_TIME":10}})"),
+        std::string::npos)
+        << run.out;
+    // Credentials never reach the output.
+    EXPECT_EQ(run.out.find("tok-1"), std::string::npos) << run.out;
+}
+
+TEST_F(LudoCli, APasswordLoginLeavesATokenThatTheNextRunUses) {
+    const auto withDir = plus(connectArgs(), {"--data-dir", dataDir.string(), "--for", "0.1"});
+    const CliRun first = runCli(plus(withDir, {"--login", "alice", "--password", "pw"}), &peer);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const CliRun second = runCli(withDir, &peer);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(loginsSeen(), (std::vector<std::string>{"alice", "tok-from-profile"}));
+    const auto& names = second.eventNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "OnLogInEventer"), names.end());
+}
+
+TEST_F(LudoCli, ARefusedLoginEndsWithAMessageAndForgetsTheToken) {
+    const auto withDir = plus(connectArgs(), {"--data-dir", dataDir.string(), "--for", "0.1"});
+    const CliRun refused = runCli(plus(withDir, {"--token", "wrong"}), &peer);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("login refused by 127.0.0.1:" + std::to_string(peer.port()) +
+                               ": Invalid login"),
+              std::string::npos)
+        << refused.err;
+    // The next run has no token to try.
+    const CliRun next = runCli(withDir, &peer);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(loginsSeen(), std::vector<std::string>{"wrong"});
+}
+
+TEST_F(LudoCli, EndsWithAMessageWhenItCannotConnect) {
+    std::uint16_t deadPort = 0;
+    {
+        GamePeer gone;
+        deadPort = gone.port();
+    }
+    const CliRun run = runCli(
+        {"connect", "--host", "127.0.0.1", "--port", std::to_string(deadPort), "--token", "t"},
+        nullptr);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("cannot connect to 127.0.0.1:" + std::to_string(deadPort)),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(LudoCli, ServerThatNeverGreetsIsAConnectFailureAfterTheWait) {
+    peer.setGreeting(false);
+    const CliRun run = runCli(plus(connectArgs(), {"--wait", "0.5"}), &peer);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("cannot connect to 127.0.0.1:" + std::to_string(peer.port()) +
+                           ": the server sent no greeting"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(LudoCli, SpeaksGzipWhenAsked) {
+    GamePeer zipped(true);
+    zipped.addAccount("tok-1", {"", "alice", "tok-1"});
+    const CliRun run =
+        runCli({"connect", "--host", "127.0.0.1", "--port", std::to_string(zipped.port()), "--gzip",
+                "--token", "tok-1", "--send", "SupportChatFetchRequest", "{}", "--for", "0.1"},
+               &zipped);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto requests = zipped.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].text, R"({"_URI":"SupportChatFetchRequest","PARAM":{}})");
+}
+
+TEST_F(LudoCli, RejectsBadCommandLinesBeforeConnecting) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no host", {"connect", "--port", "7933"}},
+        {"no subcommand", {}},
+        {"password without user", plus(connectArgs(), {"--password", "pw"})},
+        {"token and login",
+         plus(connectArgs(), {"--token", "t", "--login", "a", "--password", "p"})},
+        {"encrypt without key", plus(connectArgs(), {"--encrypt"})},
+        {"parameters not an object", plus(connectArgs(), {"--send", "GameListRequest", "[1]"})},
+        {"parameters not JSON", plus(connectArgs(), {"--send", "GameListRequest", "{"})},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.args, &peer);
+        EXPECT_NE(run.exitCode, 0) << c.name;
+        EXPECT_FALSE(run.err.empty()) << c.name;
+    }
+    EXPECT_EQ(peer.accepted(), 0u);
+}
+
+}  // namespace
+}  // namespace LudoGame::test
