@@ -6,6 +6,7 @@ namespace platform::scene {
 
 SceneManager::SceneManager(FrameLoop& loop, ui::Stage& stage) : stage_(stage) {
     keptRoot_ = &stage.root().addChild("DontDestroyOnLoad");
+    keptRoot_->setSceneContainer(true);
     input_ = loop.on(FramePhase::Input, [this](const Time&) {
         if (!pending_.empty()) build();
     });
@@ -55,6 +56,7 @@ void SceneManager::build() {
     }
     ui::Node& root = stage_.root().addChild(name);
     root.setAsFirstSibling();
+    root.setSceneContainer(true);
     sceneRoot_ = ui::NodeRef(root);
     active_ = name;
     // Copy: a builder may register scenes.

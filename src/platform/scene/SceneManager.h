@@ -8,7 +8,8 @@
 // `keepOnLoad` are moved under the kept root, the old scene root is
 // destroyed (torn down at the end of that frame; it stops updating at
 // once), a new scene root named after the scene is created as the first
-// child of the stage root (so kept nodes draw on top of it), the builder
+// child of the stage root (so kept nodes draw on top of it; both are scene
+// containers, so full names start below them), the builder
 // fills it and `sceneLoaded` is raised with the name. A second load asked for
 // before the first is built replaces it. A builder's failure is logged and
 // raised on `loadFailed` (before `sceneLoaded`); what it built stays.

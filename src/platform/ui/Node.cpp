@@ -97,7 +97,10 @@ void Node::setAsFirstSibling() {
 
 std::string Node::fullName() const {
     std::vector<const Node*> chain;
-    for (const Node* n = this; n && n->parent_; n = n->parent_) chain.push_back(n);
+    for (const Node* n = this; n->parent_; n = n->parent_) {
+        chain.push_back(n);
+        if (n->parent_->sceneContainer_) break;
+    }
     if (chain.empty()) return name_;  // the root itself
     std::string name;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

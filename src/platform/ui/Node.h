@@ -72,9 +72,14 @@ class Node {
     void setAsLastSibling();
     void setAsFirstSibling();
 
-    // Names from the top of the tree (below the stage root) down to this
-    // node, joined by "/".
+    // Names from the top of the tree down to this node, joined by "/". The
+    // top is the node below the stage root or below a scene container, so a
+    // scene's nodes are named as in that scene alone ("Canvas/Top/coins").
     std::string fullName() const;
+    // Marks a container that stands for a scene (the scene manager's roots):
+    // full names of the nodes below it start below it.
+    void setSceneContainer(bool on) { sceneContainer_ = on; }
+    bool sceneContainer() const { return sceneContainer_; }
 
     // --- active state ---
     bool activeSelf() const { return activeSelf_; }
@@ -198,6 +203,7 @@ class Node {
     bool destroyQueued_ = false;  // destroy() was called on this node
     bool keepOnLoad_ = false;
     bool clipChildren_ = false;
+    bool sceneContainer_ = false;
 
     Vec2 position_;
     Vec2 sizeDelta_;

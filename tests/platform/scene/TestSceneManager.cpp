@@ -45,7 +45,7 @@ TEST(SceneManager, LoadsOnTheNextFrameAndDestroysTheOldScene) {
     EXPECT_EQ(w.scenes.activeScene(), "SplashScreen");
     EXPECT_FALSE(w.scenes.loading());
     ASSERT_NE(w.scenes.sceneRoot(), nullptr);
-    EXPECT_EQ(w.scenes.sceneRoot()->child(0)->fullName(), "SplashScreen/Canvas");
+    EXPECT_EQ(w.scenes.sceneRoot()->child(0)->fullName(), "Canvas");  // as in the scene alone
     // Built at the start of the frame: its components already started in it.
     EXPECT_EQ(w.log, (Log{"SplashScreen:awake", "SplashScreen:enable", "SplashScreen:start",
                           "SplashScreen:update"}));
@@ -87,7 +87,8 @@ TEST(SceneManager, KeptNodesSurviveLoads) {
     w.loop.advanceFrames(2);
     EXPECT_EQ(dialog.parent(), &w.scenes.keptRoot());
     EXPECT_EQ(find<Label>(w.stage.root(), "message")->text(), "Quit?");
-    EXPECT_EQ(dialog.fullName(), "DontDestroyOnLoad/ConfirmView");
+    EXPECT_EQ(dialog.fullName(), "ConfirmView");
+    EXPECT_EQ(findNode(dialog, "message")->fullName(), "ConfirmView/message");
     // The scene draws below the kept nodes.
     EXPECT_EQ(w.stage.root().child(0), w.scenes.sceneRoot());
     EXPECT_EQ(w.stage.root().childCount(), 2u);

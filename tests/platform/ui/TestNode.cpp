@@ -65,6 +65,10 @@ TEST(Node, FullNameAndFindByName) {
     EXPECT_EQ(coins.fullName(), "Lobby/Top/coins");
     EXPECT_EQ(GetFullName(lobby), "Lobby");
     EXPECT_EQ(w.stage.root().fullName(), "Canvas");
+    lobby.setSceneContainer(true);  // names start below a scene container
+    EXPECT_EQ(coins.fullName(), "Top/coins");
+    EXPECT_EQ(lobby.fullName(), "Lobby");
+    lobby.setSceneContainer(false);
 
     EXPECT_EQ(find<Label>(lobby, "coins"), coins.getComponent<Label>());  // depth first
     EXPECT_EQ(findNode(lobby, "Lobby"), &lobby);                          // root included
