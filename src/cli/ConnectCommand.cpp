@@ -78,7 +78,10 @@ class Run {
                 return ConnectExit::Usage;
             }
         }
+        // A given token, or a password login (whose profile brings a new
+        // token), takes the place of the stored one.
         if (options_.token) store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, *options_.token);
+        if (options_.user) store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, "");
 
         platform::SystemClock clock;
         platform::FrameLoop loop(clock);

@@ -23,7 +23,8 @@ void addConnect(CLI::App& app, LudoCli::ConnectOptions& options, std::vector<std
     auto* encrypt = connect->add_flag("--encrypt", options.encrypt, "Encrypt messages");
     auto* key = connect->add_option("--key", options.key, "Transport key");
     encrypt->needs(key);
-    auto* login = connect->add_option("--login", options.user, "User name to log in with");
+    auto* login = connect->add_option("--login", options.user,
+                                      "User name to log in with (replaces a stored token)");
     auto* password = connect->add_option("--password", options.password, "Password");
     auto* token = connect->add_option("--token", options.token, "Access token to log in with");
     login->needs(password);

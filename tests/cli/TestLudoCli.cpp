@@ -174,7 +174,10 @@ TEST_F(LudoCli, APasswordLoginLeavesATokenThatTheNextRunUses) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const CliRun second = runCli(withDir, &peer);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(loginsSeen(), (std::vector<std::string>{"alice", "tok-from-profile"}));
+    // A password login again replaces the stored token instead of trying it too.
+    const CliRun third = runCli(plus(withDir, {"--login", "alice", "--password", "pw"}), &peer);
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    EXPECT_EQ(loginsSeen(), (std::vector<std::string>{"alice", "tok-from-profile", "alice"}));
     const auto& names = second.eventNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "OnLogInEventer"), names.end());
 }
