@@ -100,7 +100,9 @@ Status FileCredentialStore::write(std::string_view name, std::string_view secret
     // The secret goes to a fresh private file first and replaces the old one
     // by a rename, so a reader sees the old secret or the new one, never a
     // part of either.
-    std::string temporary = (folder_ / ("." + std::string(name) + ".XXXXXX")).string();
+    std::string temporaryName(".");
+    temporaryName.append(name).append(".XXXXXX");
+    std::string temporary = (folder_ / temporaryName).string();
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return systemError("cannot create a credential file");
     const auto discard = [&](std::string_view what) {

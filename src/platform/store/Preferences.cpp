@@ -274,8 +274,11 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
     fs::path aside;
     std::error_code ignored;
     for (int n = 0;; ++n) {
+        std::string suffix(".corrupt-");
+        suffix.append(std::to_string(stamp));
+        if (n > 0) suffix.append("-").append(std::to_string(n));
         aside = file;
-        aside += ".corrupt-" + std::to_string(stamp) + (n > 0 ? "-" + std::to_string(n) : "");
+        aside += suffix;
         if (!fs::exists(aside, ignored)) break;
     }
     std::error_code error;

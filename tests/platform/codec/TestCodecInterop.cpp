@@ -76,7 +76,9 @@ class CodecInterop : public testing::Test {
     std::string temp(std::string_view name, std::string_view data) {
         const auto file = folder_ / name;
         writeFile(file, data);
-        return "'" + file.string() + "'";
+        std::string quoted = "'";
+        quoted.append(file.string()).append("'");
+        return quoted;
     }
 
     std::filesystem::path folder_;

@@ -61,14 +61,16 @@ TEST(Gzip, StopsAtMaxOutput) {
 
 TEST(Gzip, RefusesBrokenStreams) {
     const Bytes packed = gzipCompress(repetitive(5'000)).value();
+    ASSERT_GT(packed.size(), 20u);
     Bytes truncated(packed.begin(), packed.end() - 4);  // without the length
     Bytes headerOnly(packed.begin(), packed.begin() + 10);
     Bytes badCrc = packed;
     badCrc[badCrc.size() - 6] ^= 0xff;
     Bytes badBody = packed;
     badBody[12] ^= 0xff;
-    Bytes wrongLength = packed;  // the trailer's size, which also sizes the first buffer
-    wrongLength.back() = 0x7f;
+    // The size in the trailer, which also sizes the first buffer, set far too large.
+    Bytes wrongLength(packed.begin(), packed.end() - 1);
+    wrongLength.push_back(0x7f);
     Bytes trailingGarbage = packed;
     trailingGarbage.push_back('x');
     const Bytes zlibStream = {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};  // zlib, not gzip

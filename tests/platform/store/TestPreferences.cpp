@@ -26,6 +26,12 @@ void writeFile(const std::filesystem::path& file, std::string_view data) {
     std::ofstream(file, std::ios::binary) << data;
 }
 
+std::string keyNumber(int i) {
+    std::string key = "k";
+    key += std::to_string(i);
+    return key;
+}
+
 // Files beside `file` whose names start with its name followed by ".corrupt-".
 std::vector<std::filesystem::path> asideFiles(const std::filesystem::path& file) {
     std::vector<std::filesystem::path> found;
@@ -172,7 +178,7 @@ TEST(Preferences, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
          [](const auto& file) {
              {
                  auto p = Preferences::open(file);
-                 for (int i = 0; i < 200; ++i) p->setString("k" + std::to_string(i), "value");
+                 for (int i = 0; i < 200; ++i) p->setString(keyNumber(i), "value");
                  p->save();
              }
              std::string data = readFile(file);
