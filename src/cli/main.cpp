@@ -21,12 +21,15 @@ void addConnect(CLI::App& app, LudoCli::ConnectOptions& options, std::vector<std
         ->check(CLI::Range(1, 65535));
     connect->add_flag("--gzip", options.gzip, "Compress messages");
     auto* encrypt = connect->add_flag("--encrypt", options.encrypt, "Encrypt messages");
-    auto* key = connect->add_option("--key", options.key, "Transport key");
+    // Secrets may also come from the environment, out of the process list.
+    auto* key = connect->add_option("--key", options.key, "Transport key")->envname("LUDO_KEY");
     encrypt->needs(key);
     auto* login = connect->add_option("--login", options.user,
                                       "User name to log in with (replaces a stored token)");
-    auto* password = connect->add_option("--password", options.password, "Password");
-    auto* token = connect->add_option("--token", options.token, "Access token to log in with");
+    auto* password =
+        connect->add_option("--password", options.password, "Password")->envname("LUDO_PASSWORD");
+    auto* token = connect->add_option("--token", options.token, "Access token to log in with")
+                      ->envname("LUDO_TOKEN");
     login->needs(password);
     password->needs(login);
     token->excludes(login);

@@ -168,6 +168,14 @@ TEST_F(LudoCli, LogsInWithATokenSendsInOrderAndPrintsEveryEvent) {
     EXPECT_EQ(run.out.find("tok-1"), std::string::npos) << run.out;
 }
 
+TEST_F(LudoCli, TakesTheTokenFromTheEnvironment) {
+    setenv("LUDO_TOKEN", "tok-1", 1);
+    const CliRun run = runCli(plus(connectArgs(), {"--for", "0.1"}), &peer);
+    unsetenv("LUDO_TOKEN");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(loginsSeen(), std::vector<std::string>{"tok-1"});
+}
+
 TEST_F(LudoCli, APasswordLoginLeavesATokenThatTheNextRunUses) {
     const auto withDir = plus(connectArgs(), {"--data-dir", dataDir.string(), "--for", "0.1"});
     const CliRun first = runCli(plus(withDir, {"--login", "alice", "--password", "pw"}), &peer);
