@@ -86,7 +86,6 @@ void Connection::send(std::string frame) {
         // Closing reports to the lobby, which may be in the middle of the
         // broadcast that called us: close from the loop instead.
         open_ = false;
-        queue_.clear();
         auto self = shared_from_this();
         asio::post(socket_.get_executor(), [this, self] { close(); });
         return;
@@ -104,7 +103,11 @@ void Connection::writeNext() {
     auto self = shared_from_this();
     asio::async_write(socket_, asio::buffer(queue_.front()),
                       [this, self](const boost::system::error_code& ec, std::size_t) {
-                          if (ec) {
+                          // The frame being written stays queued until here:
+                          // close() never frees a buffer that a write uses.
+                          if (ec || !open_) {
+                              writing_ = false;
+                              queue_.clear();
                               close();
                               return;
                           }
@@ -121,8 +124,7 @@ void Connection::close() {
     boost::system::error_code ec;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     socket_.close(ec);
-    queue_.clear();
-    queuedBytes_ = 0;
+    if (!writing_) queue_.clear();
     host_.onClosed(id_);
 }
 

@@ -8,9 +8,13 @@ namespace server::game::test {
 
 namespace asio = boost::asio;
 
-bool TestClient::connect(std::uint16_t port, const char* host) {
+bool TestClient::connect(std::uint16_t port, const char* host, int receiveBuffer) {
     boost::system::error_code ec;
-    socket_.connect({asio::ip::make_address(host), port}, ec);
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    socket_.open(endpoint.protocol(), ec);
+    if (!ec && receiveBuffer > 0)
+        socket_.set_option(asio::socket_base::receive_buffer_size(receiveBuffer), ec);
+    if (!ec) socket_.connect(endpoint, ec);
     return !ec;
 }
 

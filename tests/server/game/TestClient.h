@@ -30,7 +30,9 @@ class TestClient {
   public:
     explicit TestClient(CodecSettings codec = {}) : codec_(std::move(codec)) {}
 
-    bool connect(std::uint16_t port, const char* host = "127.0.0.1");
+    // `receiveBuffer` > 0 pins the socket's receive buffer (no autotuning),
+    // for a client that is meant to fall behind.
+    bool connect(std::uint16_t port, const char* host = "127.0.0.1", int receiveBuffer = 0);
     void send(const std::string& command, Json param = Json::object());
     void sendRaw(const std::string& bytes);
 

@@ -487,6 +487,25 @@ TEST_F(GameServerTest, FloodLosesTheConnection) {
     EXPECT_TRUE(bystander->waitFor("_ping_pong"));
 }
 
+TEST_F(GameServerTest, ClientThatDoesNotReadLosesTheConnection) {
+    server->stop();
+    settings.limits.maxQueuedBytes = 64 * 1024;
+    settings.limits.messagesPerSecond = 1e6;
+    settings.limits.burst = 1e6;
+    startServer();
+    auto bystander = newPlayer("reader@example.com");
+    TestClient slowClient(settings.codec);
+    ASSERT_TRUE(slowClient.connect(server->port(), "127.0.0.1", 4096));
+    auto* slow = &slowClient;
+    std::string requests;
+    // Far more answers than the socket buffers on both ends hold.
+    for (int i = 0; i < 10000; ++i) requests += framed(R"({"_URI":"GameListRequest","PARAM":{}})");
+    slow->sendRaw(requests);  // and reads nothing until the end
+    bystander->send("_ping_pong");
+    EXPECT_TRUE(bystander->waitFor("_ping_pong"));
+    EXPECT_TRUE(slow->closedByServer(10s));
+}
+
 class CodecLayersTest : public ServerFixture {};
 
 TEST_F(CodecLayersTest, GzipAndAesOnBothDirections) {
