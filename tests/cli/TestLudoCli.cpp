@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,17 +230,40 @@ TEST_F(LudoCli, ServerThatNeverGreetsIsAConnectFailureAfterTheWait) {
         << run.err;
 }
 
-TEST_F(LudoCli, SpeaksGzipWhenAsked) {
-    GamePeer zipped(true);
-    zipped.addAccount("tok-1", {"", "alice", "tok-1"});
-    const CliRun run =
-        runCli({"connect", "--host", "127.0.0.1", "--port", std::to_string(zipped.port()), "--gzip",
-                "--token", "tok-1", "--send", "SupportChatFetchRequest", "{}", "--for", "0.1"},
-               &zipped);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto requests = zipped.requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].text, R"({"_URI":"SupportChatFetchRequest","PARAM":{}})");
+TEST_F(LudoCli, SpeaksGzipAndEncryptionWhenAsked) {
+    struct Case {
+        bool gzip;
+        std::optional<std::string> key;
+        std::vector<std::string> flags;
+    };
+    const Case cases[] = {
+        {true, std::nullopt, {"--gzip"}},
+        {false, "transport-key-1", {"--encrypt", "--key", "transport-key-1"}},
+        {true, "transport-key-1", {"--gzip", "--encrypt", "--key", "transport-key-1"}},
+    };
+    for (const Case& c : cases) {
+        GamePeer coded(c.gzip, c.key);
+        coded.addAccount("tok-1", {"", "alice", "tok-1"});
+        std::vector<std::string> args{"connect",
+                                      "--host",
+                                      "127.0.0.1",
+                                      "--port",
+                                      std::to_string(coded.port()),
+                                      "--token",
+                                      "tok-1",
+                                      "--send",
+                                      "SupportChatFetchRequest",
+                                      "{}",
+                                      "--for",
+                                      "0.1"};
+        const CliRun run = runCli(plus(args, c.flags), &coded);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto requests = coded.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].text, R"({"_URI":"SupportChatFetchRequest","PARAM":{}})");
+        EXPECT_EQ(run.eventNames(), (std::vector<std::string>{"OnConnectionEventer",
+                                                              "OnLogInEventer", "ProfileEventer"}));
+    }
 }
 
 TEST_F(LudoCli, RejectsBadCommandLinesBeforeConnecting) {

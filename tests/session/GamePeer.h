@@ -1,7 +1,7 @@
 #pragma once
 // A scripted game server for the session tests: a TCP listener on loopback
 // (port chosen by the system) speaking the 4-byte length framing with the
-// message envelope, optionally gzipped. It greets every accepted client with
+// message envelope, optionally gzipped and encrypted. It greets every accepted client with
 // `_connection`, answers `_ping_pong`, answers `_login` from a table of
 // accepted user names (a token is a user name with an empty password), and
 // otherwise records what it receives and pushes what a test tells it to.
@@ -20,6 +20,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "net/CryptoUtils.h"
 #include "net/FrameReader.h"
 #include "net/GZipUtils.h"
 #include "platform/codec/Json.h"
@@ -41,8 +42,10 @@ class GamePeer {
         std::string token;  // sent back in PROFILE_EVENT
     };
 
-    explicit GamePeer(bool gzip = false)
+    // `key`: the transport key when messages are encrypted.
+    explicit GamePeer(bool gzip = false, std::optional<std::string> key = std::nullopt)
         : gzip_(gzip), acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+        if (key) crypto_.emplace(*key);
         acceptor_.non_blocking(true);
     }
 
@@ -77,7 +80,8 @@ class GamePeer {
     }
     void pushText(const std::string& text) {
         std::string payload = text;
-        if (gzip_) payload = VNT::GZipUtils::zip(text).value();
+        if (gzip_) payload = VNT::GZipUtils::zip(payload).value();
+        if (crypto_) payload = crypto_->Encrypt(payload).value();
         const auto head = VNT::IntToBytes(static_cast<std::int32_t>(payload.size()));
         outbox_.append(head.begin(), head.end());
         outbox_.append(payload);
@@ -110,6 +114,7 @@ class GamePeer {
             if (inbox_.size() < 4 + length) break;
             std::string payload = inbox_.substr(4, length);
             inbox_.erase(0, 4 + length);
+            if (crypto_) payload = crypto_->Decrypt(payload).valueOr("");
             if (gzip_) payload = VNT::GZipUtils::UnZip(payload).valueOr("");
             handle(std::move(payload));
             if (!client_) return;
@@ -170,6 +175,7 @@ class GamePeer {
     }
 
     bool gzip_;
+    std::optional<VNT::CryptoUtils> crypto_;
     bool greet_ = true;
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
