@@ -58,6 +58,24 @@ TEST_F(IncomingCommands, EveryCommandRaisesItsOwnEventWithTheParameters) {
     EXPECT_EQ(n, 27);
 }
 
+TEST_F(IncomingCommands, SystemRepliesRaiseTheClientEvents) {
+    recordEvents();
+    struct Case {
+        const char* command;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"_login", {"OnLogInEventer"}},         {"_register", {"signUpEventer"}},
+        {"_register_error", {"signUpEventer"}}, {"_logout", {"OnLogoutEventer"}},
+        {"_leave_room", {"RoomLeaveEventer"}},  {"_join_room", {}},  // logged only
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        deliver(c.command, Json{{"status", true}, {"message", "ok"}});
+        EXPECT_EQ(namesBesideMarkers(), c.events) << c.command;
+    }
+}
+
 TEST_F(IncomingCommands, UnknownAndWrongCaseCommandsRaiseNothing) {
     recordEvents();
     for (const char* command : {"dice_turn_event", "Dice_Turn_Event", "DICE_TURN_EVENT ",
