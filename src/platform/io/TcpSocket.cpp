@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <boost/asio/connect.hpp>
@@ -29,6 +31,38 @@ asio::ip::address_v6 toV6(const asio::ip::address& address) {
     return asio::ip::make_address_v6(asio::ip::v4_mapped, address.to_v4());
 }
 
+// A host-name lookup on a thread of its own. getaddrinfo can block for
+// seconds; the socket only polls `done`, and may be destroyed (or the whole
+// connection abandoned) while the lookup still runs: the thread owns its
+// share of the job and finishes alone.
+struct Lookup {
+    std::mutex mutex;
+    bool done = false;
+    std::string error;
+    std::vector<tcp::endpoint> endpoints;
+
+    static std::shared_ptr<Lookup> start(std::string host, std::string port) {
+        auto lookup = std::make_shared<Lookup>();
+        std::thread([lookup, host = std::move(host), port = std::move(port)] {
+            asio::io_context io;
+            tcp::resolver resolver(io);
+            error_code ec;
+            const auto results = resolver.resolve(host, port, tcp::resolver::numeric_service, ec);
+            std::lock_guard lock(lookup->mutex);
+            if (ec) {
+                lookup->error = ec.message();
+            } else {
+                for (const auto& entry : results) {
+                    lookup->endpoints.emplace_back(toV6(entry.endpoint().address()),
+                                                   entry.endpoint().port());
+                }
+            }
+            lookup->done = true;
+        }).detach();
+        return lookup;
+    }
+};
+
 }  // namespace
 
 struct TcpSocket::Impl {
@@ -36,7 +70,7 @@ struct TcpSocket::Impl {
 
     asio::io_context io;
     tcp::socket socket{io};
-    tcp::resolver resolver{io};
+    std::shared_ptr<Lookup> lookup;  // while resolving
     State state = State::Idle;
     std::string error;
     std::vector<tcp::endpoint> endpoints;
@@ -50,7 +84,7 @@ struct TcpSocket::Impl {
         if (error.empty()) error = std::move(why);
         state = State::Closed;
         error_code ignored;
-        resolver.cancel();
+        lookup.reset();
         socket.close(ignored);
         writeBytes = 0;
         // A write in progress still refers to its buffer until its handler
@@ -58,13 +92,14 @@ struct TcpSocket::Impl {
         if (!writing) writes.clear();
     }
 
-    void onResolved(const error_code& ec, const tcp::resolver::results_type& results) {
-        --pendingOps;
-        if (state != State::Resolving) return;
-        if (ec) return fail(ec.message());
-        for (const auto& entry : results) {
-            endpoints.emplace_back(toV6(entry.endpoint().address()), entry.endpoint().port());
-        }
+    void checkLookup() {
+        std::shared_ptr<Lookup> job = lookup;
+        std::unique_lock lock(job->mutex);
+        if (!job->done) return;
+        lookup.reset();
+        if (!job->error.empty()) return fail(job->error);
+        endpoints = std::move(job->endpoints);
+        lock.unlock();
         tryNextEndpoint();
     }
 
@@ -144,16 +179,12 @@ Status TcpSocket::connect(std::string_view host, int port) {
         return success();
     }
     s.state = Impl::State::Resolving;
-    ++s.pendingOps;
-    s.resolver.async_resolve(
-        hostText, std::to_string(port), tcp::resolver::numeric_service,
-        [&s](const error_code& result, const tcp::resolver::results_type& results) {
-            s.onResolved(result, results);
-        });
+    s.lookup = Lookup::start(hostText, std::to_string(port));
     return success();
 }
 
 void TcpSocket::poll() {
+    if (impl_->lookup) impl_->checkLookup();
     if (impl_->pendingOps == 0) return;
     impl_->io.restart();
     impl_->io.poll();

@@ -4,8 +4,9 @@
 // `connect` opens an IPv6 socket in dual mode (IPv4 hosts are reached through
 // IPv4-mapped addresses) and starts resolving and connecting; it returns at
 // once and fails at once only when nothing could be started (an unusable host
-// text or port, no socket). Host names are resolved without blocking the
-// caller. `poll` runs whatever has completed (connect steps, writes) and
+// text or port, no socket). Host names are looked up on a short-lived
+// thread of their own, so a slow name server never stalls the frame. `poll`
+// runs whatever has completed (lookup, connect steps, writes) and
 // never blocks; call it once per frame. Reads never block either: `read`
 // returns what has already arrived. Each `write` queues one whole frame;
 // frames leave in the order they were queued, each complete, even when the
