@@ -78,9 +78,9 @@ bool Connection::withinRate() {
     return true;
 }
 
-void Connection::send(std::string frame) {
+void Connection::send(std::shared_ptr<const std::string> frame) {
     if (!open_) return;
-    queuedBytes_ += frame.size();
+    queuedBytes_ += frame->size();
     if (queuedBytes_ > limits_.maxQueuedBytes) {
         platform::Log::warning("game server: client does not read, closing");
         // Closing reports to the lobby, which may be in the middle of the
@@ -99,20 +99,27 @@ void Connection::writeNext() {
         writing_ = false;
         return;
     }
+    // Everything queued goes out in one gathered write.
     writing_ = true;
+    inFlight_ = std::min<std::size_t>(queue_.size(), 64);
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(inFlight_);
+    for (std::size_t i = 0; i < inFlight_; ++i) buffers.emplace_back(asio::buffer(*queue_[i]));
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(queue_.front()),
+    asio::async_write(socket_, buffers,
                       [this, self](const boost::system::error_code& ec, std::size_t) {
-                          // The frame being written stays queued until here:
-                          // close() never frees a buffer that a write uses.
+                          // The frames being written stay queued until here: close() never
+                          // frees a buffer that a write uses.
                           if (ec || !open_) {
                               writing_ = false;
                               queue_.clear();
                               close();
                               return;
                           }
-                          queuedBytes_ -= queue_.front().size();
-                          queue_.pop_front();
+                          for (std::size_t i = 0; i < inFlight_; ++i) {
+                              queuedBytes_ -= queue_.front()->size();
+                              queue_.pop_front();
+                          }
                           writeNext();
                       });
 }

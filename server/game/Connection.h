@@ -43,8 +43,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     ConnectionId id() const { return id_; }
     void start();
-    // `frame` is header and payload together.
-    void send(std::string frame);
+    // `frame` is header and payload together; one frame may be shared by
+    // several connections.
+    void send(std::shared_ptr<const std::string> frame);
     void close();
     bool open() const { return open_; }
 
@@ -60,7 +61,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const ConnectionLimits& limits_;
     std::array<std::uint8_t, 4> header_{};
     std::string body_;
-    std::deque<std::string> queue_;
+    std::deque<std::shared_ptr<const std::string>> queue_;
+    std::size_t inFlight_ = 0;  // frames of queue_ being written now
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool open_ = true;     // reading and sending

@@ -125,7 +125,18 @@ void GameServer::scheduleTick() {
 void GameServer::send(ConnectionId id, const std::string& command, const Json& param) {
     auto it = impl_->connections.find(id);
     if (it == impl_->connections.end()) return;
-    it->second->send(FrameCodec::frame(codec_.encode(messageText(command, param))));
+    it->second->send(std::make_shared<const std::string>(
+        FrameCodec::frame(codec_.encode(messageText(command, param)))));
+}
+
+void GameServer::sendToMany(const std::vector<ConnectionId>& ids, const std::string& command,
+                            const Json& param) {
+    auto frame = std::make_shared<const std::string>(
+        FrameCodec::frame(codec_.encode(messageText(command, param))));
+    for (auto id : ids) {
+        auto it = impl_->connections.find(id);
+        if (it != impl_->connections.end()) it->second->send(frame);
+    }
 }
 
 void GameServer::drop(ConnectionId id) {

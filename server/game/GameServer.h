@@ -55,6 +55,8 @@ class GameServer final : private LobbyOutbox, private ConnectionHost {
 
     // LobbyOutbox
     void send(ConnectionId id, const std::string& command, const Json& param) override;
+    void sendToMany(const std::vector<ConnectionId>& ids, const std::string& command,
+                    const Json& param) override;
     void drop(ConnectionId id) override;
     // ConnectionHost
     void onPayload(ConnectionId id, std::string payload) override;

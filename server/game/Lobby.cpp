@@ -185,6 +185,17 @@ void Lobby::sendToUser(std::int64_t userId, const std::string& command, const Js
     if (on != online_.end()) outbox_.send(on->second, command, param);
 }
 
+void Lobby::sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
+                        const Json& param) {
+    std::vector<ConnectionId> ids;
+    ids.reserve(userIds.size());
+    for (auto user : userIds) {
+        auto on = online_.find(user);
+        if (on != online_.end()) ids.push_back(on->second);
+    }
+    if (!ids.empty()) outbox_.sendToMany(ids, command, param);
+}
+
 void Lobby::sendProfile(std::int64_t userId) {
     auto on = online_.find(userId);
     if (on == online_.end()) return;

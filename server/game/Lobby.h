@@ -49,6 +49,8 @@ class LobbyOutbox {
   public:
     virtual ~LobbyOutbox() = default;
     virtual void send(ConnectionId id, const std::string& command, const Json& param) = 0;
+    virtual void sendToMany(const std::vector<ConnectionId>& ids, const std::string& command,
+                            const Json& param) = 0;
     virtual void drop(ConnectionId id) = 0;
 };
 
@@ -72,6 +74,8 @@ class Lobby final : public MatchHost {
 
     // MatchHost
     void sendToUser(std::int64_t userId, const std::string& command, const Json& param) override;
+    void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
+                     const Json& param) override;
     std::vector<SeatPlayer> botsFor(Match& match, int count) override;
     void matchEnded(Match& match, const MatchOutcome& outcome) override;
     void seatReleased(Match& match, const SeatPlayer& player) override;

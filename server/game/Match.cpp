@@ -154,7 +154,11 @@ void Match::sendTo(const Seat& seat, const std::string& command, const Json& par
 }
 
 void Match::broadcast(const std::string& command, const Json& param) {
-    for (const auto& seat : seats_) sendTo(seat, command, param);
+    std::vector<std::int64_t> users;
+    users.reserve(seats_.size());
+    for (const auto& seat : seats_)
+        if (!seat.player.bot && !seat.leftByRequest) users.push_back(seat.player.userId);
+    if (!users.empty()) host_.sendToUsers(users, command, param);
 }
 
 // ---- seating -----------------------------------------------------------------

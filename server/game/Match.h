@@ -48,6 +48,9 @@ class MatchHost {
   public:
     virtual ~MatchHost() = default;
     virtual void sendToUser(std::int64_t userId, const std::string& command, const Json& param) = 0;
+    // The same message to several people, encoded once.
+    virtual void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
+                             const Json& param) = 0;
     // Bot players for `count` empty seats (fewer when none are available).
     virtual std::vector<SeatPlayer> botsFor(Match& match, int count) = 0;
     virtual void matchEnded(Match& match, const MatchOutcome& outcome) = 0;

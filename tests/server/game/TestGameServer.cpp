@@ -494,16 +494,21 @@ TEST_F(GameServerTest, ClientThatDoesNotReadLosesTheConnection) {
     settings.limits.burst = 1e6;
     startServer();
     auto bystander = newPlayer("reader@example.com");
-    TestClient slowClient(settings.codec);
-    ASSERT_TRUE(slowClient.connect(server->port(), "127.0.0.1", 4096));
-    auto* slow = &slowClient;
+    TestClient slow(settings.codec);
+    ASSERT_TRUE(slow.connect(server->port(), "127.0.0.1", 4096));
     std::string requests;
     // Far more answers than the socket buffers on both ends hold.
     for (int i = 0; i < 10000; ++i) requests += framed(R"({"_URI":"GameListRequest","PARAM":{}})");
-    slow->sendRaw(requests);  // and reads nothing until the end
-    bystander->send("_ping_pong");
-    EXPECT_TRUE(bystander->waitFor("_ping_pong"));
-    EXPECT_TRUE(slow->closedByServer(10s));
+    slow.sendRaw(requests);
+    // The slow client reads nothing while the bystander keeps talking, until
+    // the server has let the slow one go.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (server->connectionCount() > 1 && std::chrono::steady_clock::now() < until) {
+        bystander->send("_ping_pong");
+        ASSERT_TRUE(bystander->waitFor("_ping_pong"));
+    }
+    EXPECT_EQ(server->connectionCount(), 1u);
+    EXPECT_TRUE(slow.closedByServer());
 }
 
 class CodecLayersTest : public ServerFixture {};

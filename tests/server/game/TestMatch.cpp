@@ -21,6 +21,10 @@ class FakeHost : public MatchHost {
     void sendToUser(std::int64_t userId, const std::string& command, const Json& param) override {
         sent.push_back({userId, command, param});
     }
+    void sendToUsers(const std::vector<std::int64_t>& users, const std::string& command,
+                     const Json& param) override {
+        for (auto u : users) sendToUser(u, command, param);
+    }
     std::vector<SeatPlayer> botsFor(Match&, int count) override {
         std::vector<SeatPlayer> out;
         for (int i = 0; i < count && botsLeft > 0; ++i, --botsLeft)
