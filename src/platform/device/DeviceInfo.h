@@ -1,0 +1,44 @@
+#pragma once
+// Facts about the device and the app that the web requests carry: the
+// device's unique id, its model and operating-system text, the app's version,
+// product name and package id, and the platform's name. An interface so that
+// a phone build, the desktop build and tests each give their own; the facts
+// do not change during a run. Any thread.
+
+#include <string>
+
+namespace platform::device {
+
+struct DeviceFacts {
+    std::string deviceUniqueIdentifier;
+    std::string deviceModel;
+    std::string operatingSystem;
+    std::string appVersion;
+    std::string productName = "Ludo Tavolin";
+    std::string packageName = "com.tavolinworks.ludo";
+    std::string platformName;
+};
+
+class DeviceInfo {
+  public:
+    virtual ~DeviceInfo() = default;
+    virtual const DeviceFacts& facts() const = 0;
+};
+
+// Facts given once (tests, tools, or filled in by the app's wiring).
+class FixedDeviceInfo final : public DeviceInfo {
+  public:
+    explicit FixedDeviceInfo(DeviceFacts facts) : facts_(std::move(facts)) {}
+    const DeviceFacts& facts() const override { return facts_; }
+
+  private:
+    DeviceFacts facts_;
+};
+
+// The desktop's facts: a digest of the machine id (/etc/machine-id, else the
+// host name) with the package id,
+// the machine type as the model, the kernel's name and release as the
+// operating-system text, "Linux" as the platform.
+DeviceFacts desktopDeviceFacts(std::string appVersion);
+
+}  // namespace platform::device

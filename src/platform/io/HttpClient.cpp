@@ -1,0 +1,372 @@
+#include "platform/io/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform::io {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view standardReason(long status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 413:
+            return "Payload Too Large";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "";
+    }
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+}  // namespace
+
+struct HttpClient::Impl {
+    struct Transfer {
+        RequestId id = 0;
+        HttpRequest request;
+        Completion done;
+        std::unique_ptr<CURL, EasyDeleter> easy;
+        std::unique_ptr<curl_slist, ListDeleter> headers;
+        std::unique_ptr<curl_mime, MimeDeleter> mime;
+        HttpResponse response;
+        std::string statusReason;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        curl_off_t uploadNow = 0;
+        curl_off_t uploadTotal = 0;
+        bool finished = false;
+    };
+
+    explicit Impl(Options options) : options(std::move(options)) {
+        initCurlOnce();
+        multi = curl_multi_init();
+        if (!this->options.caFile.empty()) {
+            std::ifstream in(this->options.caFile, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            if (in && !text.str().empty()) {
+                extraCa = text.str();
+            } else {
+                caProblem = "cannot read the CA file " + this->options.caFile;
+            }
+        }
+    }
+
+    ~Impl() {
+        for (auto& [id, transfer] : transfers) {
+            if (!transfer->finished) curl_multi_remove_handle(multi, transfer->easy.get());
+        }
+        transfers.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->response.body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::string_view line = trim(std::string_view(data, size * count));
+        if (line.starts_with("HTTP/")) {
+            // A new reply (after a redirect or "100 Continue"): start afresh.
+            transfer->response.contentType.clear();
+            transfer->statusReason.clear();
+            const auto codeStart = line.find(' ');
+            if (codeStart != std::string_view::npos) {
+                const auto reasonStart = line.find(' ', codeStart + 1);
+                if (reasonStart != std::string_view::npos) {
+                    transfer->statusReason = std::string(trim(line.substr(reasonStart + 1)));
+                }
+            }
+        } else if (startsWithNoCase(line, "content-type:")) {
+            transfer->response.contentType =
+                std::string(trim(line.substr(std::string_view("content-type:").size())));
+        }
+        return size * count;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal,
+                          curl_off_t ulnow) {
+        auto* transfer = static_cast<Transfer*>(user);
+        transfer->uploadTotal = ultotal;
+        transfer->uploadNow = ulnow;
+        return 0;
+    }
+
+    static CURLcode onSslContext(CURL*, void* sslContext, void* user) {
+        const auto* self = static_cast<const Impl*>(user);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+        BIO* bio = BIO_new_mem_buf(self->extraCa.data(), static_cast<int>(self->extraCa.size()));
+        if (bio == nullptr) return CURLE_SSL_CACERT_BADFILE;
+        int added = 0;
+        while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+            // A certificate already in the store is not an error.
+            X509_STORE_add_cert(store, certificate);
+            X509_free(certificate);
+            ++added;
+        }
+        BIO_free(bio);
+        return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    }
+
+    // Configures the easy handle; an error text when it cannot be.
+    std::optional<std::string> setUp(Transfer& transfer) {
+        if (!caProblem.empty()) return caProblem;
+        transfer.easy.reset(curl_easy_init());
+        CURL* easy = transfer.easy.get();
+        if (easy == nullptr) return "cannot create a transfer";
+        const HttpRequest& request = transfer.request;
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!extraCa.empty()) {
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+        }
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
+            return "malformed URL";
+        }
+
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : request.headers) {
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        }
+        // libcurl would otherwise wait for "100 Continue" on large bodies.
+        headers = curl_slist_append(headers, "Expect:");
+        transfer.headers.reset(headers);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+        if (request.method == HttpMethod::Post) {
+            if (request.parts.empty()) {
+                curl_easy_setopt(easy, CURLOPT_POST, 1L);
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(request.body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            } else {
+                transfer.mime.reset(curl_mime_init(easy));
+                for (const HttpPart& part : request.parts) {
+                    curl_mimepart* mimePart = curl_mime_addpart(transfer.mime.get());
+                    curl_mime_name(mimePart, part.name.c_str());
+                    curl_mime_data(mimePart, part.data.data(), part.data.size());
+                    if (part.fileName) {
+                        curl_mime_filename(mimePart, part.fileName->c_str());
+                        if (!part.contentType.empty()) {
+                            curl_mime_type(mimePart, part.contentType.c_str());
+                        }
+                    }
+                }
+                curl_easy_setopt(easy, CURLOPT_MIMEPOST, transfer.mime.get());
+            }
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) return "cannot start the transfer";
+        return std::nullopt;
+    }
+
+    void finish(Transfer& transfer, CURLcode code) {
+        transfer.finished = true;
+        curl_multi_remove_handle(multi, transfer.easy.get());
+        HttpResponse& response = transfer.response;
+        if (code != CURLE_OK) {
+            response.transportError = transfer.errorBuffer[0] != '\0'
+                                          ? std::string(transfer.errorBuffer)
+                                          : std::string(curl_easy_strerror(code));
+            return;
+        }
+        long status = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        response.status = status;
+        const std::string reason = transfer.statusReason.empty()
+                                       ? std::string(standardReason(status))
+                                       : transfer.statusReason;
+        response.statusText = std::to_string(status);
+        if (!reason.empty()) response.statusText += " " + reason;
+    }
+
+    Options options;
+    CURLM* multi = nullptr;
+    std::string extraCa;
+    std::string caProblem;
+    RequestId nextId = 1;
+    std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers;
+    std::vector<std::unique_ptr<Transfer>> failedStarts;
+    // Finished transfers whose completions are being called.
+    std::vector<std::unique_ptr<Transfer>> delivering;
+};
+
+HttpClient::HttpClient(FrameLoop& loop, Options options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {
+    pumpHook_ = loop.on(FramePhase::Input, [this](const Time&) { pump(); });
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
+    auto transfer = std::make_unique<Impl::Transfer>();
+    const RequestId id = impl_->nextId++;
+    transfer->id = id;
+    transfer->request = std::move(request);
+    transfer->done = std::move(done);
+    if (auto problem = impl_->setUp(*transfer)) {
+        transfer->finished = true;
+        transfer->response.transportError = std::move(*problem);
+        impl_->failedStarts.push_back(std::move(transfer));
+        return id;
+    }
+    impl_->transfers.emplace(id, std::move(transfer));
+    return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+    if (auto it = impl_->transfers.find(id); it != impl_->transfers.end()) {
+        if (!it->second->finished) curl_multi_remove_handle(impl_->multi, it->second->easy.get());
+        impl_->transfers.erase(it);
+        return;
+    }
+    std::erase_if(impl_->failedStarts, [id](const auto& transfer) { return transfer->id == id; });
+    for (auto& transfer : impl_->delivering) {
+        if (transfer->id == id) transfer->done = nullptr;
+    }
+}
+
+std::optional<float> HttpClient::uploadProgress(RequestId id) const {
+    const auto it = impl_->transfers.find(id);
+    if (it == impl_->transfers.end()) return std::nullopt;
+    const auto& transfer = *it->second;
+    if (transfer.uploadTotal <= 0) return 0.0f;
+    return std::clamp(
+        static_cast<float>(transfer.uploadNow) / static_cast<float>(transfer.uploadTotal), 0.0f,
+        1.0f);
+}
+
+std::size_t HttpClient::inFlight() const {
+    return impl_->transfers.size() + impl_->failedStarts.size();
+}
+
+void HttpClient::pump() {
+    if (!impl_->delivering.empty()) return;  // called from a completion
+    auto& done = impl_->delivering;
+    done = std::move(impl_->failedStarts);
+    impl_->failedStarts.clear();
+    if (!impl_->transfers.empty()) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(impl_->multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Impl::Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode code = message->data.result;
+            impl_->finish(*transfer, code);
+            auto node = impl_->transfers.extract(transfer->id);
+            if (!node.empty()) done.push_back(std::move(node.mapped()));
+        }
+    }
+    // Completions run last: they may start or cancel other requests.
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        if (auto completion = std::move(done[i]->done)) completion(done[i]->response);
+    }
+    done.clear();
+}
+
+void HttpClient::waitForActivity(std::chrono::milliseconds limit) {
+    if (!impl_->failedStarts.empty()) return;
+    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+}
+
+}  // namespace platform::io

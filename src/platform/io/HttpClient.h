@@ -1,0 +1,102 @@
+#pragma once
+// The app's HTTP(S) client: many requests at once over libcurl's multi
+// interface, driven by the frame loop.
+//
+// `send` starts a request and returns at once; every frame (the loop's Input
+// phase) the client moves all transfers on without blocking and calls the
+// completion of each finished one, on the main thread, in whatever order
+// they finish. A completion is called exactly once, unless the request is
+// cancelled or the client destroyed first. Server certificates are always
+// verified against the system's trust store; `Options::caFile` adds the
+// certificates of one PEM file (a local backend's own certificate) and
+// nothing turns verification off. No retries, no time-out beyond libcurl's
+// connect default. It knows nothing of the web server's signing or query
+// rules (that is the REST client's job). Main thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/FrameLoop.h"
+
+namespace platform::io {
+
+enum class HttpMethod { Get, Post };
+
+// One part of a multipart form: a text part, or a file part when `fileName`
+// is set.
+struct HttpPart {
+    std::string name;
+    std::string data;
+    std::optional<std::string> fileName;
+    std::string contentType;  // file parts only
+};
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;  // must already be a valid URL (see RestClient for the encoding)
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;             // POST without parts: sent as is
+    std::vector<HttpPart> parts;  // POST with parts: a multipart/form-data body
+};
+
+struct HttpResponse {
+    // The server's status; 0 when no reply was read (see `transportError`).
+    long status = 0;
+    // "404 Not Found": the code and the reason of the status line (the
+    // standard reason when the server sent none).
+    std::string statusText;
+    std::string body;
+    std::string contentType;  // the "Content-Type" header, as sent
+    // Set when the exchange failed before a whole reply was read: libcurl's
+    // description of the failure (no connection, name resolution, TLS...).
+    std::optional<std::string> transportError;
+};
+
+class HttpClient {
+  public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    using RequestId = std::uint64_t;
+
+    struct Options {
+        std::string caFile;  // extra trusted certificates (PEM); empty for none
+    };
+
+    // Hooks into `loop` (Input phase); the loop must outlive the client.
+    HttpClient(FrameLoop& loop, Options options);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts `request`; `done` (may be empty) is called on a later frame. A
+    // request that cannot even be started (a malformed URL, an unreadable CA
+    // file) completes with a transport error on the next frame.
+    RequestId send(HttpRequest request, Completion done);
+    // The request's completion will not be called. Unknown ids are ignored.
+    void cancel(RequestId id);
+    // Bytes of the request body sent so far, from 0 to 1; null for an
+    // unknown or finished request.
+    std::optional<float> uploadProgress(RequestId id) const;
+    std::size_t inFlight() const;
+
+    // Moves transfers on and calls completions; the frame loop calls it
+    // every frame, tools may call it directly.
+    void pump();
+    // Blocks until a transfer has something to do or `limit` has passed.
+    // For command-line tools and tests that drive their own loop; never
+    // call it from the app's frame loop.
+    void waitForActivity(std::chrono::milliseconds limit);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Subscription pumpHook_;
+};
+
+}  // namespace platform::io

@@ -1,0 +1,89 @@
+#include "platform/media/Picture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace platform::media {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The largest side accepted; a bigger header is a broken or hostile file.
+constexpr int kMaxSide = 16384;
+
+Result<Picture> fromSurface(SDL_Surface* decoded) {
+    SurfacePtr owned(decoded);
+    if (decoded == nullptr)
+        return Error{std::string("cannot decode the picture: ") + IMG_GetError()};
+    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide) {
+        return Error{"picture size out of range"};
+    }
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return Error{std::string("cannot convert the picture: ") + SDL_GetError()};
+    Picture picture;
+    picture.width = rgba->w;
+    picture.height = rgba->h;
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    picture.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
+    if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(picture.rgba.data() + rowBytes * static_cast<std::size_t>(y),
+                    pixels + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y),
+                    rowBytes);
+    }
+    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+    return picture;
+}
+
+bool isPng(std::string_view bytes) {
+    return bytes.starts_with("\x89PNG\r\n\x1a\n");
+}
+bool isJpeg(std::string_view bytes) {
+    return bytes.starts_with("\xff\xd8\xff");
+}
+
+}  // namespace
+
+Result<Picture> decodePicture(std::string_view bytes) {
+    const bool png = isPng(bytes);
+    if (!png && !isJpeg(bytes)) return Error{"not a PNG or JPEG picture"};
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr) return Error{std::string("cannot read the picture: ") + SDL_GetError()};
+    return fromSurface(IMG_LoadTyped_RW(source, 1, png ? "PNG" : "JPG"));
+}
+
+Result<Picture> loadPicture(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{"cannot open " + path.string()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return decodePicture(bytes.str());
+}
+
+Status savePng(const Picture& picture, const std::filesystem::path& path) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<std::size_t>(picture.width) *
+                                   static_cast<std::size_t>(picture.height) * 4) {
+        return Error{"picture has no pixels"};
+    }
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+        picture.width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
+    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
+        return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
+    }
+    return success();
+}
+
+}  // namespace platform::media
