@@ -66,7 +66,8 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     windowOptions.height = options.height;
     auto window = render::Window::open(windowOptions);
     if (!window) {
-        std::cerr << "ludo-tavolin: " << window.error() << '\n';
+        std::cerr << "ludo-tavolin: " << window.error()
+                  << (options.headless ? "" : " (without a display, use --headless)") << '\n';
         return 1;
     }
     const render::AudioDevice audio(options.mute ? render::AudioMode::Silent

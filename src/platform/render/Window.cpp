@@ -51,6 +51,13 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
 
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const bool headless = driver == "dummy" || driver == "offscreen";
+    // SDL falls back to a display-less driver when it finds no display; a
+    // window nobody can see is only right when it was asked for.
+    const char* forced = SDL_getenv("SDL_VIDEODRIVER");
+    if (headless && options.display == Display::Window && !(forced && *forced)) {
+        return Error{"no display found (SDL chose the \"" + driver + "\" video driver)"};
+    }
+    Log::info("render: video driver " + driver);
     w->waitable_ = !headless;
     int width = options.width;
     int height = options.height;
