@@ -511,6 +511,20 @@ TEST_F(GameServerTest, ClientThatDoesNotReadLosesTheConnection) {
     EXPECT_TRUE(slow.closedByServer());
 }
 
+class DualStackTest : public ServerFixture {};
+
+TEST_F(DualStackTest, ListensOnIPv6AndIPv4) {
+    settings.bindAddress = "::";
+    startServer();
+    for (const char* host : {"::1", "127.0.0.1"}) {
+        TestClient c(settings.codec);
+        ASSERT_TRUE(c.connect(server->port(), host)) << host;
+        auto hello = c.next();
+        ASSERT_TRUE(hello) << host;
+        EXPECT_EQ(hello->command, "_connection");
+    }
+}
+
 class CodecLayersTest : public ServerFixture {};
 
 TEST_F(CodecLayersTest, GzipAndAesOnBothDirections) {
