@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -93,10 +94,20 @@ struct WebSocketClient::Impl {
     std::thread thread;
     std::atomic<bool> open{false};
     bool started = false;
+    // Held while a handler runs; once `stopped` is set no handler runs again.
+    std::mutex callbackMutex;
+    bool stopped = false;
 
     void begin();
+    template <class F>
+    void call(F&& f) {
+        std::lock_guard lock(callbackMutex);
+        if (!stopped) f();
+    }
     void error(const std::string& text) {
-        if (handlers.onError) handlers.onError(text);
+        call([&] {
+            if (handlers.onError) handlers.onError(text);
+        });
     }
 };
 
@@ -114,12 +125,13 @@ class Session final : public SessionBase {
           resolver_(owner.io),
           ws_(std::forward<StreamArgs>(args)...) {}
 
+    // The lookup blocks this thread (never the owner's): a client destroyed
+    // meanwhile leaves the thread to finish alone.
     void start() override {
-        resolver_.async_resolve(url_.host, url_.port,
-                                [this](const error_code& ec, tcp::resolver::results_type r) {
-                                    if (ec) return end(ec);
-                                    connect(r);
-                                });
+        error_code ec;
+        const auto results = resolver_.resolve(url_.host, url_.port, ec);
+        if (ec) return end(ec);
+        connect(results);
     }
 
     void send(std::string text) override {
@@ -175,7 +187,9 @@ class Session final : public SessionBase {
         ws_.async_handshake(url_.hostHeader, url_.target, [this](const error_code& ec) {
             if (ec) return end(ec);
             owner_.open = true;
-            if (owner_.handlers.onOpen) owner_.handlers.onOpen();
+            owner_.call([&] {
+                if (owner_.handlers.onOpen) owner_.handlers.onOpen();
+            });
             read();
         });
     }
@@ -185,13 +199,14 @@ class Session final : public SessionBase {
             if (ec) return end(ec);
             const auto data = buffer_.data();
             const auto* bytes = static_cast<const std::uint8_t*>(data.data());
-            if (ws_.got_text()) {
-                if (owner_.handlers.onText) {
+            const bool text = ws_.got_text();
+            owner_.call([&] {
+                if (text && owner_.handlers.onText) {
                     owner_.handlers.onText(std::string(bytes, bytes + data.size()));
+                } else if (!text && owner_.handlers.onBinary) {
+                    owner_.handlers.onBinary(std::vector<std::uint8_t>(bytes, bytes + data.size()));
                 }
-            } else if (owner_.handlers.onBinary) {
-                owner_.handlers.onBinary(std::vector<std::uint8_t>(bytes, bytes + data.size()));
-            }
+            });
             buffer_.consume(buffer_.size());
             read();
         });
@@ -212,10 +227,12 @@ class Session final : public SessionBase {
         owner_.open = false;
         outbox_.clear();
         if (ec == websocket::error::closed) {
-            if (owner_.handlers.onClose) {
-                const auto& reason = ws_.reason().reason;
-                owner_.handlers.onClose(std::string(reason.data(), reason.size()));
-            }
+            const auto& reason = ws_.reason().reason;
+            owner_.call([&] {
+                if (owner_.handlers.onClose) {
+                    owner_.handlers.onClose(std::string(reason.data(), reason.size()));
+                }
+            });
         } else {
             owner_.error(ec.message());
         }
@@ -253,16 +270,22 @@ void WebSocketClient::Impl::begin() {
 }
 
 WebSocketClient::WebSocketClient(std::string url, Handlers handlers, TlsOptions tls)
-    : impl_(std::make_unique<Impl>()) {
+    : impl_(std::make_shared<Impl>()) {
     impl_->url = std::move(url);
     impl_->handlers = std::move(handlers);
     impl_->tls = std::move(tls);
 }
 
+// The thread may be stuck in a host-name lookup: it is not waited for. It
+// owns a share of the state and frees it when it ends; no handler runs after
+// this point.
 WebSocketClient::~WebSocketClient() {
+    {
+        std::lock_guard lock(impl_->callbackMutex);
+        impl_->stopped = true;
+    }
     impl_->io.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->session.reset();
+    if (impl_->thread.joinable()) impl_->thread.detach();
 }
 
 void WebSocketClient::connect() {
@@ -270,7 +293,7 @@ void WebSocketClient::connect() {
     impl_->started = true;
     Impl* impl = impl_.get();
     asio::post(impl->io, [impl] { impl->begin(); });
-    impl->thread = std::thread([impl] { impl->io.run(); });
+    impl->thread = std::thread([shared = impl_] { shared->io.run(); });
 }
 
 void WebSocketClient::send(std::string text) {

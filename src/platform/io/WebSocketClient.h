@@ -9,7 +9,8 @@
 // thread. Exactly one of `onError` and `onClose` ends a connection attempt
 // or an open connection: `onClose` with the close reason when the server
 // closed the connection properly, `onError` with the error text otherwise.
-// Destroying the client stops its thread without calling any more handlers.
+// Destroying the client returns at once, even while a host-name lookup is
+// still running; no handler is called after that.
 //
 // For "wss://" the server's certificate is verified against the system's
 // trusted authorities (plus `TlsOptions::caFile` when given) and must match
@@ -52,7 +53,7 @@ class WebSocketClient {
     struct Impl;  // defined with the implementation
 
   private:
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;  // shared with the client's thread
 };
 
 }  // namespace platform::io
