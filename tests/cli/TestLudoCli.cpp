@@ -220,6 +220,17 @@ TEST_F(LudoCli, EndsWithAMessageWhenItCannotConnect) {
         << run.err;
 }
 
+TEST_F(LudoCli, ALinkLostDuringTheRunEndsWithAMessage) {
+    peer.onRequest = [this](const GamePeer::Received&) { peer.dropClient(); };
+    const CliRun run = runCli(
+        plus(connectArgs(), {"--token", "tok-1", "--send", "GameListRequest", "{}", "--for", "5"}),
+        &peer);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("the link to 127.0.0.1:" + std::to_string(peer.port()) + " was lost"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(LudoCli, ServerThatNeverGreetsIsAConnectFailureAfterTheWait) {
     peer.setGreeting(false);
     const CliRun run = runCli(plus(connectArgs(), {"--wait", "0.5"}), &peer);
