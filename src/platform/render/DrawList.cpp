@@ -1,5 +1,6 @@
 #include "platform/render/DrawList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::render {
@@ -29,7 +30,7 @@ void DrawList::beginBatch(SDL_Texture* texture) {
         const Batch& last = batches_.back();
         if (last.texture == texture && sameClip(last.clip, clip_)) return;
     }
-    batches_.push_back({texture, clip_, static_cast<int>(indices_.size()), 0});
+    batches_.push_back({texture, clip_, static_cast<int>(indices_.size()), 0, 255});
 }
 
 void DrawList::addQuad(SDL_Texture* texture, const ui::Vec2 (&corners)[4], const ui::Vec2 (&uv)[4],
@@ -40,6 +41,7 @@ void DrawList::addQuad(SDL_Texture* texture, const ui::Vec2 (&corners)[4], const
     for (int i = 0; i < 4; ++i) vertices_.push_back(vertex(corners[i], uv[i], color));
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
     batches_.back().indexCount += 6;
+    batches_.back().minAlpha = std::min(batches_.back().minAlpha, color.a);
 }
 
 void DrawList::addFan(SDL_Texture* texture, const ui::Vec2* points, const ui::Vec2* uv, int count,
@@ -54,6 +56,7 @@ void DrawList::addFan(SDL_Texture* texture, const ui::Vec2* points, const ui::Ve
         indices_.push_back(base + i + 1);
     }
     batches_.back().indexCount += 3 * (count - 2);
+    batches_.back().minAlpha = std::min(batches_.back().minAlpha, color.a);
 }
 
 void DrawList::submit(SDL_Renderer* renderer) const {
@@ -63,6 +66,14 @@ void DrawList::submit(SDL_Renderer* renderer) const {
         if (!sameClip(current, b.clip)) {
             current = b.clip;
             SDL_RenderSetClipRect(renderer, current ? &*current : nullptr);
+        }
+        if (b.texture) {
+            // A picture without an alpha channel drawn fully opaque is a
+            // copy; blending it anyway is many times slower in software.
+            Uint32 format = 0;
+            SDL_QueryTexture(b.texture, &format, nullptr, nullptr, nullptr);
+            const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(format) && b.minAlpha == 255;
+            SDL_SetTextureBlendMode(b.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         SDL_RenderGeometry(renderer, b.texture, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data() + b.firstIndex,
@@ -80,7 +91,7 @@ bool operator==(const DrawList& a, const DrawList& b) {
         const DrawList::Batch& x = a.batches_[i];
         const DrawList::Batch& y = b.batches_[i];
         if (x.texture != y.texture || !sameClip(x.clip, y.clip) || x.firstIndex != y.firstIndex ||
-            x.indexCount != y.indexCount) {
+            x.indexCount != y.indexCount || x.minAlpha != y.minAlpha) {
             return false;
         }
     }

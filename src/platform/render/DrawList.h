@@ -25,6 +25,7 @@ class DrawList {
         std::optional<SDL_Rect> clip;
         int firstIndex = 0;
         int indexCount = 0;
+        Uint8 minAlpha = 255;  // of the batch's vertex colours
     };
 
     void clear();

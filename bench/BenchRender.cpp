@@ -1,0 +1,93 @@
+// Frame costs of the SDL front end with the software renderer on SDL's dummy
+// video driver, at 918×1632 (the window scripts/run opens under a 1080×1920
+// display) and at the canvas's own 1080×1920: the start scene plus 20 rows
+// of picture, text and button.
+//   BM_IdleFrame    a frame in which nothing changed (walk, compare, no draw)
+//   BM_ChangedFrame a frame in which one text colour changed (full redraw)
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/CatalogueSprites.h"
+#include "app/StartScene.h"
+#include "platform/content/BuiltInCatalogue.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/render/FrontEnd.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+using namespace platform;
+
+namespace {
+
+struct Screen {
+    FakeClock clock{Seconds(1.0 / 60)};
+    FrameLoop loop{clock};
+    ui::Stage stage{loop};
+    Result<content::BuiltInCatalogue> catalogue =
+        content::BuiltInCatalogue::open(content::builtInContentFolder());
+    std::unique_ptr<app::CatalogueSprites> sprites;
+    std::unique_ptr<render::Window> window;
+    std::unique_ptr<render::FrontEnd> frontEnd;
+    ui::Label* changing = nullptr;
+
+    bool open(benchmark::State& state, int width, int height) {
+        if (!catalogue) {
+            state.SkipWithError(catalogue.error().c_str());
+            return false;
+        }
+        sprites = std::make_unique<app::CatalogueSprites>(*catalogue);
+        render::WindowOptions options;
+        options.display = render::Display::Headless;
+        options.width = width;
+        options.height = height;
+        auto opened = render::Window::open(options);
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
+            return false;
+        }
+        window = std::move(*opened);
+        frontEnd = std::make_unique<render::FrontEnd>(loop, stage, *window, sprites.get(),
+                                                      render::FontFiles::system());
+        ui::Node& scene = stage.root().addChild("SplashScreen");
+        (void)app::buildStartScene(scene, "1.0");
+        for (int i = 0; i < 20; ++i) {
+            ui::Node& row = scene.addChild("row");
+            row.setAnchor({0.5f, 0});
+            row.setPosition({0, 120.0f + 85.0f * static_cast<float>(i)});
+            row.setSizeDelta({320, 75});
+            row.addComponent<ui::Image>("Ui/pill");
+            row.addComponent<ui::Button>();
+            ui::Node& text = row.addChild("text");
+            changing = &text.addComponent<ui::Label>("Row " + std::to_string(i));
+        }
+        loop.advanceFrames(2);
+        return true;
+    }
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+    Screen s;
+    if (!s.open(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) return;
+    for (auto _ : state) s.loop.advanceFrames(1);
+    state.counters["drawn"] = static_cast<double>(s.frontEnd->framesDrawn());
+}
+BENCHMARK(BM_IdleFrame)->Args({918, 1632})->Unit(benchmark::kMicrosecond);
+
+void BM_ChangedFrame(benchmark::State& state) {
+    Screen s;
+    if (!s.open(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) return;
+    int n = 0;
+    for (auto _ : state) {
+        s.changing->setColor(++n % 2 ? ui::Color::rgb8(255, 220, 0) : ui::Color::white());
+        s.loop.advanceFrames(1);
+    }
+    state.counters["drawn"] = static_cast<double>(s.frontEnd->framesDrawn());
+}
+BENCHMARK(BM_ChangedFrame)->Args({918, 1632})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
