@@ -1,0 +1,35 @@
+#include "account/InformationView.h"
+
+#include <string>
+
+#include "account/DialogParts.h"
+#include "platform/codec/NumberText.h"
+
+namespace LudoGame {
+
+void InformationView::awake() {
+    popUp = dialog::part(node(), "popUp");
+    gameName = dialog::label(node(), "gameName");
+    entryAmount = dialog::label(node(), "entryAmount");
+    winAmount = dialog::label(node(), "winAmount");
+    minplayer = dialog::label(node(), "minplayer");
+    Maxplayer = dialog::label(node(), "Maxplayer");
+    close_ = dialog::onClick(dialog::button(node(), "closeButton"), [this] { hide(); });
+}
+
+void InformationView::show(const Ludo::model::Game& game, const LocalStore& store) {
+    dialog::open(node(), popUp.get());
+    dialog::playPopUpSound();
+    dialog::setText(entryAmount, platform::codec::floatText(game.maxAmount));
+    dialog::setText(winAmount, platform::codec::floatText(game.winAmount));
+    dialog::setText(minplayer, std::to_string(game.minPlayer));
+    dialog::setText(Maxplayer, std::to_string(game.maxPlayer));
+    if (store.get(Constants::PKeys::roomCategory) == 1)
+        dialog::setText(gameName, kPrivateTableName);
+}
+
+void InformationView::hide() {
+    dialog::close(node(), popUp.get());
+}
+
+}  // namespace LudoGame

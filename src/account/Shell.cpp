@@ -1,0 +1,72 @@
+#include "account/Shell.h"
+
+#include "account/ConfirmView.h"
+#include "account/LoaderView.h"
+#include "account/LogViewer.h"
+#include "account/MessageView.h"
+#include "account/NotificationView.h"
+#include "account/SplashScreen.h"
+#include "platform/ui/LayoutLoader.h"
+
+#ifndef LUDO_LAYOUT_DIR
+#define LUDO_LAYOUT_DIR "assets/layouts"
+#endif
+
+namespace LudoGame {
+
+std::filesystem::path defaultLayoutFolder() {
+    return LUDO_LAYOUT_DIR;
+}
+
+Shell::Shell(Services services)
+    : services_(std::move(services)), sound_(services_.store, services_.audio, services_.vibrator) {
+    sound_.attachTo(services_.stage);
+    registerSplashScene(services_.scenes, services_.store, services_.startUp,
+                        services_.layoutFolder);
+}
+
+Shell::~Shell() {
+    // The stage may outlive the shell: its buttons go quiet.
+    services_.stage.setClickSound({});
+    if (platform::ui::Node* n = dialogs_.get()) n->destroy();
+    if (platform::ui::Node* n = reporter_.get()) n->destroy();
+}
+
+template <class T>
+platform::Status Shell::load(const char* file) {
+    auto built = platform::ui::LayoutLoader().loadFile(services_.layoutFolder / "shell" / file,
+                                                       *dialogs_.get());
+    if (!built) return platform::Error{built.error()};
+    (*built)->template addComponent<T>();
+    return platform::success();
+}
+
+platform::Status Shell::build() {
+    if (dialogs_) return platform::success();
+    platform::ui::Node& kept = services_.scenes.keptRoot();
+    platform::ui::Node& dialogs = kept.addChild("Dialogs");
+    dialogs.setKeepOnLoad(true);
+    dialogs_ = platform::ui::NodeRef(dialogs);
+    platform::Status loaded = load<MessageView>("message.json");
+    if (loaded) loaded = load<ConfirmView>("confirm.json");
+    if (loaded) loaded = load<NotificationView>("notification.json");
+    if (loaded) loaded = load<LoaderView>("loader.json");
+    if (!loaded) {
+        dialogs.destroy();
+        dialogs_ = {};
+        return loaded;
+    }
+    auto viewer = platform::ui::LayoutLoader().loadFile(
+        services_.layoutFolder / "shell" / "reporter.json", kept);
+    if (!viewer) {
+        dialogs.destroy();
+        dialogs_ = {};
+        return platform::Error{viewer.error()};
+    }
+    (*viewer)->setKeepOnLoad(true);
+    (*viewer)->addComponent<LogViewer>();
+    reporter_ = platform::ui::NodeRef(**viewer);
+    return platform::success();
+}
+
+}  // namespace LudoGame
