@@ -16,6 +16,7 @@
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Stage.h"
@@ -69,6 +70,7 @@ class BoardFixture : public ::testing::Test {
   protected:
     BoardFixture() {
         App::instance = &app;
+        scenes.registerScene("LobbyScene", [](platform::ui::Node&) { return platform::success(); });
         Ludo::model::User me;
         me.userName = "me";
         app.setUser(me);
@@ -88,6 +90,7 @@ class BoardFixture : public ::testing::Test {
         BoardContext ctx{loop, stage, tweens, store, requests, *geometry, layoutFolder()};
         ctx.hooks = &hooks;
         ctx.cache = &cache;
+        ctx.scenes = &scenes;
         ctx.mode = mode;
         root = &stage.root().addChild("BoardScene");
         auto built = board::buildBoard(*root, ctx);
@@ -112,6 +115,7 @@ class BoardFixture : public ::testing::Test {
     Encrypt encrypt;
     FollowingEpochClock epoch{clock, 1'700'000'000'000};
     CacheService cache{*prefs, encrypt, epoch};
+    platform::scene::SceneManager scenes{loop, stage};
     App app;
     RecordingRequests requests;
     RecordingHooks hooks;
