@@ -68,8 +68,10 @@ void raiseFileLimit() {
 }
 
 // The child: a game server until the parent closes the pipe.
-[[noreturn]] void runServer(int portPipe, int stopPipe, const std::filesystem::path& dir) {
+[[noreturn]] void runServer(int portPipe, int stopPipe, const std::filesystem::path& dir,
+                            int tickMs) {
     server::game::GameServerSettings s;
+    s.tickInterval = std::chrono::milliseconds(tickMs);
     s.bindAddress = "127.0.0.1";
     s.port = 0;
     s.databasePath = (dir / "ludo.db").string();
@@ -99,7 +101,7 @@ struct Run {
     std::filesystem::path dir;
 };
 
-Run startServerProcess() {
+Run startServerProcess(int tickMs) {
     Run run;
     run.dir = std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(getpid()));
     std::filesystem::remove_all(run.dir);
@@ -110,7 +112,7 @@ Run startServerProcess() {
     if (run.child == 0) {
         close(portPipe[0]);
         close(stopPipe[1]);
-        runServer(portPipe[1], stopPipe[0], run.dir);
+        runServer(portPipe[1], stopPipe[0], run.dir, tickMs);
     }
     close(portPipe[1]);
     close(stopPipe[0]);
@@ -200,8 +202,8 @@ double percentile(std::vector<double>& v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-int idle(int connections, int seconds) {
-    Run run = startServerProcess();
+int idle(int connections, int seconds, int tickMs) {
+    Run run = startServerProcess(tickMs);
     if (run.port == 0) return 1;
     std::this_thread::sleep_for(200ms);
     const ProcStats before = readProc(run.child);
@@ -240,8 +242,8 @@ int idle(int connections, int seconds) {
     return connected == connections ? 0 : 1;
 }
 
-int matches(int matchCount, int seconds, int threads) {
-    Run run = startServerProcess();
+int matches(int matchCount, int seconds, int threads, int tickMs) {
+    Run run = startServerProcess(tickMs);
     if (run.port == 0) return 1;
     int game = 0;
     {
@@ -314,6 +316,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Load figures for the game server (loopback only)"};
     app.require_subcommand(1);
     int connections = 10000, idleSeconds = 20, matchCount = 1000, matchSeconds = 60, threads = 4;
+    int tickMs = 20;
+    app.add_option("--tick-ms", tickMs, "the server's timer tick (default 20)")
+        ->check(CLI::Range(1, 100));
     auto* idleCmd = app.add_subcommand("idle", "idle connections pinging every 7 s");
     idleCmd->add_option("--connections", connections)->check(CLI::Range(1, 15000));
     idleCmd->add_option("--seconds", idleSeconds)->check(CLI::Range(1, 300));
@@ -323,6 +328,6 @@ int main(int argc, char** argv) {
     matchCmd->add_option("--threads", threads)->check(CLI::Range(1, 16));
     CLI11_PARSE(app, argc, argv);
     raiseFileLimit();
-    if (idleCmd->parsed()) return idle(connections, idleSeconds);
-    return matches(matchCount, matchSeconds, threads);
+    if (idleCmd->parsed()) return idle(connections, idleSeconds, tickMs);
+    return matches(matchCount, matchSeconds, threads, tickMs);
 }

@@ -252,6 +252,8 @@ std::string Lobby::newTableCode() {
 }
 
 void Lobby::sweep() {
+    if (!sweepDue_) return;
+    sweepDue_ = false;
     for (auto it = matches_.begin(); it != matches_.end();) {
         Match& match = *it->second;
         if (!match.finished()) {
@@ -303,6 +305,7 @@ std::vector<SeatPlayer> Lobby::botsFor(Match& match, int count) {
 }
 
 void Lobby::matchEnded(Match& match, const MatchOutcome& outcome) {
+    sweepDue_ = true;
     const GameOffer& game = match.game();
     if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
         game.winAmount > 0) {

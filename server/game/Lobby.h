@@ -167,6 +167,7 @@ class Lobby final : public MatchHost {
     std::map<std::string, PrivateTable> tables_;
     std::unordered_map<std::int64_t, std::string> userTable_;
     std::uint64_t roomCounter_ = 0;
+    bool sweepDue_ = false;  // a match has ended since the last sweep
     platform::Seconds nextSupportPoll_{};
 };
 

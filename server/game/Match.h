@@ -53,6 +53,7 @@ class MatchHost {
                              const Json& param) = 0;
     // Bot players for `count` empty seats (fewer when none are available).
     virtual std::vector<SeatPlayer> botsFor(Match& match, int count) = 0;
+    // Called exactly once, when the match becomes finished (any way).
     virtual void matchEnded(Match& match, const MatchOutcome& outcome) = 0;
     // A person left before the start; their fee goes back.
     virtual void seatReleased(Match& match, const SeatPlayer& player) = 0;
