@@ -62,9 +62,13 @@ void FrontEnd::draw(const Time& time) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     next_.submit(renderer);
+    // Saving a screenshot is not part of the frame's cost.
+    std::chrono::steady_clock::duration saving{0};
     if (!screenshotPath_.empty()) {
+        const auto start = std::chrono::steady_clock::now();
         const Status saved = window_.saveScreenshot(screenshotPath_);
         screenshotPath_.clear();
+        saving = std::chrono::steady_clock::now() - start;
         if (auto done = std::exchange(screenshotDone_, nullptr)) done(saved);
     }
     SDL_RenderPresent(renderer);
@@ -72,7 +76,8 @@ void FrontEnd::draw(const Time& time) {
     loadsShown_ = loads;
     repaint_ = false;
     ++framesDrawn_;
-    frameDrawn.raise(DrawnFrame{time.frameCount, std::chrono::steady_clock::now() - frameStart_});
+    frameDrawn.raise(
+        DrawnFrame{time.frameCount, std::chrono::steady_clock::now() - frameStart_ - saving});
 }
 
 void FrontEnd::waitForNextFrame() {
