@@ -48,7 +48,6 @@ class EditorWebSocket {
     std::size_t queued() const;
     // The last error or close reason; nothing until one occurs.
     std::optional<std::string> error() const;
-    const std::string& url() const { return mUrl; }
 
   private:
     void enqueue(std::string text);

@@ -24,8 +24,6 @@ class VNArray {
     // Keeps `array`; a value that is not an array gives an empty array.
     static VNArray fromJson(Json array);
 
-    std::size_t size() const { return data_.size(); }
-    const Json& toJson() const { return data_; }
     // Compact JSON text.
     std::string ToString() const;
 

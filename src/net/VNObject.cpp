@@ -87,10 +87,6 @@ VNArray VNObject::GetVNArray(std::string_view key) const {
     return it == state_->json.end() ? VNArray() : VNArray::fromJson(*it);
 }
 
-bool VNObject::containsKey(std::string_view key) const {
-    return state_->json.contains(key);
-}
-
 const VNObject::Json& VNObject::toJson() const {
     state_->refresh();
     return state_->json;

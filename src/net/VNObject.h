@@ -50,15 +50,11 @@ class VNObject {
     std::string GetUtfString(std::string_view key) const;
     // A copy of the array under `key`; empty when there is none.
     VNArray GetVNArray(std::string_view key) const;
-    bool containsKey(std::string_view key) const;
 
     // The wrapped object, with linked children as they are now.
     const Json& toJson() const;
     // The compact JSON text of the object.
     std::string ToString() const;
-
-    // True when both handles refer to the same object.
-    bool sameAs(const VNObject& other) const { return state_ == other.state_; }
 
   private:
     struct State;

@@ -216,6 +216,9 @@ void VNServer::raise(const Handler& slot, const VNEvent& event) {
 }
 
 void VNServer::linkLost() {
+    if (platform::Log::enabled() && client && !client->lastError().empty()) {
+        platform::Log::info("Game-server link lost: " + client->lastError());
+    }
     disconnect();
     raise(onConnectionLost, makeNotice("_connection_lost", "Connection Lost"));
 }

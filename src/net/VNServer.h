@@ -95,7 +95,6 @@ class VNServer {
     void route(std::string text);
 
     // --- state, for the session's diagnostics and for tests ---
-    VNWebType webType() const { return vnWebType; }
     const std::string& url() const { return mUrl; }
     MainThreadDispatcher* dispatcher() const { return umDispatcher.get(); }
     platform::io::TcpSocket* socket() const { return client.get(); }

@@ -124,7 +124,6 @@ TEST(VNObject, CopiesReferToTheSameObject) {
     VNObject b = a;
     b.PutInt("k", 1);
     EXPECT_EQ(a.GetInt("k"), 1);
-    EXPECT_TRUE(a.sameAs(b));
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ class MemorySource final : public ByteSource {
     void append(std::string_view text) {
         append({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
-    void setMaxPerRead(std::size_t max) { maxPerRead_ = max; }
     std::size_t remaining() const { return data_.size() - offset_; }
 
     std::size_t read(std::span<std::uint8_t> into) override {
