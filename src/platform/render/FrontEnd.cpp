@@ -65,6 +65,7 @@ void FrontEnd::draw(const Time& time) {
     // Saving a screenshot is not part of the frame's cost.
     std::chrono::steady_clock::duration saving{0};
     if (!screenshotPath_.empty()) {
+        SDL_RenderFlush(renderer);  // the drawing itself still counts
         const auto start = std::chrono::steady_clock::now();
         const Status saved = window_.saveScreenshot(screenshotPath_);
         screenshotPath_.clear();
