@@ -76,6 +76,51 @@ CREATE TABLE emojis (
     amount INTEGER NOT NULL
 );
 )sql",
+        // Web server: shop items and their purchases, promotions, push
+        // tokens and install reports.
+        R"sql(
+CREATE TABLE inventory (
+    id INTEGER PRIMARY KEY,
+    type INTEGER NOT NULL,
+    pay_type INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    prefab_id TEXT NOT NULL,
+    image TEXT NOT NULL DEFAULT '',
+    expire_days INTEGER NOT NULL DEFAULT 0,
+    min_version REAL NOT NULL DEFAULT 0,
+    max_version REAL NOT NULL DEFAULT 0,
+    active INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE inventory_purchases (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    inventory_id INTEGER NOT NULL REFERENCES inventory(id),
+    expire_at INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX inventory_purchases_user ON inventory_purchases(user_id);
+CREATE TABLE promotions (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL,
+    data TEXT NOT NULL DEFAULT '',
+    img TEXT NOT NULL DEFAULT '',
+    pop_img TEXT NOT NULL DEFAULT '',
+    action INTEGER NOT NULL,
+    active INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE push_tokens (
+    user_name TEXT PRIMARY KEY COLLATE NOCASE,
+    token TEXT NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE TABLE install_reports (
+    id INTEGER PRIMARY KEY,
+    device_id TEXT NOT NULL,
+    report TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }
