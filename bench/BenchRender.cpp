@@ -1,7 +1,7 @@
 // Frame costs of the SDL front end with the software renderer on SDL's dummy
 // video driver, at 918×1632 (the window scripts/run opens under a 1080×1920
-// display) and at the canvas's own 1080×1920: the start scene plus 20 rows
-// of picture, text and button.
+// display) and at the canvas's own 1080×1920: the splash pictures plus 20
+// rows of picture, text and button.
 //   BM_IdleFrame    a frame in which nothing changed (walk, compare, no draw)
 //   BM_ChangedFrame a frame in which one text colour changed (full redraw)
 
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/CatalogueSprites.h"
-#include "app/StartScene.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/render/FrontEnd.h"
@@ -51,8 +50,12 @@ struct Screen {
         window = std::move(*opened);
         frontEnd = std::make_unique<render::FrontEnd>(loop, stage, *window, sprites.get(),
                                                       render::FontFiles::system());
-        ui::Node& scene = stage.root().addChild("SplashScreen");
-        (void)app::buildStartScene(scene, "1.0");
+        ui::Node& scene = stage.root().addChild("Screen");
+        scene.addComponent<ui::Image>("Lobby/splash-background");
+        ui::Node& logo = scene.addChild("Logo");
+        logo.setAnchor({0.5f, 0.42f});
+        logo.setSizeDelta({920, 467});
+        logo.addComponent<ui::Image>("Logo/logo").setAspect(ui::AspectMode::Preserve);
         for (int i = 0; i < 20; ++i) {
             ui::Node& row = scene.addChild("row");
             row.setAnchor({0.5f, 0});

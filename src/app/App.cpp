@@ -4,26 +4,28 @@
 #include <iostream>
 #include <memory>
 
-#include <SDL2/SDL.h>
-
+#include "account/Shell.h"
 #include "app/CatalogueSprites.h"
 #include "app/FrameStats.h"
 #include "app/Settings.h"
-#include "app/StartScene.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceState.h"
+#include "platform/device/Reachability.h"
+#include "platform/media/audio/SdlMixerAudio.h"
+#include "platform/media/audio/Vibrator.h"
 #include "platform/render/AudioDevice.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/store/CredentialStore.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/Preferences.h"
 #include "platform/ui/Stage.h"
-
-#ifndef LUDO_VERSION
-#define LUDO_VERSION "0"
-#endif
+#include "session/LocalStore.h"
+#include "session/ServerManager.h"
 
 namespace app {
 
@@ -31,13 +33,13 @@ namespace {
 
 using namespace platform;
 
-Settings readSettings(const AppOptions& options, const DataFolder* data) {
+Settings readSettings(const AppOptions& options, const DataFolder& data) {
     SettingsSources sources;
     if (options.settingsFile) {
         sources.file = *options.settingsFile;
         sources.need = FileNeed::Required;
-    } else if (data) {
-        sources.file = (data->root() / "settings.json").string();
+    } else {
+        sources.file = (data.root() / "settings.json").string();
     }
     sources.environment = [](const char* name) -> const char* { return std::getenv(name); };
     sources.overrides = options.sets;
@@ -46,18 +48,46 @@ Settings readSettings(const AppOptions& options, const DataFolder* data) {
     return load.settings;
 }
 
+LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
+    LudoGame::ServerManager::Settings out;
+    out.isLocal = s.isLocal;
+    out.apiBaseUrl = s.apiBaseUrl;
+    out.host = s.host;
+    out.apiBaseUrlLocal = s.apiBaseUrlLocal;
+    out.hostLocal = s.hostLocal;
+    out.tcpPort = s.tcpPort;
+    out.wsPort = s.wsPort;
+    out.wssPort = s.wssPort;
+    out.cashGame = s.cashGame;
+    out.isGZip = s.isGZip;
+    out.isEncrypt = s.isEncrypt;
+    out.encryptKey = s.encryptKey;
+    out.secretKey = s.secretKey;
+    return out;
+}
+
+render::AudioMode audioMode(const AppOptions& options) {
+    if (options.mute) return render::AudioMode::Silent;
+    return options.headless ? render::AudioMode::Dummy : render::AudioMode::Open;
+}
+
 }  // namespace
 
 int runApp(const AppOptions& options, std::chrono::steady_clock::time_point mainStarted) {
     FrameStats stats(mainStarted);
 
+    // --- settings and the data folder ---
     Result<DataFolder> data = DataFolder::open(options.dataDir);
-    if (!data) std::cerr << "data folder: " << data.error() << '\n';
-    const Settings settings = readSettings(options, data ? &*data : nullptr);
+    if (!data) {
+        std::cerr << "ludo-tavolin: cannot use the data folder: " << data.error()
+                  << " (choose one with --data-dir)\n";
+        return 1;
+    }
+    const Settings settings = readSettings(options, *data);
     Log::setEnabled(settings.logViewer);
-    if (settings.logViewer) Log::info("settings:\n" + describe(settings));
+    Log::info("settings:\n" + describe(settings));  // secrets come out as ***
 
-    if (options.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // --- window, sound and pictures ---
     render::WindowOptions windowOptions;
     windowOptions.display = options.headless ? render::Display::Headless : render::Display::Window;
     windowOptions.renderer =
@@ -70,8 +100,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                   << (options.headless ? "" : " (without a display, use --headless)") << '\n';
         return 1;
     }
-    const render::AudioDevice audio(options.mute ? render::AudioMode::Silent
-                                                 : render::AudioMode::Open);
+    const render::AudioDevice audioDevice(audioMode(options));
+    const std::unique_ptr<media::AudioOutput> audio = media::openAudioOutput();
+    media::NoVibrator vibrator;
 
     const std::filesystem::path contentFolder = options.contentDir
                                                     ? std::filesystem::path(*options.contentDir)
@@ -85,6 +116,12 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         sprites = std::make_unique<render::FolderSpriteSource>(contentFolder.string());
     }
 
+    // --- stores ---
+    const std::unique_ptr<Preferences> preferences = Preferences::open(data->preferencesFile());
+    FileCredentialStore credentials(data->credentialsFolder());
+    LudoGame::LocalStore store(*preferences, credentials);
+
+    // --- the frame loop and what lives for the whole run ---
     SystemClock clock;
     FrameLoop loop(clock);
     ui::Stage stage(loop);
@@ -94,13 +131,26 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const Subscription statsSub = frontEnd.frameDrawn.subscribe(
         [&](const render::DrawnFrame& f) { stats.frameDrawn(f.work); });
 
-    scenes.registerScene(std::string(kSplashScene),
-                         [](ui::Node& root) { return buildStartScene(root, LUDO_VERSION); });
-    if (Status loaded = scenes.load(kSplashScene); !loaded) {
+    // The settings fetch, billing and the install report have no service
+    // here yet; the splash skips those steps.
+    LudoGame::Shell shell({stage, scenes, store, *audio, vibrator, {}});
+    if (Status built = shell.build(); !built) std::cerr << "shell: " << built.error() << '\n';
+    if (ui::Node* reporter = shell.reporter()) reporter->setActive(settings.logViewer);
+
+    device::RouteReachability reachability(clock);
+    device::DeviceState device;
+    const Subscription lowMemorySub =
+        frontEnd.lowMemory.subscribe([&] { device.lowMemory.raise(); });
+    LudoGame::ServerManager session({loop, scenes, store, reachability, device},
+                                    sessionSettings(settings), shell.reporter());
+    frontEnd.keepScreenAwake(device.sleepTimeout() == device::SleepTimeout::Never);
+
+    if (Status loaded = scenes.load("SplashScreen"); !loaded) {
         std::cerr << "ludo-tavolin: " << loaded.error() << '\n';
         return 1;
     }
 
+    // --- the run ---
     int exitCode = 0;
     Timer screenshotTimer;
     if (options.screenshot) {

@@ -23,10 +23,10 @@
 namespace app {
 
 struct Settings {
-    std::string apiBaseUrl = "https://127.0.0.1:8443/";
-    std::string apiBaseUrlLocal = "https://127.0.0.1:8443/";
-    std::string host = "127.0.0.1";
-    std::string hostLocal = "127.0.0.1";
+    std::string apiBaseUrl = "https://localhost:8443/";
+    std::string apiBaseUrlLocal = "https://localhost:8443/";
+    std::string host = "localhost";
+    std::string hostLocal = "localhost";
     int tcpPort = 7933;
     int wsPort = 7080;
     int wssPort = 7080;

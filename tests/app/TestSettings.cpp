@@ -49,7 +49,7 @@ TEST(Settings, DefaultsPointAtTheLocalBackend) {
     EXPECT_EQ(s.encryptKey, "");
     EXPECT_EQ(s.secretKey.size(), 10u);
     EXPECT_EQ(s.apiBaseUrl.back(), '/');
-    EXPECT_EQ(s.host, "127.0.0.1");
+    EXPECT_EQ(s.host, "localhost");
     // The cache cipher keeps the values every installation has used.
     EXPECT_EQ(s.cacheCipher.iterations, LudoGame::CacheCipherSettings{}.iterations);
     EXPECT_EQ(s.cacheCipher.salt, LudoGame::CacheCipherSettings{}.salt);
@@ -86,7 +86,7 @@ TEST(Settings, MalformedFileGivesAClearProblemAndTheDefaults) {
     ASSERT_EQ(load.problems.size(), 1u);
     EXPECT_TRUE(mentions(load.problems, "malformed.json"));
     EXPECT_TRUE(mentions(load.problems, "using the defaults"));
-    EXPECT_EQ(load.settings.host, "127.0.0.1");
+    EXPECT_EQ(load.settings.host, "localhost");
     EXPECT_EQ(load.settings.tcpPort, 7933);
 }
 

@@ -12,6 +12,7 @@ AudioDevice::AudioDevice(AudioMode mode) {
         problem_ = "sound is off";
         return;
     }
+    if (mode == AudioMode::Dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem_ = std::string("no audio: ") + SDL_GetError();
         Log::warning("audio: " + problem_ + "; the game stays silent");

@@ -3,15 +3,16 @@
 //
 // Opening can fail (no sound card, a headless machine, a busy device); the
 // app then stays silent and works as before: `available()` is false and
-// whoever plays sounds skips them. `Silent` opens nothing (headless runs
-// use SDL's dummy audio driver instead when they want the mixer). Not the
-// sound manager: it plays nothing itself. Main thread only; one per process.
+// whoever plays sounds skips them. `Dummy` opens the mixer on SDL's dummy
+// driver (headless runs: everything plays, nothing is heard); `Silent` opens
+// nothing. Not the sound manager: it plays nothing itself. Main thread only;
+// one per process.
 
 #include <string>
 
 namespace platform::render {
 
-enum class AudioMode { Open, Silent };
+enum class AudioMode { Open, Dummy, Silent };
 
 class AudioDevice {
   public:

@@ -35,6 +35,9 @@ void FrontEnd::input() {
                 repaint_ = true;
                 box = window_.letterbox();
                 break;
+            case SDL_APP_LOWMEMORY:
+                lowMemory.raise();
+                break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 // The textures' contents are gone; load them again.
@@ -90,6 +93,14 @@ void FrontEnd::waitForNextFrame() {
         SDL_WaitEventTimeout(nullptr, ms);
     } else {
         SDL_Delay(static_cast<Uint32>(ms));
+    }
+}
+
+void FrontEnd::keepScreenAwake(bool awake) {
+    if (awake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
     }
 }
 

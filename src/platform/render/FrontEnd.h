@@ -57,9 +57,14 @@ class FrontEnd {
     // Another picture source (the content catalogue, once ready).
     void setSpriteSource(const SpriteSource* sprites) { textures_.setSource(sprites); }
 
+    // Keeps the screen saver and display sleep away (or lets them be).
+    void keepScreenAwake(bool awake);
+
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     bool drewLastFrame() const { return drewLast_; }
     Event<const DrawnFrame&> frameDrawn;
+    // The system runs short of memory.
+    Event<> lowMemory;
 
   private:
     void input();

@@ -14,9 +14,8 @@ TEST(AudioDevice, NoSoundCardLeavesTheGameSilent) {
         EXPECT_FALSE(audio.available());
         EXPECT_FALSE(audio.problem().empty());
     }
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     {
-        const AudioDevice audio;
+        const AudioDevice audio(AudioMode::Dummy);
         EXPECT_TRUE(audio.available()) << audio.problem();
     }
     const AudioDevice muted(AudioMode::Silent);
