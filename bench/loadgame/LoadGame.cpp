@@ -1,7 +1,7 @@
 // ludo-loadgame: figures for the game server under load, on loopback only.
 //
 //   ludo-loadgame idle    [--connections 10000] [--seconds 20]
-//   ludo-loadgame matches [--matches 1000] [--seconds 60]
+//   ludo-loadgame [--realistic] matches [--matches 1000] [--seconds 60]
 //
 // The server runs in a child process (its own file-descriptor budget, its
 // memory and CPU read from /proc) on 127.0.0.1 with a fresh database in a
@@ -68,10 +68,20 @@ void raiseFileLimit() {
 }
 
 // The child: a game server until the parent closes the pipe.
+// How fast the play goes. Fast: short server delays and clients that answer
+// within 50-150 ms, a stress well above people's pace. Realistic: the
+// server's default move delays and clients that take 0.5-1.5 s.
+struct Pace {
+    int tickMs = 20;
+    bool realistic = false;
+    std::chrono::milliseconds clientMin() const { return realistic ? 500ms : 50ms; }
+    std::chrono::milliseconds clientMax() const { return realistic ? 1500ms : 150ms; }
+};
+
 [[noreturn]] void runServer(int portPipe, int stopPipe, const std::filesystem::path& dir,
-                            int tickMs) {
+                            const Pace& pace) {
     server::game::GameServerSettings s;
-    s.tickInterval = std::chrono::milliseconds(tickMs);
+    s.tickInterval = std::chrono::milliseconds(pace.tickMs);
     s.bindAddress = "127.0.0.1";
     s.port = 0;
     s.databasePath = (dir / "ludo.db").string();
@@ -80,8 +90,10 @@ void raiseFileLimit() {
     m.playerWait = 60000ms;  // tables fill with the load clients, never with bots
     m.gameWait = 500ms;
     m.initDelay = 500ms;
-    m.moveDelay = 300ms;
-    m.noMoveDelay = 300ms;
+    if (!pace.realistic) {
+        m.moveDelay = 300ms;
+        m.noMoveDelay = 300ms;
+    }
     platform::SystemClock clock;
     server::game::GameServer gameServer(s, clock);
     std::uint16_t port = 0;
@@ -101,7 +113,7 @@ struct Run {
     std::filesystem::path dir;
 };
 
-Run startServerProcess(int tickMs) {
+Run startServerProcess(const Pace& pace) {
     Run run;
     run.dir = std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(getpid()));
     std::filesystem::remove_all(run.dir);
@@ -112,7 +124,7 @@ Run startServerProcess(int tickMs) {
     if (run.child == 0) {
         close(portPipe[0]);
         close(stopPipe[1]);
-        runServer(portPipe[1], stopPipe[0], run.dir, tickMs);
+        runServer(portPipe[1], stopPipe[0], run.dir, pace);
     }
     close(portPipe[1]);
     close(stopPipe[0]);
@@ -202,8 +214,8 @@ double percentile(std::vector<double>& v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-int idle(int connections, int seconds, int tickMs) {
-    Run run = startServerProcess(tickMs);
+int idle(int connections, int seconds, const Pace& pace) {
+    Run run = startServerProcess(pace);
     if (run.port == 0) return 1;
     std::this_thread::sleep_for(200ms);
     const ProcStats before = readProc(run.child);
@@ -242,8 +254,8 @@ int idle(int connections, int seconds, int tickMs) {
     return connected == connections ? 0 : 1;
 }
 
-int matches(int matchCount, int seconds, int threads, int tickMs) {
-    Run run = startServerProcess(tickMs);
+int matches(int matchCount, int seconds, int threads, const Pace& pace) {
+    Run run = startServerProcess(pace);
     if (run.port == 0) return 1;
     int game = 0;
     {
@@ -267,6 +279,8 @@ int matches(int matchCount, int seconds, int threads, int tickMs) {
             plan.mode = loadgame::ClientPlan::Mode::Play;
             plan.email = "load" + std::to_string(i) + "@example.com";
             plan.gameId = game;
+            plan.minDelay = pace.clientMin();
+            plan.maxDelay = pace.clientMax();
             plan.playUntil = until;
             plan.measureFrom = measureFrom;
             return plan;
@@ -288,9 +302,10 @@ int matches(int matchCount, int seconds, int threads, int tickMs) {
     stopServerProcess(run);
     auto total = t.total();
     std::vector<double> latency = std::move(total.diceToPinMs);
-    std::printf("matches: %d four-seat matches, %d clients on %d threads, seated after %.1f s\n",
-                matchCount, clients, threads,
-                std::chrono::duration<double>(seatedAt - started).count());
+    std::printf(
+        "matches: %d four-seat matches (%s pace), %d clients on %d threads, seated after %.1f s\n",
+        matchCount, pace.realistic ? "realistic" : "fast", clients, threads,
+        std::chrono::duration<double>(seatedAt - started).count());
     std::printf(
         "window %.1f s: %.0f messages/s (%.0f to the server, %.0f from it), %llu games finished\n",
         window, static_cast<double>(total.sent + total.received) / window,
@@ -316,8 +331,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Load figures for the game server (loopback only)"};
     app.require_subcommand(1);
     int connections = 10000, idleSeconds = 20, matchCount = 1000, matchSeconds = 60, threads = 4;
-    int tickMs = 20;
-    app.add_option("--tick-ms", tickMs, "the server's timer tick (default 20)")
+    Pace pace;
+    app.add_flag("--realistic", pace.realistic, "people's pace instead of the fast stress");
+    app.add_option("--tick-ms", pace.tickMs, "the server's timer tick (default 20)")
         ->check(CLI::Range(1, 100));
     auto* idleCmd = app.add_subcommand("idle", "idle connections pinging every 7 s");
     idleCmd->add_option("--connections", connections)->check(CLI::Range(1, 15000));
@@ -328,6 +344,6 @@ int main(int argc, char** argv) {
     matchCmd->add_option("--threads", threads)->check(CLI::Range(1, 16));
     CLI11_PARSE(app, argc, argv);
     raiseFileLimit();
-    if (idleCmd->parsed()) return idle(connections, idleSeconds, tickMs);
-    return matches(matchCount, matchSeconds, threads, tickMs);
+    if (idleCmd->parsed()) return idle(connections, idleSeconds, pace);
+    return matches(matchCount, matchSeconds, threads, pace);
 }
