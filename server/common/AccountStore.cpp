@@ -5,6 +5,7 @@
 #include "platform/codec/Hash.h"
 #include "server/common/PasswordHash.h"
 #include "server/common/SecureRandom.h"
+#include "server/common/Utf8.h"
 
 namespace server {
 namespace {
@@ -113,10 +114,10 @@ platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
     checked.fullName = trimmed(input.fullName);
     if (checked.fullName.empty())
         checked.fullName = checked.email.substr(0, checked.email.find('@'));
-    if (checked.fullName.size() > 50) checked.fullName.resize(50);
-    checked.deviceId = input.deviceId.substr(0, 100);
-    checked.refferId = input.refferId.substr(0, 50);
-    checked.agentId = input.agentId.substr(0, 50);
+    checked.fullName = utf8Prefix(checked.fullName, 50);
+    checked.deviceId = utf8Prefix(input.deviceId, 100);
+    checked.refferId = utf8Prefix(input.refferId, 50);
+    checked.agentId = utf8Prefix(input.agentId, 50);
     if (byUserName(checked.email)) return platform::Error{"This e-mail is already registered."};
     return checked;
 }

@@ -117,7 +117,11 @@ void GameServer::scheduleTick() {
     impl_->tick.expires_after(settings_.tickInterval);
     impl_->tick.async_wait([this](const boost::system::error_code& ec) {
         if (ec || impl_->stopping) return;
-        impl_->lobby->tick();
+        try {
+            impl_->lobby->tick();
+        } catch (const std::exception& e) {
+            platform::Log::error(std::string("game server: tick failed: ") + e.what());
+        }
         scheduleTick();
     });
 }
@@ -157,7 +161,14 @@ void GameServer::onPayload(ConnectionId id, std::string payload) {
         drop(id);
         return;
     }
-    impl_->lobby->request(id, std::move(*request));
+    try {
+        impl_->lobby->request(id, std::move(*request));
+    } catch (const std::exception& e) {
+        // A fault in one request costs that client its connection, not the
+        // whole server.
+        platform::Log::error(std::string("game server: request failed: ") + e.what());
+        drop(id);
+    }
 }
 
 void GameServer::onClosed(ConnectionId id) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "server/common/PasswordHash.h"
+#include "server/common/Utf8.h"
 
 namespace server::game {
 
@@ -701,7 +702,7 @@ void Lobby::onChat(ConnectionId id, Session& session, Params& p) {
     Json j = Json::object();
     j["MESSAGE"] = text;
     j["from"] = account->userName;
-    j["to"] = to.substr(0, 100);
+    j["to"] = utf8Prefix(to, 100);
     j["type"] = kind;
     j[kRoom] = match->roomName();
     match->broadcast("ChatRequest", j);

@@ -12,6 +12,7 @@
 #include "server/common/Schema.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
+#include "server/common/Utf8.h"
 
 namespace server {
 namespace {
@@ -37,6 +38,21 @@ TEST(PasswordHash, VerifiesOnlyTheRightPassword) {
     for (const char* broken : {"", "pbkdf2-sha256$0$00$00", "md5$1000$00$00",
                                "pbkdf2-sha256$1000$zz$00", "pbkdf2-sha256$1000$00"})
         EXPECT_FALSE(verifyPassword("", broken)) << broken;
+}
+
+TEST(Utf8, PrefixNeverSplitsACharacter) {
+    EXPECT_EQ(utf8Prefix("abc", 5), "abc");
+    EXPECT_EQ(utf8Prefix("abcdef", 3), "abc");
+    EXPECT_EQ(utf8Prefix("a\xC3\xA9"
+                         "b",
+                         2),
+              "a");  // é is two bytes
+    EXPECT_EQ(utf8Prefix("a\xC3\xA9"
+                         "b",
+                         3),
+              "a\xC3\xA9");
+    EXPECT_EQ(utf8Prefix("\xF0\x9F\x98\x80x", 3), "");  // a four-byte emoji
+    EXPECT_EQ(utf8Prefix("", 0), "");
 }
 
 TEST(SecureRandom, StaysInRange) {

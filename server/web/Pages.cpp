@@ -1,0 +1,77 @@
+#include "server/web/Pages.h"
+
+namespace server::web {
+
+namespace {
+
+std::string page(std::string_view title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" +
+           htmlEscape(title) +
+           "</title><style>body{font-family:sans-serif;margin:1.5em;background:#1b2a4a;"
+           "color:#fff}table{border-collapse:collapse;width:100%}td,th{padding:.4em;"
+           "border-bottom:1px solid #456;text-align:left}a{color:#ffd24a}</style></head><body>" +
+           body + "</body></html>\n";
+}
+
+}  // namespace
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string privacyPage() {
+    return page("Privacy policy",
+                "<h1>Privacy policy</h1>"
+                "<p>Ludo Tavolin keeps your e-mail address, your display name, your profile "
+                "picture, your balances and the record of your games so that you can play and "
+                "keep your progress. Passwords are stored only as salted hashes.</p>"
+                "<p>Nothing is sold or passed on. You can delete your account from the settings "
+                "screen; its data is removed with it.</p>");
+}
+
+std::string leaderboardPage(const std::vector<LeaderboardRow>& rows) {
+    std::string body =
+        "<h1>Leaderboard</h1><table><tr><th>#</th><th>Player</th><th>Chips</th></tr>";
+    int place = 0;
+    for (const auto& row : rows) {
+        const std::string& name = row.fullName.empty() ? row.userName : row.fullName;
+        body += "<tr><td>" + std::to_string(++place) + "</td><td>" + htmlEscape(name) +
+                "</td><td>" + std::to_string(row.chips / 100) + "</td></tr>";
+    }
+    if (rows.empty()) body += "<tr><td colspan=\"3\">No players yet.</td></tr>";
+    return page("Leaderboard", body + "</table>");
+}
+
+std::string referralPage(std::string_view referrerId, std::string_view storePage) {
+    return page("Join me in Ludo Tavolin",
+                "<h1>Join me in Ludo Tavolin!</h1><p>Your friend (player " +
+                    htmlEscape(referrerId) + ") invites you to a game of Ludo.</p><p><a href=\"" +
+                    htmlEscape(storePage) + "\">Get the game</a></p>");
+}
+
+}  // namespace server::web

@@ -1,0 +1,339 @@
+#include "server/web/WebApi.h"
+
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "server/common/SecureRandom.h"
+#include "server/common/SupportChatStore.h"
+#include "server/game/Wire.h"
+
+namespace server::web {
+
+namespace {
+
+constexpr int kTokenRefused = 403;
+// Shown as the end of ownership of items that never expire.
+constexpr std::int64_t kNeverMs = 253402300799000;  // 9999-12-31T23:59:59Z
+
+Json refusal(int code, std::string_view message) {
+    Json j = Json::object();
+    j["status"] = false;
+    j["message"] = message;
+    j["code"] = code;
+    j["data"] = nullptr;
+    return j;
+}
+
+Json success(Json data, std::string_view message = "") {
+    Json j = Json::object();
+    j["status"] = true;
+    j["message"] = message;
+    j["code"] = 200;
+    j["data"] = std::move(data);
+    return j;
+}
+
+Json inventoryJson(const InventoryItem& item) {
+    Json j = Json::object();
+    j["id"] = item.id;
+    j["type"] = static_cast<int>(item.type);
+    j["payType"] = static_cast<int>(item.payType);
+    j["name"] = item.name;
+    j["amount"] = static_cast<double>(item.amount) / 100.0;
+    j["prefabId"] = item.prefabId;
+    j["image"] = item.image;
+    j["expireDays"] = item.expireDays;
+    j["minVersion"] = item.minVersion;
+    j["maxVersion"] = item.maxVersion;
+    return j;
+}
+
+Json ownedJson(const OwnedItem& owned) {
+    Json j = Json::object();
+    j["id"] = owned.id;
+    j["inventory"] = inventoryJson(owned.item);
+    j["expireAt"] = isoTime(owned.expireAt < 0 ? kNeverMs : owned.expireAt);
+    return j;
+}
+
+// A decimal id of 1 to 18 digits, nothing else.
+std::optional<std::int64_t> parseId(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+bool plausibleEmail(std::string_view email) {
+    const auto at = email.find('@');
+    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
+           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
+           email.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The picture's own type from its first bytes, whatever its name says.
+const char* pictureExtension(std::string_view bytes) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 &&
+        static_cast<unsigned char>(bytes[2]) == 0xFF)
+        return "jpg";
+    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    return nullptr;
+}
+
+}  // namespace
+
+const std::string* findParam(const Pairs& params, std::string_view key) {
+    for (const auto& [k, v] : params) {
+        if (k == key) return &v;
+    }
+    return nullptr;
+}
+
+WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSettings& settings,
+               std::string baseUrl, std::filesystem::path uploadDir)
+    : db_(std::move(db)),
+      clock_(std::move(clock)),
+      settings_(settings),
+      baseUrl_(std::move(baseUrl)),
+      uploadDir_(std::move(uploadDir)),
+      accounts_(*db_, clock_, 1),
+      store_(*db_, clock_) {
+    std::lock_guard lock(mutex_);
+    store_.seedDefaults();
+}
+
+platform::Result<Account> WebApi::authorize(const Pairs& params, const char* tokenKey) {
+    const std::string* token = findParam(params, tokenKey);
+    if (!token) return platform::Error{"Current session is expired. Please login again"};
+    return accounts_.loginByToken(*token);
+}
+
+Json WebApi::appSetting() const {
+    Json server = Json::object();
+    server["name"] = "ludo";
+    server["host"] = settings_.publicHost;
+    server["tcp"] = settings_.gamePort;
+    server["ws"] = settings_.wsPort;
+    server["wss"] = settings_.wssPort;
+    Json data = Json::object();
+    data["minVersion"] = settings_.minVersion;
+    data["maxVersion"] = settings_.maxVersion;
+    data["message"] = settings_.maintenanceMessage;
+    data["apkUrl"] = settings_.apkUrl;
+    data["maintenance"] = settings_.maintenance;
+    data["servers"] = Json::array({server});
+    Json j = Json::object();
+    j["status"] = true;
+    j["message"] = "";
+    j["data"] = std::move(data);
+    return j;
+}
+
+Json WebApi::profile(const Pairs& params) {
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) return refusal(kTokenRefused, account.error());
+    return success(game::userJson(*account, *findParam(params, "token")));
+}
+
+Json WebApi::welcome(PromotionKind kind) {
+    std::lock_guard lock(mutex_);
+    Json list = Json::array();
+    for (const auto& p : store_.promotions(kind)) {
+        Json ad = Json::object();
+        ad["data"] = p.data;
+        ad["img"] = p.img;
+        ad["popImg"] = p.popImg;
+        ad["action"] = static_cast<int>(p.action);
+        list.push_back(std::move(ad));
+    }
+    Json j = Json::object();
+    j["status"] = true;
+    j["message"] = "";
+    j["data"] = std::move(list);
+    return j;
+}
+
+Json WebApi::inventoryAll() {
+    std::lock_guard lock(mutex_);
+    Json list = Json::array();
+    for (const auto& item : store_.inventory()) list.push_back(inventoryJson(item));
+    Json j = Json::object();
+    j["status"] = true;
+    j["code"] = 200;
+    j["data"] = std::move(list);
+    return j;
+}
+
+Json WebApi::inventoryById(std::string_view id) {
+    const auto number = parseId(id);
+    if (!number) return refusal(400, "This item is not available.");
+    std::lock_guard lock(mutex_);
+    const auto item = store_.inventoryItem(*number);
+    if (!item) return refusal(404, "This item is not available.");
+    return success(inventoryJson(*item));
+}
+
+Json WebApi::inventoryPurchased(const Pairs& params) {
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) return refusal(kTokenRefused, account.error());
+    Json list = Json::array();
+    for (const auto& owned : store_.purchased(account->id)) list.push_back(ownedJson(owned));
+    return success(std::move(list));
+}
+
+Json WebApi::inventoryBuy(std::string_view id, const Pairs& params) {
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) return refusal(kTokenRefused, account.error());
+    const auto number = parseId(id);
+    if (!number) return refusal(400, "This item is not available.");
+    auto bought = store_.buy(account->id, *number);
+    if (!bought) return refusal(400, bought.error());
+    return success(ownedJson(*bought), "Purchase successful.");
+}
+
+Json WebApi::emojiAll() {
+    std::lock_guard lock(mutex_);
+    Json list = Json::array();
+    for (const auto& e : store_.emojis()) {
+        Json j = Json::object();
+        j["id"] = e.id;
+        j["payType"] = static_cast<int>(e.payType);
+        j["name"] = e.name;
+        j["amount"] = static_cast<double>(e.amount) / 100.0;
+        j["prefabId"] = e.prefabId;
+        j["image"] = "";
+        list.push_back(std::move(j));
+    }
+    return success(std::move(list));
+}
+
+Json WebApi::adsWaterfall(std::string_view appId, const Pairs& params) const {
+    // One entry: the in-house ad network with the app's own units.
+    (void)params;
+    Json mediation = Json::object();
+    mediation["id"] = 1;
+    mediation["mediationName"] = "local";
+    mediation["appId"] = appId;
+    mediation["adUnits"] = Json::object();
+    mediation["priority"] = 1;
+    mediation["status"] = true;
+    Json j = Json::object();
+    j["status"] = true;
+    j["data"] = Json::array({mediation});
+    return j;
+}
+
+Json WebApi::fcm(const Pairs& params) {
+    const std::string* userName = findParam(params, "user.userName");
+    const std::string* token = findParam(params, "token");
+    if (!userName || userName->empty() || userName->size() > 100 || !token || token->empty() ||
+        token->size() > 4096)
+        return refusal(400, "A user name and a push token are required.");
+    std::lock_guard lock(mutex_);
+    if (!accounts_.byUserName(*userName)) return refusal(404, "Unknown user.");
+    if (auto st = store_.savePushToken(*userName, *token); !st) {
+        platform::Log::error("fcm: " + st.error());
+        return refusal(500, "The push token could not be stored.");
+    }
+    return success(nullptr, "Push token saved.");
+}
+
+Json WebApi::installReferrer(const Pairs& params) {
+    static const char* kKeys[] = {"appName",
+                                  "versionCode",
+                                  "versionName",
+                                  "androidVersion",
+                                  "phoneModel",
+                                  "platform",
+                                  "deviceId",
+                                  "referrerUrl",
+                                  "referrerClickTime",
+                                  "appInstallTime",
+                                  "instantExperienceLaunched"};
+    const std::string* deviceId = findParam(params, "deviceId");
+    if (!deviceId || deviceId->empty() || deviceId->size() > 200)
+        return refusal(400, "A device id is required.");
+    Json report = Json::object();
+    for (const char* key : kKeys) {
+        const std::string* value = findParam(params, key);
+        if (value && value->size() > 1000) return refusal(400, "A field is too long.");
+        report[key] = value ? *value : std::string();
+    }
+    std::lock_guard lock(mutex_);
+    if (auto st = store_.saveInstallReport(*deviceId, platform::codec::writeCompact(report)); !st) {
+        platform::Log::error("installreferrer: " + st.error());
+        return refusal(500, "The report could not be stored.");
+    }
+    return success(nullptr, "Install recorded.");
+}
+
+Json WebApi::forgotPassword(const Pairs& params) const {
+    const std::string* email = findParam(params, "email");
+    if (!email || !plausibleEmail(*email))
+        return refusal(400, "Please enter a valid e-mail address.");
+    // The same answer whether or not the account exists, so that nobody
+    // learns which addresses have one.
+    Json j = Json::object();
+    j["status"] = true;
+    j["message"] = "If an account exists for this e-mail, we have sent instructions to it.";
+    return j;
+}
+
+Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
+    Json j = Json::object();
+    const auto refuse = [&j](std::string_view message) {
+        j["status"] = false;
+        j["message"] = message;
+        j["data"] = nullptr;
+        return j;
+    };
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) {
+        j = refusal(kTokenRefused, account.error());
+        return j;
+    }
+    if (!file || file->content.empty()) return refuse("Please choose a picture.");
+    if (file->content.size() > settings_.maxUploadBytes) return refuse("The picture is too large.");
+    const char* extension = pictureExtension(file->content);
+    if (!extension) return refuse("The picture must be a JPEG or PNG image.");
+    // The stored name is ours alone; the sent file name is never used.
+    const std::string name = std::to_string(account->id) + "-" + randomHex(8) + "." + extension;
+    const std::filesystem::path folder = uploadDir_ / "image";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path path = folder / name;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
+        if (!out.good()) {
+            out.close();
+            std::filesystem::remove(path, ec);
+            return refuse("The picture could not be stored.");
+        }
+    }
+    const std::string address = baseUrl_ + "upload/image/" + name;
+    if (auto st = store_.setProfileImage(account->id, address); !st) {
+        std::filesystem::remove(path, ec);
+        return refuse("The picture could not be stored.");
+    }
+    j["status"] = true;
+    j["message"] = "Profile picture updated.";
+    j["data"] = address;
+    return j;
+}
+
+std::vector<LeaderboardRow> WebApi::leaderboard(int limit) {
+    std::lock_guard lock(mutex_);
+    return store_.leaderboard(limit);
+}
+
+}  // namespace server::web

@@ -1,0 +1,75 @@
+#pragma once
+// The endpoints of the web server as functions from the signed request
+// parameters to the JSON reply: settings, profile, promotions, shop items and
+// purchases, emoji, ad waterfall, push token, install report, forgotten
+// password and the profile-picture upload. Token-bearing calls check the
+// access token and answer an unknown, revoked or missing one with `status`
+// false and `code` 403. Refusals are replies with `status` false and a
+// `message` for the player; nothing here throws or crashes on bad input.
+//
+// Not the transport (see WebServer). Thread-safe: every call holds the lock
+// of the one database connection.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/codec/Json.h"
+#include "server/common/AccountStore.h"
+#include "server/common/Database.h"
+#include "server/web/RequestSignature.h"
+#include "server/web/WebServerSettings.h"
+#include "server/web/WebStore.h"
+
+namespace server::web {
+
+using Json = platform::codec::Json;
+
+struct UploadedFile {
+    std::string filename;
+    std::string content;
+};
+
+class WebApi {
+  public:
+    // `baseUrl` ends with "/"; `uploadDir` is the folder served as "upload/".
+    WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSettings& settings,
+           std::string baseUrl, std::filesystem::path uploadDir);
+
+    Json appSetting() const;
+    Json profile(const Pairs& params);
+    Json welcome(PromotionKind kind);
+    Json inventoryAll();
+    Json inventoryById(std::string_view id);
+    Json inventoryPurchased(const Pairs& params);
+    Json inventoryBuy(std::string_view id, const Pairs& params);
+    Json emojiAll();
+    Json adsWaterfall(std::string_view appId, const Pairs& params) const;
+    Json fcm(const Pairs& params);
+    Json installReferrer(const Pairs& params);
+    Json forgotPassword(const Pairs& params) const;
+    Json profileImageUpdate(const Pairs& params, const UploadedFile* file);
+
+    std::vector<LeaderboardRow> leaderboard(int limit);
+    const std::string& baseUrl() const { return baseUrl_; }
+
+  private:
+    platform::Result<Account> authorize(const Pairs& params, const char* tokenKey);
+
+    std::mutex mutex_;
+    std::unique_ptr<Database> db_;
+    WallClock clock_;
+    WebServerSettings settings_;
+    std::string baseUrl_;
+    std::filesystem::path uploadDir_;
+    AccountStore accounts_;
+    WebStore store_;
+};
+
+// The value of `key`, or nothing.
+const std::string* findParam(const Pairs& params, std::string_view key);
+
+}  // namespace server::web

@@ -1,0 +1,52 @@
+#pragma once
+// The reference web server: HTTPS (cpp-httplib over OpenSSL) on its own
+// threads, sharing the backend's SQLite database. Every API request must
+// carry the "Authorization" and "Token-Hash" signature of its parameters;
+// a bad or missing one is answered 401. Request bodies and uploads have size
+// limits, files are served only from inside their folders, and every fault
+// is answered with a JSON reply (`status` false, `code`, `message`).
+//
+// Not the endpoints' logic (see WebApi). `start()` / `stop()` / accessors
+// from one controlling thread; requests run on the server's own pool.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Result.h"
+#include "server/common/AccountStore.h"
+#include "server/web/WebServerSettings.h"
+
+namespace server::web {
+
+class WebServer {
+  public:
+    explicit WebServer(WebServerSettings settings, WallClock wallClock = systemWallClock());
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Makes the certificate when none is configured, opens the database,
+    // binds and starts serving.
+    platform::Status start();
+    void stop();
+
+    std::uint16_t port() const { return port_; }
+    // The address the app's `apiBaseUrl` should name, ending with "/".
+    const std::string& baseUrl() const { return baseUrl_; }
+    // The certificate a client should trust (its CA file).
+    const std::filesystem::path& certFile() const { return certFile_; }
+
+  private:
+    struct Impl;
+
+    WebServerSettings settings_;
+    WallClock wallClock_;
+    std::unique_ptr<Impl> impl_;
+    std::uint16_t port_ = 0;
+    std::string baseUrl_;
+    std::filesystem::path certFile_;
+};
+
+}  // namespace server::web

@@ -1,0 +1,43 @@
+#pragma once
+// The settings of the web server (documented in server/README.md). Plain
+// data; any thread. The signing secret is never logged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace server::web {
+
+struct WebServerSettings {
+    std::string bindAddress = "::";  // "::" listens on IPv6 and IPv4
+    std::uint16_t port = 8443;       // 0 picks a free port
+    std::string databasePath = "ludo.db";
+    // Holds "upload/" and, unless certFile and keyFile are given, the
+    // generated certificate.
+    std::string dataDir = ".";
+    std::string certFile;
+    std::string keyFile;
+    std::string secretKey = "0123456789";  // the request-signing secret
+    // What the settings reply tells the app about the game server.
+    std::string publicHost = "127.0.0.1";
+    std::uint16_t gamePort = 7933;
+    int wsPort = 0;  // 0: no WebSocket listener
+    int wssPort = 0;
+    // The address the server's own links start with (uploaded pictures,
+    // pages); empty: "https://" + publicHost + ":" + port + "/".
+    std::string publicBaseUrl;
+    double minVersion = 0;
+    double maxVersion = 0;
+    bool maintenance = false;
+    std::string maintenanceMessage;
+    std::string apkUrl;
+    // Where the referral page sends an invited friend.
+    std::string storePage = "https://ludotavolin.example/app";
+    // Served under "content/" (board themes); empty: nothing is served.
+    std::string contentDir;
+    std::size_t maxFormBytes = 64 * 1024;
+    std::size_t maxUploadBytes = 2 * 1024 * 1024;
+    int threads = 8;
+};
+
+}  // namespace server::web
