@@ -55,11 +55,19 @@ std::string floatText(float value) {
     return std::string(buf, end);
 }
 
+namespace {
+std::string plus(float amount) {
+    std::string text(1, '+');
+    text.append(floatText(amount));
+    return text;
+}
+}  // namespace
+
 std::string resultText(int status, float winAmount, bool localPlayer, bool loserScreen) {
-    if (localPlayer) return loserScreen ? "Lose" : "+" + floatText(winAmount);
+    if (localPlayer) return loserScreen ? "Lose" : plus(winAmount);
     switch (static_cast<Player::Status>(status)) {
         case Player::Status::WINNER:
-            return "+" + floatText(winAmount);
+            return plus(winAmount);
         case Player::Status::ACTIVE:
             return "Playing";
         case Player::Status::DISCONNECT:
