@@ -202,8 +202,11 @@ class HttpsPeer {
         // One request per connection: a kept-alive idle connection would
         // hold one of the server's few threads while other clients wait.
         server_->set_keep_alive_max_count(1);
+        server_->set_tcp_nodelay(true);
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
+        // `stop` is ignored until the accept loop runs, so wait for it.
+        while (!server_->is_running()) std::this_thread::yield();
     }
 
     ~HttpsPeer() {
