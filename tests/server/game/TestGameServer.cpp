@@ -302,6 +302,43 @@ TEST_F(GameServerTest, PrivateTableWithTwoClientsAndChat) {
     EXPECT_EQ(chips("guest@example.com"), moneyFromUnits(890));
 }
 
+TEST_F(GameServerTest, PrivateTableEndsWhenTheHostLeavesOrTheCodeExpires) {
+    server->stop();
+    settings.lobby.privateCodeLifetime = Millis(1000);
+    startServer();
+    auto host = newPlayer("h2@example.com");
+    auto guest = newPlayer("g2@example.com");
+    auto open = [&] {
+        Json create = Json::object();
+        create["GAME_ID"] = gameId(GameType::FUN, GameSubType::CLASSIC, 4, 100);
+        host->send("PrivateCreateRequest", create);
+        auto created = host->waitFor("PrivateCreateRequest");
+        EXPECT_TRUE(created && created->param["status"].get<bool>());
+        Json byCode = Json::object();
+        byCode["CODE"] = created ? created->param.value("CODE", "") : "";
+        guest->send("PrivateJoinRequest", byCode);
+        EXPECT_TRUE(guest->waitFor("PrivateJoinRequest"));
+        return byCode;
+    };
+    Json code = open();
+    host->send("PrivateUnJoinRequest", code);
+    auto left = host->waitFor("PrivateUnJoinRequest");
+    ASSERT_TRUE(left && left->param["status"].get<bool>());
+    auto closed = guest->waitFor("CodeExpired");
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->param["status"].get<bool>());
+
+    code = open();
+    auto expiredHost = host->waitFor("CodeExpired");
+    auto expiredGuest = guest->waitFor("CodeExpired");
+    ASSERT_TRUE(expiredHost && expiredGuest);
+    host->send("PrivateStartRequest", code);
+    auto late = host->waitFor("PrivateStartRequest");
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->param["status"].get<bool>());
+    EXPECT_EQ(chips("g2@example.com"), moneyFromUnits(1000));
+}
+
 TEST_F(GameServerTest, DailyBonusIsClaimedOncePerDay) {
     auto c = connect();
     Json p = Json::object();

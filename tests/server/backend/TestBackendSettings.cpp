@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/backend/BackendSettings.h"
+
+namespace server::backend {
+namespace {
+
+std::string writeFile(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(BackendSettings, FileOverridesDefaultsAndBadFilesAreErrors) {
+    BackendSettings s;
+    ASSERT_TRUE(loadSettingsFile("/nonexistent/ludo.json", false, s).ok());
+    EXPECT_FALSE(loadSettingsFile("/nonexistent/ludo.json", true, s).ok());
+    EXPECT_EQ(s.game.port, 7933);
+
+    const auto good = writeFile("ludo-good.json", R"({"gamePort": 9000, "isGZip": true,
+        "encryptKey": "k", "turnTimeMs": 4000, "startChips": 250.5, "maxFrameBytes": 1,
+        "unknownKey": [1, 2]})");
+    ASSERT_TRUE(loadSettingsFile(good, true, s).ok());
+    EXPECT_EQ(s.game.port, 9000);
+    EXPECT_TRUE(s.game.codec.gzip);
+    EXPECT_EQ(s.game.codec.key, "k");
+    EXPECT_EQ(s.game.lobby.match.turnTime, game::Millis(4000));
+    EXPECT_EQ(s.game.lobby.startChips, 25050);
+    EXPECT_EQ(s.game.limits.maxFrameBytes, 1024u);  // clamped
+
+    for (const char* bad : {R"([1])", R"({"gamePort": 70000})", "{nope"}) {
+        BackendSettings t;
+        EXPECT_FALSE(loadSettingsFile(writeFile("ludo-bad.json", bad), true, t).ok()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace server::backend
