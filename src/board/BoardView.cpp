@@ -208,6 +208,11 @@ void BoardView::setUpOfWholeBoardInBegin() {
         seat.diceColor = static_cast<std::int32_t>(board::seatColor(local, s));
         seat.colorBox = colourBoxes[seat.diceColor];
         seat.pinViewList.clear();
+        // Online every seat becomes rollable on every turn notice; only the
+        // board's dice button, enabled on the local player's turns, rolls.
+        const bool seatRolls = ctx_.mode != BoardMode::Online;
+        seat.diseSpriteHolderr->setInteractable(seatRolls);
+        seat.numbreDiceButton->setInteractable(seatRolls);
     }
     for (std::size_t i = 0; i < pinList.size(); ++i) {
         PinView& pin = *pinList[i];

@@ -215,3 +215,22 @@ TEST(BoardClock, TimeText) {
 
 }  // namespace
 }  // namespace LudoGame::test
+
+namespace LudoGame::test {
+namespace {
+
+TEST_F(BoardFixture, OnlineOnlyTheBoardsDiceButtonRolls) {
+    open();
+    raise(ServerManager::UpdatePlayerEventer,
+          R"({"roomStatus":true,"PLAYER":[{"userName":"me","pos":0},{"userName":"opp","pos":2}]})");
+    raise(ServerManager::DiceTurnEventer,
+          R"({"PLAYER":{"userName":"opp"},"MAX_TIME":30,"DICE":3})");
+    // Every seat may roll after a turn notice, but a tap on the rival's dice sends nothing.
+    EXPECT_TRUE(view->playerViews[2]->canDiceRoll);
+    EXPECT_FALSE(view->playerViews[2]->diseSpriteHolderr->interactable());
+    EXPECT_FALSE(view->playerViews[2]->numbreDiceButton->interactable());
+    EXPECT_FALSE(view->diseSpriteHolder->interactable());
+}
+
+}  // namespace
+}  // namespace LudoGame::test
