@@ -1,0 +1,151 @@
+// BoardView: turn notices, dice values, movable pins and move results.
+#include "board/BoardView.h"
+#include "board/EndScreens.h"
+#include "platform/anim/Tweens.h"
+#include "platform/ui/Stage.h"
+#include "session/App.h"
+#include "session/ConstantsPKeys.h"
+
+namespace LudoGame {
+
+using namespace std::chrono_literals;
+namespace ui = platform::ui;
+namespace PKeys = Constants::PKeys;
+using Ludo::model::Player;
+
+namespace {
+
+template <class T>
+T read(const VNT::VNObject& param) {
+    return Ludo::model::readJson<T>(param.toJson());
+}
+
+}  // namespace
+
+void BoardView::diceTurn(const VNT::VNObject& param) {
+    if (ctx_.mode != BoardMode::Online) {
+        if (offline) offline->diceTurnControl();
+        return;
+    }
+    stopAllRoutines();
+    diceTrunData = read<Ludo::model::DiceTrunData>(param);
+    hideMessagePanel();
+    gameWatingtimerImage->setActive(false);
+    const std::string turnUser = diceTrunData.PLAYER ? diceTrunData.PLAYER->userName : "";
+    PlayerView* turnSeat = seatOfUser(turnUser);
+    if (turnSeat) {
+        const Player& player = *diceTrunData.PLAYER;
+        turnSeat->noOfSkip = player.noOfSkipTurn;
+        seatPinsFrom(*turnSeat, player.pins);
+        turnSeat->updateScore();
+        for (auto* pin : turnSeat->pinViewList) setPinLayer(*pin);
+        setCombinePinOnReconnect();
+        turnSeat->showSkipMarks(player.noOfSkipTurn);
+    }
+    for (auto* seat : playerViews) {
+        seat->setDiceFaceShown(false);
+        seat->gift->node().setActive(true);
+        if (seat->diceTrunForSkip) {
+            seat->diceTrunForSkip = false;
+            ++seat->noOfSkip;
+            seat->markSkips(seat->noOfSkip);
+        }
+    }
+    if (turnSeat) turnSeat->diceTrunForSkip = true;
+    stopPinRings();
+    stopBlink();
+    for (auto* seat : playerViews) {
+        seat->stopTurnRing();
+        seat->setDiceFaceShown(false);
+        seat->setRolling(false);
+    }
+    if (turnSeat) {
+        turnSeat->setDiceFaceShown(true);
+        turnSeat->diceTrunData = diceTrunData;
+        turnSeat->startTurnRing(diceTrunData.MAX_TIME, diceTrunData.CURRENT_TIME);
+        blinkColourBox(*turnSeat);
+    }
+    const bool mine = isLocalUser(turnUser);
+    if (mine) hooks().vibrate();
+    diseSpriteHolder->setInteractable(mine);
+}
+
+void BoardView::blinkColourBox(PlayerView& seat) {
+    stopBlink();
+    if (!seat.colorBox) return;
+    blinkBox_ = seat.colorBox;
+    ui::Node& box = blinkBox_->node();
+    namespace anim = platform::anim;
+    blink_ =
+        ctx_.tweens.play(box, anim::repeatForever(anim::sequence(anim::fadeTo(box, 0.6f, 0.5s),
+                                                                 anim::fadeTo(box, 1.0f, 0.5s))));
+}
+
+void BoardView::stopBlink() {
+    blink_.kill();
+    if (blinkBox_) blinkBox_->node().setOpacity(1.0f);
+    blinkBox_ = nullptr;
+}
+
+void BoardView::stopPinRings() {
+    for (auto& t : ringRotations_) t.cancel();
+    for (auto* pin : pinList) {
+        if (auto* ring = pin->rotatePinBottomImage.get()) ring->node().setActive(false);
+    }
+}
+
+void BoardView::pinTurnEvent(const VNT::VNObject& param) {
+    for (auto& t : ringRotations_) t.cancel();
+    const auto data = read<Ludo::model::PinTrunData>(param);
+    if (!data.PLAYER) return;
+    const Player player = *data.PLAYER;
+    PlayerView* seat = seatOfUser(player.userName);
+    const bool online = ctx_.mode == BoardMode::Online;
+    const bool teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
+    if (seat && (online || !teamUp)) seat->pinTurnEvent(param);
+    if (seat && online) seat->diceTrunForSkip = false;
+    offerPins_ = ctx_.loop.scheduler().after(0.6s, [this, player, online] {
+        if (online) {
+            for (auto& t : ringRotations_) t.cancel();
+            if (!isLocalUser(player.userName)) return;
+            diseSpriteHolder->setInteractable(false);
+        } else {
+            stopAllRoutines();
+        }
+        offerPins(player);
+    });
+}
+
+void BoardView::offerPins(const Player& player) {
+    PlayerView* seat = seatOfUser(player.userName);
+    if (!seat) return;
+    const std::size_t n = std::min<std::size_t>({player.pins.size(), 4, seat->pinViewList.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        PinView& pin = *seat->pinViewList[i];
+        if (!player.pins[i].moveble || player.pins[i].id != pin.id) continue;
+        pin.node().setAsLastSibling();
+        pin.node().setScale(1.2f);
+        auto* ring = pin.rotatePinBottomImage.get();
+        if (!ring) continue;
+        ring->node().setActive(true);
+        ui::NodeRef ringNode(ring->node());
+        ringRotations_[i] = ctx_.loop.scheduler().every(platform::Seconds(0), [ringNode] {
+            if (auto* r = ringNode.get()) r->setRotation(r->rotation() + 7.0f);
+        });
+    }
+}
+
+void BoardView::pinClickEvent(const VNT::VNObject& param) {
+    const bool online = ctx_.mode == BoardMode::Online;
+    if (online && isMovePinAnim) return;
+    const auto data = read<Ludo::model::PinClickResponceData>(param);
+    if (online && !data.status) return;
+    if (!online) canPinClick = false;
+    stopPinRings();
+    PinView* pin = findPin(data.PIN_ID);
+    if (!pin) return;
+    MoveMent(*pin, param.GetInt("DICE"), colours[static_cast<int>(pin->pinColor) & 3].path, data,
+             pin->cell());
+}
+
+}  // namespace LudoGame
