@@ -32,8 +32,17 @@ void FrontEnd::input() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                repaint_ = true;
-                box = window_.letterbox();
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        repaint_ = true;
+                        box = window_.letterbox();
+                        break;
+                    default:
+                        break;
+                }
                 break;
             case SDL_APP_LOWMEMORY:
                 lowMemory.raise();
