@@ -149,15 +149,14 @@ Json Match::pinTurnJson() const {
 }
 
 void Match::sendTo(const Seat& seat, const std::string& command, const Json& param) {
-    if (!seat.player.bot && !seat.leftByRequest)
-        host_.sendToUser(seat.player.userId, command, param);
+    if (!seat.player.bot && !seat.gone) host_.sendToUser(seat.player.userId, command, param);
 }
 
 void Match::broadcast(const std::string& command, const Json& param) {
     std::vector<std::int64_t> users;
     users.reserve(seats_.size());
     for (const auto& seat : seats_)
-        if (!seat.player.bot && !seat.leftByRequest) users.push_back(seat.player.userId);
+        if (!seat.player.bot && !seat.gone) users.push_back(seat.player.userId);
     if (!users.empty()) host_.sendToUsers(users, command, param);
 }
 
@@ -390,6 +389,16 @@ void Match::seatLeaves(int index, PlayerStatus status) {
     seat.status = status;
     seat.board.inPlay = false;
     broadcast("UPDATE_PLAYER_EVENT", updateJson());
+    if (!seat.gone && !seat.player.bot) {
+        // Out for missing turns: the board closes as after leaving, and the
+        // player may start another game without this one's messages.
+        Json notice = Json::object();
+        notice["status"] = true;
+        notice["message"] = "You left the game after missing too many turns.";
+        notice[kRoom] = roomName_;
+        host_.sendToUser(seat.player.userId, "_leave_room", notice);
+        seat.gone = true;
+    }
     if (seatsInPlay() <= 1) {
         for (std::size_t i = 0; i < seats_.size(); ++i)
             if (seats_[i].board.inPlay) {
@@ -443,7 +452,7 @@ void Match::leave(std::int64_t userId) {
         return;
     }
     if (finished()) return;
-    seats_[static_cast<std::size_t>(i)].leftByRequest = true;
+    seats_[static_cast<std::size_t>(i)].gone = true;
     seatLeaves(i, PlayerStatus::LEAVE);
 }
 

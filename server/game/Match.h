@@ -105,7 +105,7 @@ class Match {
         int skips = 0;
         int winPos = 0;
         float winAmount = 0;
-        bool leftByRequest = false;
+        bool gone = false;  // left the match: gets no more of its messages
     };
 
     Seat* seatOf(std::int64_t userId);

@@ -105,6 +105,7 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       store_(*db_, clock_) {
     std::lock_guard lock(mutex_);
     store_.seedDefaults();
+    EmojiCatalog(*db_).seedDefaults();
 }
 
 platform::Result<Account> WebApi::authorize(const Pairs& params, const char* tokenKey) {

@@ -184,6 +184,10 @@ TEST_F(MatchTest, TimeoutsAreCountedAndTooManyLeaveTheGame) {
     ASSERT_EQ(host.of(2, "WINNER_EVENT").size(), 1u);
     ASSERT_EQ(host.of(2, "GAME_EXIT").size(), 1u);
     EXPECT_TRUE(match->finished());
+    // The player who ran out of turns was told and hears no more of the room.
+    ASSERT_EQ(host.of(1, "_leave_room").size(), 1u);
+    EXPECT_TRUE(host.of(1, "GAME_EXIT").empty());
+    EXPECT_TRUE(host.of(1, "WINNER_EVENT").empty());
 }
 
 TEST_F(MatchTest, BotsFillFunGamesAndPlayAfterTheirDelay) {

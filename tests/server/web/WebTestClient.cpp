@@ -1,0 +1,173 @@
+#include "server/web/WebTestClient.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace webtest {
+
+namespace {
+
+// A sort key per key: a primary text where punctuation, digits and letters
+// fall into rising bands and case is folded, then a case text (lower '1',
+// upper '2').
+std::pair<std::string, std::string> sortKey(const std::string& key) {
+    static const std::string punctuation = "_-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
+    std::string primary;
+    std::string tertiary;
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (const auto at = punctuation.find(ch); at != std::string::npos) {
+            primary += static_cast<char>(0x30 + at);
+        } else if (std::isdigit(c)) {
+            primary += static_cast<char>(0x60 + (c - '0'));
+        } else if (std::isalpha(c)) {
+            primary += static_cast<char>(0x70 + (std::tolower(c) - 'a'));
+        } else {
+            primary += static_cast<char>(c < 0x80 ? 0x01 : c);
+        }
+        tertiary += std::islower(c) ? '1' : std::isupper(c) ? '2' : '0';
+    }
+    return {primary, tertiary};
+}
+
+}  // namespace
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+std::vector<std::string> signatureOrder(std::vector<std::string> keys) {
+    std::sort(keys.begin(), keys.end(),
+              [](const auto& x, const auto& y) { return sortKey(x) < sortKey(y); });
+    return keys;
+}
+
+std::string sign(const std::string& secret, const Pairs& fields, const Pairs& query) {
+    std::map<std::string, std::string> merged;
+    for (const auto& [k, v] : fields) merged[k] = v;
+    for (const auto& [k, v] : query) merged[k] = v;
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : merged) keys.push_back(k);
+    std::string text = secret;
+    for (const auto& k : signatureOrder(keys)) text += "&" + k + "=" + merged[k];
+    return sha256Hex(secret + sha256Hex(text));
+}
+
+std::string escape(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+WebTestClient::WebTestClient(int port, std::string caFile, std::string secret)
+    : client_("127.0.0.1", port), secret_(std::move(secret)) {
+    client_.set_ca_cert_path(caFile.c_str());
+    client_.enable_server_certificate_verification(true);
+    client_.set_url_encode(false);
+    client_.set_keep_alive(true);
+    client_.set_connection_timeout(10, 0);
+    client_.set_read_timeout(10, 0);
+}
+
+Pairs WebTestClient::appParameters() {
+    return {{"_version", "1.25"},
+            {"_platform", "Android"},
+            {"_appname", "Ludo Tavolin"},
+            {"_pckg", "com.tavolinworks.ludo"},
+            {"_t", "1766400000000"}};
+}
+
+std::pair<std::string, Pairs> WebTestClient::target(const std::string& path) const {
+    Pairs query;
+    std::string wire = path;
+    const auto question = path.find('?');
+    if (question != std::string::npos) {
+        // The test's own query: plain "k=v&k=v" with texts that need no escape.
+        std::string rest = path.substr(question + 1);
+        std::size_t at = 0;
+        while (at < rest.size()) {
+            const auto end = std::min(rest.find('&', at), rest.size());
+            const std::string piece = rest.substr(at, end - at);
+            const auto eq = piece.find('=');
+            query.emplace_back(piece.substr(0, eq),
+                               eq == std::string::npos ? "" : piece.substr(eq + 1));
+            at = end + 1;
+        }
+    }
+    for (const auto& [k, v] : appParameters()) {
+        wire += (wire.find('?') == std::string::npos ? "?" : "&") + k + "=" + escape(v);
+        query.emplace_back(k, v);
+    }
+    return {wire, query};
+}
+
+httplib::Headers WebTestClient::signatureHeaders(const std::string& signature) {
+    return {{"Authorization", signature}, {"Token-Hash", signature}};
+}
+
+Reply WebTestClient::finish(const httplib::Result& result) {
+    Reply reply;
+    if (!result) return reply;
+    reply.status = result->status;
+    reply.body = result->body;
+    reply.contentType = result->get_header_value("Content-Type");
+    auto parsed = platform::codec::parseJson(reply.body);
+    if (parsed) reply.json = *parsed;
+    return reply;
+}
+
+Reply WebTestClient::get(const std::string& path) {
+    const auto [wire, query] = target(path);
+    return finish(client_.Get(wire.c_str(), signatureHeaders(sign(secret_, {}, query))));
+}
+
+Reply WebTestClient::post(const std::string& path, const Pairs& form) {
+    const auto [wire, query] = target(path);
+    std::string body;
+    for (const auto& [k, v] : form) {
+        if (!body.empty()) body += '&';
+        body += escape(k) + "=" + escape(v);
+    }
+    return finish(client_.Post(wire.c_str(), signatureHeaders(sign(secret_, form, query)), body,
+                               "application/x-www-form-urlencoded"));
+}
+
+Reply WebTestClient::multipart(const std::string& path, const Pairs& fields,
+                               const std::string& fileName, const std::string& fileBytes) {
+    const auto [wire, query] = target(path);
+    httplib::MultipartFormDataItems items;
+    for (const auto& [k, v] : fields) items.push_back({k, v, "", ""});
+    if (!fileName.empty()) items.push_back({"file", fileBytes, fileName, "multipart/form-data"});
+    return finish(client_.Post(wire.c_str(), signatureHeaders(sign(secret_, fields, query)), items));
+}
+
+Reply WebTestClient::raw(const std::string& method, const std::string& target,
+                         const httplib::Headers& headers, const std::string& body,
+                         const std::string& contentType) {
+    if (method == "GET") return finish(client_.Get(target.c_str(), headers));
+    return finish(client_.Post(target.c_str(), headers, body, contentType.c_str()));
+}
+
+}  // namespace webtest
