@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -136,6 +137,13 @@ int main(int argc, char** argv) {
         return runSupport(settings, action, user, message);
     }
 
+    std::error_code made;
+    std::filesystem::create_directories(settings.dataDir, made);
+    if (made) {
+        std::cerr << "cannot create the data folder " << settings.dataDir << ": " << made.message()
+                  << "\n";
+        return 1;
+    }
     settings.game.databasePath = databasePath(settings);
     if (settings.seedDemoData) {
         auto db = Database::open(settings.game.databasePath);
