@@ -10,8 +10,9 @@
 // class-wide events, which screens subscribe to while they are shown. It
 // offers the outgoing game requests (parameters built with GameParams.h),
 // watches internet reachability each frame and answers the low-memory notice
-// by releasing unreferenced assets. The web requests live in the REST client,
-// not here.
+// by releasing unreferenced assets. The web requests live in the REST client
+// (RestClient.h); the session forwards its REST operations to the one the
+// app hands it with `setRestClient`.
 //
 // The events are class-wide so that screens can subscribe before the
 // session exists; they outlive every instance. Main thread only: handlers run
@@ -36,6 +37,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/Ref.h"
 #include "session/LocalStore.h"
+#include "session/RestClient.h"
 
 namespace LudoGame {
 
@@ -193,6 +195,20 @@ class ServerManager {
     void supportChatSend(const VNT::VNObject& param);
     void supportChatFetch();
 
+    // --- web requests (RestClient.h); nothing happens without a REST client ---
+    void setRestClient(RestClient* rest) { rest_ = rest; }
+    RestClient* restClient() const { return rest_; }
+    void wsPost(std::string url, const FormData& data, RestClient::Action action,
+                RestClient::ErrorAction errorAction);
+    void wsPost(std::string url, const FormData& data, std::string fileBytes, std::string filename,
+                RestClient::Action action, RestClient::ErrorAction errorAction = {});
+    void wsGet(std::string url, RestClient::Action action, RestClient::ErrorAction errorAction);
+    // The profile picture; the reply or the error text is raised as
+    // `UploadImageDoneEventer`.
+    void UploadFileByte(std::string fileBytes);
+    FormData getGetQuery(std::string& url) const;
+    std::string getHeaderKey(const FormData& a, const FormData& b) const;
+
     // --- state ---
     const Settings& settings() const { return settings_; }
     std::int32_t PORT() const { return PORT_; }
@@ -229,6 +245,7 @@ class ServerManager {
 
     Services services_;
     Settings settings_;
+    RestClient* rest_ = nullptr;
     platform::ui::Ref<platform::ui::Node> reporter_;
     std::unique_ptr<VNT::VNServer> vnt_;
     std::int32_t PORT_ = 0;
