@@ -43,12 +43,18 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 std::string statusText(int status) {
     switch (status) {
-        case 400: return "Bad request.";
-        case 404: return "Not found.";
-        case 405: return "Method not allowed.";
-        case 413: return "The request is too large.";
-        case 414: return "The address is too long.";
-        default: return "Request refused.";
+        case 400:
+            return "Bad request.";
+        case 404:
+            return "Not found.";
+        case 405:
+            return "Method not allowed.";
+        case 413:
+            return "The request is too large.";
+        case 414:
+            return "The address is too long.";
+        default:
+            return "Request refused.";
     }
 }
 
@@ -140,11 +146,12 @@ httplib::Server::Handler WebServer::Impl::apiRoute(Accepts accepts, F handler) {
 void WebServer::Impl::routes() {
     auto& s = *http;
     WebApi& a = *api;
-    s.Get("/api/v1/appsetting",
-          apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) { return a.appSetting(); }));
-    s.Post("/api/v1/user/profile", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.profile(c.params);
-           }));
+    s.Get("/api/v1/appsetting", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
+              return a.appSetting();
+          }));
+    s.Post("/api/v1/user/profile",
+           apiRoute(Accepts::Fields,
+                    [&a](const Checked& c, const Request&) { return a.profile(c.params); }));
     s.Get("/api/v1/welcome", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
               return a.welcome(PromotionKind::Welcome);
           }));
@@ -166,9 +173,8 @@ void WebServer::Impl::routes() {
           apiRoute(Accepts::Fields, [&a](const Checked&, const Request& req) {
               return a.inventoryById(req.matches[1].str());
           }));
-    s.Get("/api/v1/emoji/all", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
-              return a.emojiAll();
-          }));
+    s.Get("/api/v1/emoji/all",
+          apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) { return a.emojiAll(); }));
     s.Get("/adsapi/v1/ads/waterfall-setting/([^/]+)",
           apiRoute(Accepts::Fields, [&a](const Checked& c, const Request& req) {
               return a.adsWaterfall(req.matches[1].str(), c.params);
@@ -177,8 +183,9 @@ void WebServer::Impl::routes() {
                return a.fcm(c.params);
            }));
     s.Post("/api/v1/installreferrer",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.installReferrer(c.params); }));
+           apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
+               return a.installReferrer(c.params);
+           }));
     s.Post("/api/v1/forgotpassword",
            apiRoute(Accepts::Fields,
                     [&a](const Checked& c, const Request&) { return a.forgotPassword(c.params); }));
@@ -211,12 +218,11 @@ void WebServer::Impl::routes() {
     s.Get("/upload/(.+)", files(uploadDir));
     if (!settings->contentDir.empty()) s.Get("/content/(.+)", files(settings->contentDir));
 
-    s.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const Request&, Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            sendJson(res, res.status, problem(res.status, statusText(res.status)));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
+    s.set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        sendJson(res, res.status, problem(res.status, statusText(res.status)));
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     s.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
         sendJson(res, 500, problem(500, "Internal error."));
     });
@@ -280,8 +286,8 @@ platform::Status WebServer::start() {
     if (baseUrl_.back() != '/') baseUrl_ += '/';
     certFile_ = cert;
 
-    impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
-                                         impl->uploadDir);
+    impl->api =
+        std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
     impl->routes();
     httplib::SSLServer* server = impl->http.get();
     auto ended = std::make_shared<std::atomic<bool>>(false);

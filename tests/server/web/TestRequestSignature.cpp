@@ -32,8 +32,8 @@ TEST(RequestSignature, KeyOrderFollowsTheCultureNotCharacterCodes) {
 
 TEST(RequestSignature, AgreesWithAnIndependentSigner) {
     const Pairs query = webtest::WebTestClient::appParameters();
-    const Pairs form = {{"token", "abc"},        {"t", "17"},           {"acHolderName", "A B"},
-                        {"accountNumber", "12"}, {"bank.id", "3"},      {"ifsc", "X&Y=Z"},
+    const Pairs form = {{"token", "abc"},        {"t", "17"},         {"acHolderName", "A B"},
+                        {"accountNumber", "12"}, {"bank.id", "3"},    {"ifsc", "X&Y=Z"},
                         {"name", "Ünïcode ✓"},   {"_version", "9.99"}};  // the query's wins
     EXPECT_EQ(requestSignature("0123456789", form, query),
               webtest::sign("0123456789", form, query));
@@ -56,9 +56,12 @@ TEST(RequestSignature, QueryPairsAreDecodedAndKeepTheirFirstValue) {
     const auto pairs =
         queryPairs("/api/v1/x?platform=Android&_appname=Ludo%20Tavolin&flag&a=1&a=2&p=%2B+&e=");
     ASSERT_TRUE(pairs);
-    const Pairs expected = {{"platform", "Android"}, {"_appname", "Ludo Tavolin"},
-                            {"flag", ""},            {"a", "1"},
-                            {"p", "++"},             {"e", ""}};
+    const Pairs expected = {{"platform", "Android"},
+                            {"_appname", "Ludo Tavolin"},
+                            {"flag", ""},
+                            {"a", "1"},
+                            {"p", "++"},
+                            {"e", ""}};
     EXPECT_EQ(*pairs, expected);
     EXPECT_EQ(queryPairs("/no/query")->size(), 0u);
     EXPECT_FALSE(queryPairs("/x?a=%4"));

@@ -17,9 +17,10 @@ class WebBadInputTest : public WebServerFixture {
     Reply postBody(const std::string& path, const Pairs& signedFields, const std::string& body,
                    const std::string& type = "application/x-www-form-urlencoded") {
         auto [wire, query] = client_->target(path);
-        return client_->raw("POST", wire,
-                            WebTestClient::signatureHeaders(sign(client_->secret(), signedFields, query)),
-                            body, type);
+        return client_->raw(
+            "POST", wire,
+            WebTestClient::signatureHeaders(sign(client_->secret(), signedFields, query)), body,
+            type);
     }
     std::int64_t count(const char* sql) {
         auto st = db_->prepare(sql);
@@ -69,7 +70,8 @@ TEST_F(WebBadInputTest, WrongTypesAndMissingFieldsGetAClearRefusal) {
     auto [account, token] = makeAccount("types@example.com");
     give(account.id, server::Wallet::Diamond, 100);
     for (const char* id : {"two", "2x", "-2"}) {
-        const Reply r = client_->post(std::string("/api/v1/inventory/buy/") + id, {{"token", token}});
+        const Reply r =
+            client_->post(std::string("/api/v1/inventory/buy/") + id, {{"token", token}});
         EXPECT_EQ(r.json.value("status", true), false) << id;
     }
     EXPECT_EQ(reload(account.id).diamond, server::moneyFromUnits(100));
@@ -109,9 +111,9 @@ TEST_F(WebBadInputTest, OverLongBodiesAndUploads) {
     expectRefusal(upload, 200, "picture over its limit");
     EXPECT_EQ(upload.json["message"], "The picture is too large.");
 
-    const Reply huge = client_->multipart("/api/v1/profileimageupdate",
-                                          {{"token", token}, {"t", "1"}}, "1.jpg",
-                                          std::string(20000, 'p'));
+    const Reply huge =
+        client_->multipart("/api/v1/profileimageupdate", {{"token", token}, {"t", "1"}}, "1.jpg",
+                           std::string(20000, 'p'));
     EXPECT_EQ(huge.status, 413) << "the transport's own limit";
 
     const Reply notPicture = client_->multipart(

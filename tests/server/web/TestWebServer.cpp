@@ -32,9 +32,9 @@ TEST_F(WebServerTest, AQueryOfTheAddressIsPartOfTheSignature) {
     EXPECT_EQ(client_->get("/api/v1/appsetting?platform=Android").status, 200);
     // Signed without the platform pair that goes on the wire: refused.
     auto [wire, query] = client_->target("/api/v1/appsetting");
-    const Reply refused = client_->raw(
-        "GET", wire + "&platform=Android",
-        WebTestClient::signatureHeaders(sign(client_->secret(), {}, query)), "", "");
+    const Reply refused =
+        client_->raw("GET", wire + "&platform=Android",
+                     WebTestClient::signatureHeaders(sign(client_->secret(), {}, query)), "", "");
     EXPECT_EQ(refused.status, 401);
 }
 
@@ -127,7 +127,8 @@ TEST_F(WebServerTest, ShopItemsAndPromotions) {
     EXPECT_TRUE(emoji.json["data"][0]["prefabId"].is_string());
 
     const Reply waterfall = client_->get(
-        "/adsapi/v1/ads/waterfall-setting/com.tavolinworks.ludo.android?winner=True&min10Spend=False");
+        "/adsapi/v1/ads/waterfall-setting/"
+        "com.tavolinworks.ludo.android?winner=True&min10Spend=False");
     EXPECT_EQ(waterfall.json["status"], true);
     ASSERT_EQ(waterfall.json["data"].size(), 1u);
     EXPECT_TRUE(waterfall.json["data"][0]["adUnits"].is_object());
@@ -180,12 +181,18 @@ TEST_F(WebServerTest, PushTokenInstallReportAndForgottenPassword) {
     st->bind(1, std::string_view("PUSH@example.com"));
     ASSERT_EQ(st->step(), server::Statement::Step::Row);
     EXPECT_EQ(st->text(0), "t1");
+    st->reset();  // ends the read, so that later writes are seen
 
-    const Pairs report = {{"appName", "Ludo Tavolin"},      {"versionCode", "125"},
-                          {"versionName", "1.25"},          {"androidVersion", "Linux"},
-                          {"phoneModel", "Desktop"},        {"platform", "Android"},
-                          {"deviceId", "device-1"},         {"referrerUrl", ""},
-                          {"referrerClickTime", "17664000"}, {"appInstallTime", "17664000"},
+    const Pairs report = {{"appName", "Ludo Tavolin"},
+                          {"versionCode", "125"},
+                          {"versionName", "1.25"},
+                          {"androidVersion", "Linux"},
+                          {"phoneModel", "Desktop"},
+                          {"platform", "Android"},
+                          {"deviceId", "device-1"},
+                          {"referrerUrl", ""},
+                          {"referrerClickTime", "17664000"},
+                          {"appInstallTime", "17664000"},
                           {"instantExperienceLaunched", "false"}};
     EXPECT_EQ(client_->post("/api/v1/installreferrer", report).json["status"], true);
     auto count = db_->prepare("SELECT device_id, report FROM install_reports");
@@ -202,8 +209,8 @@ TEST_F(WebServerTest, PushTokenInstallReportAndForgottenPassword) {
 
 TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     auto [account, token] = makeAccount("pic@example.com");
-    const Reply reply = client_->multipart("/api/v1/profileimageupdate",
-                                           {{"token", token}, {"t", "1766400000000"}}, "1.jpg", kPng);
+    const Reply reply = client_->multipart(
+        "/api/v1/profileimageupdate", {{"token", token}, {"t", "1766400000000"}}, "1.jpg", kPng);
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.json["status"], true) << reply.body;
     const std::string address = reply.json["data"];

@@ -160,7 +160,8 @@ Reply WebTestClient::multipart(const std::string& path, const Pairs& fields,
     httplib::MultipartFormDataItems items;
     for (const auto& [k, v] : fields) items.push_back({k, v, "", ""});
     if (!fileName.empty()) items.push_back({"file", fileBytes, fileName, "multipart/form-data"});
-    return finish(client_.Post(wire.c_str(), signatureHeaders(sign(secret_, fields, query)), items));
+    return finish(
+        client_.Post(wire.c_str(), signatureHeaders(sign(secret_, fields, query)), items));
 }
 
 Reply WebTestClient::raw(const std::string& method, const std::string& target,

@@ -47,9 +47,8 @@ class WebTestClient {
     Reply multipart(const std::string& path, const Pairs& fields, const std::string& fileName,
                     const std::string& fileBytes);
     // Exactly these bytes: target as given (already escaped), these headers.
-    Reply raw(const std::string& method, const std::string& target,
-              const httplib::Headers& headers, const std::string& body,
-              const std::string& contentType);
+    Reply raw(const std::string& method, const std::string& target, const httplib::Headers& headers,
+              const std::string& body, const std::string& contentType);
     // Headers carrying `signature` in both signature headers.
     static httplib::Headers signatureHeaders(const std::string& signature);
     // The wire target and the raw query pairs of `path` + app parameters.
