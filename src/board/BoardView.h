@@ -11,8 +11,9 @@
 // offline engine decides); not the end screens (EndScreens.h).
 //
 // One board at a time, `BoardView::instance`. A component on the board
-// scene's root; movement lives in BoardMovement.cpp, session events in
-// BoardEvents.cpp. Main thread only.
+// scene's root; movement lives in BoardMovement.cpp, the session events in
+// BoardEvents.cpp (phases, player update), BoardTurns.cpp and BoardEnd.cpp.
+// Main thread only.
 
 #include <array>
 #include <cstdint>
