@@ -148,4 +148,49 @@ void BoardView::pinClickEvent(const VNT::VNObject& param) {
              pin->cell());
 }
 
+void BoardView::startNextOfflineTurn() {
+    stopAllRoutines();
+    botRoll_.cancel();
+    offerPins_.cancel();
+    stopBlink();
+    for (auto* seat : playerViews) seat->setDiceFaceShown(false);
+    const bool teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
+    auto finished = [this](int i) {
+        return i < static_cast<int>(gamePlayer.PLAYER.size()) &&
+               gamePlayer.PLAYER[i].status == Player::Status::WINNER;
+    };
+    int found = -1;
+    for (int i = std::max(playerIndex, 0); i < 4 && found < 0; ++i) {
+        const bool shown = playerViews[i]->node().activeSelf();
+        if (teamUp ? (shown || finished(i)) : (shown && !finished(i))) found = i;
+    }
+    if (found < 0) {
+        playerIndex = -1;
+        // Turn passing starts over at seat 0; a game with no seat left to
+        // play stops here instead of passing forever.
+        if (offline && ++offlineWraps_ < 2) offline->diceTurnControl();
+        return;
+    }
+    offlineWraps_ = 0;
+    playerIndex = found;
+    PlayerView& seat = *playerViews[found];
+    seat.setDiceFaceShown(true);
+    seat.diseSpriteHolderr->setInteractable(true);
+    seat.numbreDiceButton->setInteractable(true);
+    blinkColourBox(seat);
+    if (ctx_.mode == BoardMode::Computer) {
+        if (found == 0) {
+            hooks().vibrate();
+            seat.canDiceRoll = true;
+        } else {
+            seat.canDiceRoll = true;
+            botRoll_ = ctx_.loop.scheduler().after(1s, [&seat] { seat.OnDiceClick(); });
+        }
+        return;
+    }
+    hooks().vibrate();
+    AgainDiceTrunOnReachDestination = 0;
+    seat.canDiceRoll = true;
+}
+
 }  // namespace LudoGame

@@ -151,6 +151,14 @@ class BoardView : public platform::ui::Component {
     // Chooses the pin's drawing layer again.
     void setPinLayer(PinView& pin);
 
+    // --- offline turns ---
+    // Starts the turn of the first seat from `playerIndex` on that plays
+    // (shown and unfinished; in team-up games shown or finished): its dice
+    // face, dice button and blinking box; the computer's seats roll by
+    // themselves 1 s later. Passing seat 3 sets `playerIndex` to -1 and
+    // hands back to the engine's turn passing.
+    void startNextOfflineTurn();
+
     // --- helpers used by seats, screens and engines ---
     void showAllWinner(bool storeWinner = true);
     // Stops every timed routine of the board except the turbo clock.
@@ -217,6 +225,8 @@ class BoardView : public platform::ui::Component {
     platform::Timer stackStep_;
     std::array<platform::Timer, 4> ringRotations_;
     platform::Timer offerPins_;
+    platform::Timer botRoll_;
+    int offlineWraps_ = 0;
     platform::anim::TweenHandle blink_;
     platform::ui::Image* blinkBox_ = nullptr;
     // Not stopped by a turn notice.

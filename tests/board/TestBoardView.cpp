@@ -234,3 +234,50 @@ TEST_F(BoardFixture, OnlineOnlyTheBoardsDiceButtonRolls) {
 
 }  // namespace
 }  // namespace LudoGame::test
+
+namespace LudoGame::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Turn passing as an engine does it: the next seat, then the board starts it.
+struct PassingRules final : OfflineRules {
+    BoardView* board = nullptr;
+    int rolls = 0;
+    void diceClickRequestForLocalPalyer(PlayerView&) override { ++rolls; }
+    void diceShown(PlayerView&) override {}
+    int movablePinCount() const override { return 0; }
+    void pinClickRequestByLocalPlayer(PinView&) override {}
+    void moveFinished(PinView&, const Ludo::model::PinClickResponceData&) override {}
+    void runBackFinished(std::int32_t) override {}
+    void diceTurnControl() override {
+        ++board->playerIndex;
+        board->startNextOfflineTurn();
+    }
+};
+
+TEST_F(BoardFixture, OfflineTurnsSkipHiddenSeatsAndTheComputerRollsItself) {
+    store.set(Constants::PKeys::ONLINE_PLAYER, 0);
+    PassingRules rules;
+    open(BoardMode::Computer);
+    rules.board = view;
+    view->offline = &rules;
+    rules.diceTurnControl();
+    EXPECT_EQ(view->playerIndex, 0);
+    EXPECT_TRUE(view->playerViews[0]->canDiceRoll);
+    EXPECT_TRUE(view->playerViews[0]->numbreDiceHolder->node().activeSelf());
+    loop.advance(1.1s);
+    EXPECT_EQ(rules.rolls, 0);  // the person rolls for seat 0
+
+    rules.diceTurnControl();  // seat 1 is hidden with two players
+    EXPECT_EQ(view->playerIndex, 2);
+    EXPECT_FALSE(view->playerViews[0]->numbreDiceHolder->node().activeSelf());
+    loop.advance(1.1s);
+    EXPECT_EQ(rules.rolls, 1);  // the computer's seat rolled by itself
+
+    rules.diceTurnControl();  // past seat 3: over to seat 0 again
+    EXPECT_EQ(view->playerIndex, 0);
+}
+
+}  // namespace
+}  // namespace LudoGame::test
