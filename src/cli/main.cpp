@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ApiCommand.h"
 #include "cli/ConnectCommand.h"
 
 namespace {
@@ -49,6 +50,26 @@ void addConnect(CLI::App& app, LudoCli::ConnectOptions& options, std::vector<std
     connect->add_flag("--verbose", options.verbose, "Print the session's log on stderr");
 }
 
+void addApi(CLI::App& app, LudoCli::ApiOptions& options) {
+    CLI::App* api = app.add_subcommand("api", "Send one signed request to the web server");
+    api->add_option("method", options.method, "GET or POST")
+        ->required()
+        ->check(CLI::IsMember({"GET", "POST"}));
+    api->add_option("path", options.path, "Path below the base address, or a whole URL")
+        ->required();
+    api->add_option("pairs", options.pairs, "key=value: form fields (POST) or query pairs (GET)");
+    api->add_option("--file", options.file, "A file to send as the multipart part \"file\"");
+    api->add_option("--base-url", options.baseUrl, "Web base address (default: the settings)");
+    api->add_option("--ca-file", options.caFile, "Extra trusted certificates, PEM");
+    api->add_option("--secret", options.secret, "Request-signing secret");
+    api->add_option("--settings", options.settingsFile,
+                    "The settings FILE (default settings.json in the data folder)");
+    api->add_option("--data-dir", options.dataDir, "The app's data folder");
+    api->add_option("--wait", options.waitSeconds, "Seconds to wait for the reply")
+        ->check(CLI::PositiveNumber);
+    api->add_flag("--verbose", options.verbose, "Print the REST client's log on stderr");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +79,9 @@ int main(int argc, char** argv) {
     LudoCli::ConnectOptions connect;
     std::vector<std::string> sends;
     addConnect(app, connect, sends);
+    LudoCli::ApiOptions api;
+    api.appVersion = LUDO_VERSION;
+    addApi(app, api);
 
     try {
         app.parse(argc, argv);
@@ -71,5 +95,7 @@ int main(int argc, char** argv) {
         }
         return static_cast<int>(LudoCli::runConnect(connect));
     }
+    if (app.got_subcommand("api"))
+        return static_cast<int>(LudoCli::runApi(api, std::cout, std::cerr));
     return static_cast<int>(LudoCli::ConnectExit::Usage);
 }

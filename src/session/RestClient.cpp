@@ -238,16 +238,7 @@ void RestClient::start(Kind kind, HttpRequest request, std::string url, Action a
     }
 }
 
-void RestClient::wsPost(std::string url, const FormData& data, Action action,
-                        ErrorAction errorAction) {
-    std::string logText;
-    if (Log::enabled()) {
-        for (const auto& [key, value] : data) {
-            if (Log::isSecretKey(key)) continue;
-            if (!logText.empty()) logText += '\n';
-            logText.append(key).append("=").append(value);
-        }
-    }
+HttpRequest RestClient::formRequest(std::string& url, const FormData& data) const {
     const FormData query = getGetQuery(url);
     const std::string signature = getHeaderKey(data, query);
     HttpRequest request;
@@ -257,14 +248,22 @@ void RestClient::wsPost(std::string url, const FormData& data, Action action,
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
                        {"Authorization", signature},
                        {"Token-Hash", signature}};
-    start(Kind::Form, std::move(request), std::move(url), std::move(action), std::move(errorAction),
-          {}, std::move(logText));
+    return request;
 }
 
-void RestClient::wsPost(std::string url, const FormData& data, std::string fileBytes,
-                        std::string filename, Action action, ErrorAction errorAction,
-                        ProgressAction progress) {
-    std::string logText = Log::enabled() ? url : std::string();
+HttpRequest RestClient::getRequest(std::string& url) const {
+    const FormData query = getGetQuery(url);
+    const std::string signature = getHeaderKey(query, {});
+    HttpRequest request;
+    request.url = wireUrl(url);
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                       {"Authorization", signature},
+                       {"Token-Hash", signature}};
+    return request;
+}
+
+HttpRequest RestClient::multipartRequest(std::string& url, const FormData& data,
+                                         std::string fileBytes, std::string filename) const {
     HttpRequest request;
     request.method = HttpMethod::Post;
     if (!fileBytes.empty()) {
@@ -276,18 +275,35 @@ void RestClient::wsPost(std::string url, const FormData& data, std::string fileB
     const std::string signature = getHeaderKey(data, query);
     request.url = wireUrl(url);
     request.headers = {{"Authorization", signature}, {"Token-Hash", signature}};
+    return request;
+}
+
+void RestClient::wsPost(std::string url, const FormData& data, Action action,
+                        ErrorAction errorAction) {
+    std::string logText;
+    if (Log::enabled()) {
+        for (const auto& [key, value] : data) {
+            if (Log::isSecretKey(key)) continue;
+            if (!logText.empty()) logText += '\n';
+            logText.append(key).append("=").append(value);
+        }
+    }
+    HttpRequest request = formRequest(url, data);
+    start(Kind::Form, std::move(request), std::move(url), std::move(action), std::move(errorAction),
+          {}, std::move(logText));
+}
+
+void RestClient::wsPost(std::string url, const FormData& data, std::string fileBytes,
+                        std::string filename, Action action, ErrorAction errorAction,
+                        ProgressAction progress) {
+    std::string logText = Log::enabled() ? url : std::string();
+    HttpRequest request = multipartRequest(url, data, std::move(fileBytes), std::move(filename));
     start(Kind::Multipart, std::move(request), std::move(url), std::move(action),
           std::move(errorAction), std::move(progress), std::move(logText));
 }
 
 void RestClient::wsGet(std::string url, Action action, ErrorAction errorAction) {
-    const FormData query = getGetQuery(url);
-    const std::string signature = getHeaderKey(query, {});
-    HttpRequest request;
-    request.url = wireUrl(url);
-    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
-                       {"Authorization", signature},
-                       {"Token-Hash", signature}};
+    HttpRequest request = getRequest(url);
     std::string logText = Log::enabled() ? url : std::string();
     start(Kind::Get, std::move(request), std::move(url), std::move(action), std::move(errorAction),
           {}, std::move(logText));
@@ -311,10 +327,7 @@ void RestClient::UploadFileByte(std::string fileBytes, std::string token, Action
           {}, {});
 }
 
-void RestClient::download(std::string url,
-                          std::function<void(const platform::io::HttpResponse&)> done) {
-    HttpRequest request;
-    request.url = wireUrl(url);
+void RestClient::sendRaw(HttpRequest request, std::function<void(const HttpResponse&)> done) {
     auto id = std::make_shared<platform::io::HttpClient::RequestId>(0);
     *id = services_.http.send(std::move(request),
                               [this, id, done = std::move(done)](const HttpResponse& response) {
@@ -322,6 +335,26 @@ void RestClient::download(std::string url,
                                   if (done) done(response);
                               });
     pending_[*id];
+}
+
+void RestClient::download(std::string url, std::function<void(const HttpResponse&)> done) {
+    HttpRequest request;
+    request.url = wireUrl(url);
+    sendRaw(std::move(request), std::move(done));
+}
+
+void RestClient::signedRequest(Transport transport, std::string url, const FormData& data,
+                               std::string fileBytes, std::string filename,
+                               std::function<void(const HttpResponse&)> done) {
+    switch (transport) {
+        case Transport::Get:
+            return sendRaw(getRequest(url), std::move(done));
+        case Transport::Form:
+            return sendRaw(formRequest(url, data), std::move(done));
+        case Transport::Multipart:
+            return sendRaw(multipartRequest(url, data, std::move(fileBytes), std::move(filename)),
+                           std::move(done));
+    }
 }
 
 }  // namespace LudoGame

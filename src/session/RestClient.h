@@ -74,6 +74,15 @@ class RestClient {
     // A plain GET without app parameters or signature (pictures).
     void download(std::string url, std::function<void(const platform::io::HttpResponse&)> done);
 
+    enum class Transport { Get, Form, Multipart };
+    // A request built and signed as by the operations above, answered with
+    // the whole reply (status, body, failure) for tools that show it. GET
+    // ignores `data` and the file; a multipart request has a file part only
+    // when `fileBytes` is not empty.
+    void signedRequest(Transport transport, std::string url, const FormData& data,
+                       std::string fileBytes, std::string filename,
+                       std::function<void(const platform::io::HttpResponse&)> done);
+
     // Appends the app parameters to `url` and returns every query parameter
     // of the result, each key with the value of its first occurrence.
     FormData getGetQuery(std::string& url) const;
@@ -97,6 +106,13 @@ class RestClient {
     struct Pending {
         platform::Timer progressTimer;
     };
+    // The signed request; `url` gets the app parameters.
+    platform::io::HttpRequest formRequest(std::string& url, const FormData& data) const;
+    platform::io::HttpRequest getRequest(std::string& url) const;
+    platform::io::HttpRequest multipartRequest(std::string& url, const FormData& data,
+                                               std::string fileBytes, std::string filename) const;
+    void sendRaw(platform::io::HttpRequest request,
+                 std::function<void(const platform::io::HttpResponse&)> done);
     void start(Kind kind, platform::io::HttpRequest request, std::string url, Action action,
                ErrorAction errorAction, ProgressAction progress, std::string logText);
 
