@@ -266,7 +266,8 @@ platform::Status WebServer::start() {
     s.set_payload_max_length(settings_.maxUploadBytes + settings_.maxFormBytes);
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
-    s.set_keep_alive_timeout(5);
+    // Short: stop() waits for idle keep-alive connections to time out.
+    s.set_keep_alive_timeout(2);
     s.set_keep_alive_max_count(10000);
     s.set_tcp_nodelay(true);
 

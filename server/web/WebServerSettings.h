@@ -37,7 +37,6 @@ struct WebServerSettings {
     std::string contentDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;
-    int threads = 8;
 };
 
 }  // namespace server::web

@@ -1,0 +1,62 @@
+#pragma once
+// The whole reference backend inside another program (the app's embedded
+// default, tests): the game server and the web server on loopback, on their
+// own threads, over one database in their own data folder, with the web
+// server's certificate made there on first start.
+//
+// `start()` runs the game server and then the web server, whose settings
+// reply names the game server's actual port; a configured port that is
+// taken falls back to any free one. `stop()` stops both and is safe to call
+// twice. start/stop/accessors from one controlling thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Result.h"
+#include "platform/core/Time.h"
+#include "server/game/GameServer.h"
+#include "server/web/WebServer.h"
+
+namespace server::backend {
+
+struct EmbeddedBackendSettings {
+    std::filesystem::path dataDir;
+    game::GameServerSettings game;
+    web::WebServerSettings web;
+};
+
+// Loopback on both servers, the usual ports (7933, 8443), the database and
+// certificate in `dataDir`, and the signing secret the app uses.
+EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dataDir,
+                                                const std::string& secretKey);
+
+class EmbeddedBackend {
+  public:
+    explicit EmbeddedBackend(EmbeddedBackendSettings settings);
+    ~EmbeddedBackend();
+    EmbeddedBackend(const EmbeddedBackend&) = delete;
+    EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+    platform::Status start();
+    void stop();
+    bool running() const { return web_ != nullptr; }
+
+    std::uint16_t gamePort() const;
+    std::uint16_t webPort() const;
+    // The app's `apiBaseUrl` (and `apiBaseUrlLocal`), ending with "/".
+    std::string baseUrl() const;
+    // The certificate the app trusts through its CA-file setting.
+    std::filesystem::path caFile() const;
+    // The game server's host, as the settings reply names it.
+    const std::string& host() const { return settings_.web.publicHost; }
+
+  private:
+    EmbeddedBackendSettings settings_;
+    platform::SystemClock clock_;
+    std::unique_ptr<game::GameServer> game_;
+    std::unique_ptr<web::WebServer> web_;
+};
+
+}  // namespace server::backend
