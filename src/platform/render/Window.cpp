@@ -35,10 +35,10 @@ void defaultSize(int& width, int& height) {
 Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     auto w = std::make_unique<Window>(Key{});
     if (options.display == Display::Headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    // Touches are routed as touches; mouse events made from them are dropped.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Touches are routed as touches: SDL makes no mouse events from them, nor
+    // touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{sdlError("cannot start video")};
     w->video_ = true;
     if (TTF_Init() != 0) return Error{std::string("cannot start SDL_ttf: ") + TTF_GetError()};
