@@ -13,6 +13,8 @@
 #include "server/backend/BackendSettings.h"
 #include "server/common/Ledger.h"
 #include "server/common/SupportChatStore.h"
+#include "server/web/WebServer.h"
+#include "server/web/WebSettingsFile.h"
 
 using namespace server;
 
@@ -96,6 +98,12 @@ int main(int argc, char** argv) {
     app.add_option("--player-wait-ms", waitMs, "wait for players before bots fill, milliseconds");
     app.add_option("--bot-delay-ms", botMs, "bots act after this many milliseconds");
     app.add_flag("-v,--verbose", verbose, "log to stderr");
+    // Web server options.
+    int webPort = -1;
+    std::string publicHost;
+    app.add_option("--web-port", webPort, "web server HTTPS port (default 8443, 0 = any free)");
+    app.add_option("--public-host", publicHost,
+                   "host name the settings reply gives for the game server (default 127.0.0.1)");
 
     auto* support = app.add_subcommand("support", "read and answer support chats");
     std::string action = "list", user, message;
@@ -112,6 +120,16 @@ int main(int argc, char** argv) {
         std::cerr << st.error() << "\n";
         return 2;
     }
+    // Web server settings: the same file; secret also from LUDO_SECRET_KEY.
+    web::WebServerSettings webSettings;
+    if (auto st = web::loadWebSettings(settingsFile.empty() ? "ludo-backend.json" : settingsFile,
+                                       !settingsFile.empty(), webSettings);
+        !st) {
+        std::cerr << st.error() << "\n";
+        return 2;
+    }
+    if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
+    if (!publicHost.empty()) webSettings.publicHost = publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
     if (!bind.empty()) settings.game.bindAddress = bind;
@@ -169,8 +187,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "game server listening on port " << server.port() << std::endl;
+    // The web server beside it, over the same database.
+    webSettings.bindAddress = settings.game.bindAddress;
+    webSettings.dataDir = settings.dataDir;
+    webSettings.databasePath = settings.game.databasePath;
+    webSettings.gamePort = server.port();
+    web::WebServer webServer(webSettings);
+    if (auto st = webServer.start(); !st) {
+        std::cerr << st.error() << "\n";
+        server.stop();
+        return 1;
+    }
+    std::cout << "web server listening on port " << webServer.port() << " (" << webServer.baseUrl()
+              << ", certificate " << webServer.certFile().string() << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
+    webServer.stop();
     server.stop();
     return 0;
 }
