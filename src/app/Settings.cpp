@@ -207,17 +207,7 @@ void readFile(const SettingsSources& sources, SettingsLoad& load) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        load.problems.push_back("the settings file " + path +
-                                " is not a JSON object of settings; using the defaults");
-        return;
-    }
-    for (const auto& [key, value] : document.items()) {
-        JsonApplier apply{key, value, path, load.problems};
-        eachSetting(load.settings, apply);
-        if (!apply.found) load.problems.push_back(path + ": unknown setting \"" + key + "\"");
-    }
+    applySettingsText(text.str(), path, load);
 }
 
 void applyOverride(const std::string& option, SettingsLoad& load) {
@@ -234,6 +224,20 @@ void applyOverride(const std::string& option, SettingsLoad& load) {
 }
 
 }  // namespace
+
+void applySettingsText(std::string_view text, const std::string& origin, SettingsLoad& load) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        load.problems.push_back("the settings file " + origin +
+                                " is not a JSON object of settings; using the defaults");
+        return;
+    }
+    for (const auto& [key, value] : document.items()) {
+        JsonApplier apply{key, value, origin, load.problems};
+        eachSetting(load.settings, apply);
+        if (!apply.found) load.problems.push_back(origin + ": unknown setting \"" + key + "\"");
+    }
+}
 
 std::string environmentName(std::string_view name) {
     std::string out = "LUDO_";

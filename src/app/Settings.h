@@ -65,6 +65,10 @@ struct SettingsLoad {
 
 SettingsLoad loadSettings(const SettingsSources& sources);
 
+// Applies the text of a settings file (named `origin` in problems) to
+// `load`, as loadSettings does with the file.
+void applySettingsText(std::string_view text, const std::string& origin, SettingsLoad& load);
+
 // Every setting as "name = value" lines, secrets shown as "***".
 std::string describe(const Settings& settings);
 
