@@ -87,6 +87,7 @@ WebTestClient::WebTestClient(int port, std::string caFile, std::string secret)
     client_.enable_server_certificate_verification(true);
     client_.set_url_encode(false);
     client_.set_keep_alive(true);
+    client_.set_tcp_nodelay(true);
     client_.set_connection_timeout(10, 0);
     client_.set_read_timeout(10, 0);
 }
