@@ -1,0 +1,62 @@
+// Whole offline games on the real board, on the fake clock: for each mode,
+// seeded games run to the end with correct places and the winner screen
+// open, and none stalls.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "offline/OfflineSimulator.h"
+
+namespace LudoGame::test {
+namespace {
+
+SimulationOptions options(int seats, LocalPlay play) {
+    SimulationOptions o;
+    o.seats = seats;
+    o.play = play;
+    o.layoutFolder = std::string(LUDO_SOURCE_DIR) + "/assets/layouts/board";
+    o.geometryFile = std::string(LUDO_SOURCE_DIR) + "/assets/art/board/geometry.json";
+    return o;
+}
+
+struct SimCase {
+    const char* name;
+    int seats;
+    LocalPlay play;
+    int places;  // places given when the game ends (at least)
+};
+
+class BoardGames : public ::testing::TestWithParam<SimCase> {};
+
+TEST_P(BoardGames, EndWithPlacesAndTheWinnerScreen) {
+    const auto& c = GetParam();
+    OfflineSimulator sim(options(c.seats, c.play));
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        auto game = sim.playGame(seed);
+        ASSERT_TRUE(game.ok()) << game.error();
+        EXPECT_TRUE(game->finished) << "seed " << seed;
+        EXPECT_TRUE(game->winnerScreenShown) << "seed " << seed;
+        std::set<int> places;
+        for (int k = 0; k < 4; ++k) {
+            if (game->winPos[k] > 0) {
+                EXPECT_TRUE(places.insert(game->winPos[k]).second);
+            }
+        }
+        EXPECT_GE(static_cast<int>(places.size()), c.places) << "seed " << seed;
+        int expect = 1;
+        for (int p : places) EXPECT_EQ(p, expect++);
+        EXPECT_EQ(game->sixRuns[2], 0);
+        EXPECT_GT(game->turns, 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BoardGames,
+                         ::testing::Values(SimCase{"TwoSeats", 2, LocalPlay::Single, 1},
+                                           SimCase{"ThreeSeats", 3, LocalPlay::Single, 2},
+                                           SimCase{"FourSeats", 4, LocalPlay::Single, 3},
+                                           SimCase{"TeamUp", 4, LocalPlay::TeamUp, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace LudoGame::test
