@@ -12,6 +12,9 @@ class WebBadInputTest : public WebServerFixture {
     void adjust(server::web::WebServerSettings& s) override {
         s.maxFormBytes = 2048;
         s.maxUploadBytes = 4096;
+        s.contentDir = (folder_ / "content").string();
+        std::filesystem::create_directories(folder_ / "content" / "Theme");
+        std::ofstream(folder_ / "content" / "Theme" / "board.json") << "{\"theme\":1}";
     }
     // A signed POST whose body is sent as given.
     Reply postBody(const std::string& path, const Pairs& signedFields, const std::string& body,
@@ -149,13 +152,17 @@ TEST_F(WebBadInputTest, FileNamesNeverChooseWhereAnUploadGoes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE user_name = 'names@example.com'"), 1);
 }
 
-TEST_F(WebBadInputTest, PathTricksNeverLeaveTheUploadFolder) {
+TEST_F(WebBadInputTest, PathTricksNeverLeaveTheServedFolders) {
     std::ofstream(folder_ / "secret.txt") << "outside";
+    const Reply theme = client_->raw("GET", "/content/Theme/board.json", {}, "", "");
+    EXPECT_EQ(theme.status, 200);
+    EXPECT_EQ(theme.body, "{\"theme\":1}");
     for (const char* target :
          {"/upload/../ludo.db", "/upload/..%2fludo.db", "/upload/%2e%2e/ludo.db",
           "/upload/image/..%2f..%2fsecret.txt", "/upload/%2e%2e%2fsecret.txt",
           "/upload//etc/passwd", "/upload/.%2e/secret.txt", "/upload/image%00.png",
-          "/content/../secret.txt"}) {
+          "/content/../secret.txt", "/content/Theme/%2e%2e/%2e%2e/secret.txt",
+          "/content/..%2f..%2fsecret.txt", "/content/Theme/../../ludo.db"}) {
         const Reply r = client_->raw("GET", target, {}, "", "");
         EXPECT_GE(r.status, 400) << target;
         EXPECT_EQ(r.body.find("outside"), std::string::npos) << target;

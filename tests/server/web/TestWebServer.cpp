@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "server/web/Certificate.h"
 #include "server/web/WebServerFixture.h"
 
 namespace webtest {
@@ -245,6 +246,34 @@ TEST_F(WebServerTest, UnknownAddressesAreJsonReplies) {
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(reply.json.value("status", true), false);
     EXPECT_EQ(reply.json.value("code", 0), 404);
+}
+
+}  // namespace
+}  // namespace webtest
+
+namespace webtest {
+namespace {
+
+class ConfiguredCertificateTest : public WebServerFixture {
+  protected:
+    void adjust(server::web::WebServerSettings& s) override {
+        auto made = server::web::ensureCertificate(folder_ / "own", {"127.0.0.1"});
+        ASSERT_TRUE(made);
+        s.certFile = made->certFile.string();
+        s.keyFile = made->keyFile.string();
+    }
+};
+
+TEST_F(ConfiguredCertificateTest, AConfiguredCertificateIsUsedAndNoneIsMade) {
+    EXPECT_EQ(server_->certFile(), folder_ / "own" / "web-cert.pem");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "web-cert.pem"));
+    EXPECT_EQ(client_->get("/api/v1/appsetting").status, 200);
+
+    auto half = settings_;
+    half.port = 0;
+    half.keyFile.clear();
+    server::web::WebServer refused(half);
+    EXPECT_FALSE(refused.start());
 }
 
 }  // namespace
