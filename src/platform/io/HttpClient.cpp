@@ -4,9 +4,11 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -94,6 +96,9 @@ struct EasyDeleter {
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct X509Deleter {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
@@ -113,19 +118,47 @@ struct HttpClient::Impl {
         char errorBuffer[CURL_ERROR_SIZE] = {};
         curl_off_t uploadNow = 0;
         curl_off_t uploadTotal = 0;
+        bool added = false;  // to the multi handle
         bool finished = false;
     };
+
+    // New transfers start a few per frame: starting one (a socket, a TLS
+    // context, the handshake's first step) costs a fraction of a
+    // millisecond, and a burst of a hundred would otherwise land in one frame.
+    static constexpr int kStartsPerFrame = 2;
+
+    void admit() {
+        int started = 0;
+        while (!waiting.empty() && started < kStartsPerFrame) {
+            const RequestId id = waiting.front();
+            waiting.pop_front();
+            const auto it = transfers.find(id);
+            if (it == transfers.end()) continue;  // cancelled meanwhile
+            Transfer& transfer = *it->second;
+            if (curl_multi_add_handle(multi, transfer.easy.get()) != CURLM_OK) {
+                transfer.finished = true;
+                transfer.response.transportError = "cannot start the transfer";
+                failedStarts.push_back(std::move(it->second));
+                transfers.erase(it);
+                continue;
+            }
+            transfer.added = true;
+            ++started;
+        }
+    }
 
     explicit Impl(Options options) : options(std::move(options)) {
         initCurlOnce();
         multi = curl_multi_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
         if (!this->options.caFile.empty()) {
             std::ifstream in(this->options.caFile, std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            if (in && !text.str().empty()) {
-                extraCa = text.str();
-            } else {
+            if (!in || !parseExtraCa(text.str())) {
                 caProblem = "cannot read the CA file " + this->options.caFile;
             }
         }
@@ -133,10 +166,69 @@ struct HttpClient::Impl {
 
     ~Impl() {
         for (auto& [id, transfer] : transfers) {
-            if (!transfer->finished) curl_multi_remove_handle(multi, transfer->easy.get());
+            if (transfer->added && !transfer->finished) {
+                curl_multi_remove_handle(multi, transfer->easy.get());
+            }
         }
         transfers.clear();
         curl_multi_cleanup(multi);
+    }
+
+    // libcurl says which sockets to watch and when its next timeout is due;
+    // the per-frame pump acts on them (see `pump`).
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+        auto* self = static_cast<Impl*>(user);
+        if (what == CURL_POLL_REMOVE) {
+            self->sockets.erase(socket);
+        } else {
+            self->sockets[socket] = what;
+        }
+        return 0;
+    }
+
+    static int onTimer(CURLM*, long timeoutMs, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (timeoutMs < 0) {
+            self->timerDue.reset();
+        } else {
+            self->timerDue =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        }
+        return 0;
+    }
+
+    // Moves transfers on until the frame's budget is spent: libcurl's due
+    // timeouts first, then the sockets that are ready, starting each frame
+    // one socket further so that none waits for long.
+    void act() {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        int running = 0;
+        if (timerDue && *timerDue <= start) {
+            timerDue.reset();
+            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        }
+        std::vector<pollfd> ready;
+        ready.reserve(sockets.size());
+        for (const auto& [socket, what] : sockets) {
+            short events = 0;
+            if (what & CURL_POLL_IN) events |= POLLIN;
+            if (what & CURL_POLL_OUT) events |= POLLOUT;
+            ready.push_back({socket, events, 0});
+        }
+        if (ready.empty() || ::poll(ready.data(), ready.size(), 0) <= 0) return;
+        const std::size_t count = ready.size();
+        const std::size_t first = rotation++ % count;
+        for (std::size_t n = 0; n < count; ++n) {
+            const pollfd& entry = ready[(first + n) % count];
+            if (entry.revents == 0) continue;
+            int flags = 0;
+            if (entry.revents & (POLLIN | POLLHUP)) flags |= CURL_CSELECT_IN;
+            if (entry.revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+            if (entry.revents & (POLLERR | POLLNVAL)) flags |= CURL_CSELECT_ERR;
+            curl_multi_socket_action(multi, entry.fd, flags, &running);
+            if (Clock::now() - start >= options.frameBudget) break;
+        }
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -177,17 +269,22 @@ struct HttpClient::Impl {
     static CURLcode onSslContext(CURL*, void* sslContext, void* user) {
         const auto* self = static_cast<const Impl*>(user);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        BIO* bio = BIO_new_mem_buf(self->extraCa.data(), static_cast<int>(self->extraCa.size()));
-        if (bio == nullptr) return CURLE_SSL_CACERT_BADFILE;
-        int added = 0;
+        // A certificate already in the store is not an error.
+        for (const auto& certificate : self->extraCertificates) {
+            X509_STORE_add_cert(store, certificate.get());
+        }
+        return CURLE_OK;
+    }
+
+    // The certificates of the CA file, parsed once; false when there are none.
+    bool parseExtraCa(const std::string& pem) {
+        BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+        if (bio == nullptr) return false;
         while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-            // A certificate already in the store is not an error.
-            X509_STORE_add_cert(store, certificate);
-            X509_free(certificate);
-            ++added;
+            extraCertificates.emplace_back(certificate);
         }
         BIO_free(bio);
-        return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+        return !extraCertificates.empty();
     }
 
     // Configures the easy handle; an error text when it cannot be.
@@ -206,7 +303,11 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!extraCa.empty()) {
+        // The system bundle alone (no hashed folder) lets libcurl keep the
+        // trust store it builds for later connections instead of building it
+        // again for every handshake.
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        if (!extraCertificates.empty()) {
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
         }
@@ -254,7 +355,6 @@ struct HttpClient::Impl {
         } else {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) return "cannot start the transfer";
         return std::nullopt;
     }
 
@@ -280,7 +380,11 @@ struct HttpClient::Impl {
 
     Options options;
     CURLM* multi = nullptr;
-    std::string extraCa;
+    std::unordered_map<curl_socket_t, int> sockets;
+    std::optional<std::chrono::steady_clock::time_point> timerDue;
+    std::size_t rotation = 0;
+    std::deque<RequestId> waiting;  // set up, not started yet
+    std::vector<std::unique_ptr<X509, X509Deleter>> extraCertificates;
     std::string caProblem;
     RequestId nextId = 1;
     std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers;
@@ -309,12 +413,15 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
         return id;
     }
     impl_->transfers.emplace(id, std::move(transfer));
+    impl_->waiting.push_back(id);
     return id;
 }
 
 void HttpClient::cancel(RequestId id) {
     if (auto it = impl_->transfers.find(id); it != impl_->transfers.end()) {
-        if (!it->second->finished) curl_multi_remove_handle(impl_->multi, it->second->easy.get());
+        if (it->second->added && !it->second->finished) {
+            curl_multi_remove_handle(impl_->multi, it->second->easy.get());
+        }
         impl_->transfers.erase(it);
         return;
     }
@@ -344,8 +451,8 @@ void HttpClient::pump() {
     done = std::move(impl_->failedStarts);
     impl_->failedStarts.clear();
     if (!impl_->transfers.empty()) {
-        int running = 0;
-        curl_multi_perform(impl_->multi, &running);
+        impl_->admit();
+        impl_->act();
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(impl_->multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
@@ -365,8 +472,21 @@ void HttpClient::pump() {
 }
 
 void HttpClient::waitForActivity(std::chrono::milliseconds limit) {
-    if (!impl_->failedStarts.empty()) return;
-    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    if (!impl_->failedStarts.empty() || !impl_->waiting.empty()) return;
+    auto wait = limit;
+    if (impl_->timerDue) {
+        const auto untilTimer = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *impl_->timerDue - std::chrono::steady_clock::now());
+        wait = std::clamp(untilTimer, std::chrono::milliseconds(0), limit);
+    }
+    std::vector<pollfd> watched;
+    for (const auto& [socket, what] : impl_->sockets) {
+        short events = 0;
+        if (what & CURL_POLL_IN) events |= POLLIN;
+        if (what & CURL_POLL_OUT) events |= POLLOUT;
+        watched.push_back({socket, events, 0});
+    }
+    ::poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
 }
 
 }  // namespace platform::io

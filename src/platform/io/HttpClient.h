@@ -2,10 +2,11 @@
 // The app's HTTP(S) client: many requests at once over libcurl's multi
 // interface, driven by the frame loop.
 //
-// `send` starts a request and returns at once; every frame (the loop's Input
-// phase) the client moves all transfers on without blocking and calls the
-// completion of each finished one, on the main thread, in whatever order
-// they finish. A completion is called exactly once, unless the request is
+// `send` queues a request and returns at once; every frame (the loop's Input
+// phase) the client starts a few queued requests, moves the transfers on
+// without blocking, within a small time budget (what is left waits for the
+// next frame), and calls the completion of each finished one, on the main
+// thread, in whatever order they finish. A completion is called exactly once, unless the request is
 // cancelled or the client destroyed first. Server certificates are always
 // verified against the system's trust store; `Options::caFile` adds the
 // certificates of one PEM file (a local backend's own certificate) and
@@ -66,6 +67,9 @@ class HttpClient {
 
     struct Options {
         std::string caFile;  // extra trusted certificates (PEM); empty for none
+        // Work done per frame before the rest waits for the next one (TLS
+        // handshakes of many new connections would otherwise share a frame).
+        std::chrono::microseconds frameBudget{1000};
     };
 
     // Hooks into `loop` (Input phase); the loop must outlive the client.
