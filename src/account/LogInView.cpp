@@ -1,0 +1,94 @@
+#include "account/LogInView.h"
+
+#include "account/DialogParts.h"
+#include "account/ForgatePasswordView.h"
+#include "account/LoaderView.h"
+#include "account/SignUpView.h"
+#include "net/VNObject.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/Stage.h"
+#include "session/ConstantsLobby.h"
+#include "session/ServerManager.h"
+#include "session/model/RecordJson.h"
+#include "session/model/Responce.h"
+
+namespace LudoGame {
+
+namespace {
+
+// The panel's sibling of that name (the panels share one parent).
+template <class T>
+platform::ui::Ref<T> besideByName(platform::ui::Node& self, std::string_view name) {
+    platform::ui::Node* parent = self.parent();
+    return platform::ui::Ref<T>(parent ? platform::ui::find<T>(*parent, name) : nullptr);
+}
+
+}  // namespace
+
+void LogInView::awake() {
+    userName = platform::ui::Ref<platform::ui::InputField>(
+        platform::ui::find<platform::ui::InputField>(node(), "userName"));
+    password = platform::ui::Ref<platform::ui::InputField>(
+        platform::ui::find<platform::ui::InputField>(node(), "password"));
+    if (auto* f = userName.get()) f->setText("");
+    if (auto* f = password.get()) f->setText("");
+    subscriptions_.push_back(
+        dialog::onClick(dialog::button(node(), "closeButton"), [this] { hide(); }));
+    if (auto* b = dialog::button(node(), "logInButton").get()) {
+        subscriptions_.push_back(b->onClick.subscribe([this] { OnLogInClick(); }));
+    }
+    if (auto* b = dialog::button(node(), "signUpButton").get()) {
+        subscriptions_.push_back(b->onClick.subscribe([this] { OnSignUpClick(); }));
+    }
+    if (auto* b = dialog::button(node(), "forgatePasswordButton").get()) {
+        subscriptions_.push_back(b->onClick.subscribe([this] { forgatePassword(); }));
+    }
+    subscriptions_.push_back(
+        ServerManager::forgatePasswordEventer.subscribe([](const VNT::VNObject& param) {
+            const auto answer = Ludo::model::readJson<Ludo::model::Responce>(param.toJson());
+            if (ForgatePasswordView::instance) {
+                ForgatePasswordView::instance->answered(answer.status, answer.message.value_or(""));
+            }
+        }));
+}
+
+void LogInView::start() {
+    if (!signUpPanel.get()) signUpPanel = besideByName<SignUpView>(node(), "SignUpPanel");
+}
+
+void LogInView::onDestroy() {
+    subscriptions_.clear();
+}
+
+void LogInView::show() {
+    dialog::open(node(), platform::ui::findNode(node(), "popUp"));
+}
+
+void LogInView::hide() {
+    if (!node().activeSelf()) return;
+    dialog::close(node(), platform::ui::findNode(node(), "popUp"));
+}
+
+void LogInView::OnLogInClick() {
+    stage().playClickSound();
+    if (ServerManager::Instance) {
+        ServerManager::Instance->login(std::string(Constants::Lobby::LUDO_LOBBY),
+                                       userName.get() ? userName->text() : "",
+                                       password.get() ? password->text() : "");
+    }
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+}
+
+void LogInView::OnSignUpClick() {
+    stage().playClickSound();
+    if (!signUpPanel.get()) signUpPanel = besideByName<SignUpView>(node(), "SignUpPanel");
+    if (auto* panel = signUpPanel.get()) panel->show();
+    node().setActive(false);
+}
+
+void LogInView::forgatePassword() {
+    stage().playClickSound();
+    if (ForgatePasswordView::instance) ForgatePasswordView::instance->show();
+}
+
+}  // namespace LudoGame

@@ -1,0 +1,30 @@
+#pragma once
+// What the lobby and its panels are built with: the scene manager, the
+// preferences, the app's version text and the optional services (REST
+// client, shared helpers, hooks for screens of other parts). Everything
+// referenced must outlive the lobby scene. Main thread only.
+
+#include <filesystem>
+#include <string>
+
+#include "lobby/LobbyHooks.h"
+#include "platform/scene/SceneManager.h"
+#include "session/GameUtil.h"
+#include "session/LocalStore.h"
+#include "session/RestClient.h"
+
+namespace LudoGame {
+
+struct LobbyContext {
+    platform::scene::SceneManager& scenes;
+    LocalStore& store;
+    std::string appVersion;              // the app's version text, "1.25"
+    std::filesystem::path layoutFolder;  // holds lobby/ and account/
+    RestClient* rest = nullptr;          // none: web requests are skipped
+    GameUtil* gameUtil = nullptr;        // none: pictures and themes fall back to built-ins
+    LobbyHooks* hooks = nullptr;         // none: a hooks object that does nothing
+    std::string deviceId = {};           // sent with sign-up
+    std::string moreGamesUrl = {};       // the outside web-games portal
+};
+
+}  // namespace LudoGame

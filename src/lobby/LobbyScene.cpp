@@ -1,0 +1,80 @@
+#include "lobby/LobbyScene.h"
+
+#include <string>
+
+#include "account/ChangePasswordView.h"
+#include "account/ConstantsScene.h"
+#include "account/ForgatePasswordView.h"
+#include "account/LogInView.h"
+#include "account/SignUpView.h"
+#include "lobby/AppSettingView.h"
+#include "lobby/OnlineView.h"
+#include "lobby/SelectionColor.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/LayoutLoader.h"
+
+namespace LudoGame {
+
+namespace {
+
+// Loads `file` under the lobby's "panels" node (or the lobby root).
+platform::Result<platform::ui::Node*> loadPanel(const std::filesystem::path& file,
+                                                platform::ui::Node& lobbyRoot) {
+    platform::ui::Node* holder = platform::ui::findNode(lobbyRoot, "panels");
+    return platform::ui::LayoutLoader().loadFile(file, holder ? *holder : lobbyRoot);
+}
+
+}  // namespace
+
+platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
+                                        const LobbyContext& context) {
+    const std::filesystem::path lobbyFolder = context.layoutFolder / "lobby";
+    const std::filesystem::path accountFolder = context.layoutFolder / "account";
+    auto root = platform::ui::LayoutLoader().loadFile(lobbyFolder / "lobby.json", sceneRoot);
+    if (!root) return platform::Error{root.error()};
+    platform::ui::Node& lobbyRoot = **root;
+
+    static const char* const kSelectionPanels[] = {
+        "selectColorAndPlayerPanel.json", "localPlayerSeclectPanel.json",
+        "withComputerPlayerSeclectPanel.json", "PrivateTablePlayerSeclectPanel.json"};
+    for (const char* file : kSelectionPanels) {
+        auto panel = loadPanel(lobbyFolder / file, lobbyRoot);
+        if (!panel) return platform::Error{panel.error()};
+        (*panel)->addComponent<SelectionColor>();
+    }
+    auto online = loadPanel(lobbyFolder / "onlineView.json", lobbyRoot);
+    if (!online) return platform::Error{online.error()};
+    auto login = loadPanel(accountFolder / "login.json", lobbyRoot);
+    if (!login) return platform::Error{login.error()};
+    auto signUp = loadPanel(accountFolder / "signup.json", lobbyRoot);
+    if (!signUp) return platform::Error{signUp.error()};
+    auto forgot = loadPanel(accountFolder / "forgatePassword.json", lobbyRoot);
+    if (!forgot) return platform::Error{forgot.error()};
+    auto change = loadPanel(accountFolder / "changePassword.json", lobbyRoot);
+    if (!change) return platform::Error{change.error()};
+    auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
+    if (!appSetting) return platform::Error{appSetting.error()};
+
+    (*login)->addComponent<LogInView>();
+    (*signUp)->addComponent<SignUpView>(context.store, context.deviceId);
+    (*forgot)->addComponent<ForgatePasswordView>(context.rest);
+    (*change)->addComponent<ChangePasswordView>();
+    auto& lobby = lobbyRoot.addComponent<LobbyView>(context);
+    (*appSetting)
+        ->addComponent<AppSettingView>(context.hooks,
+                                       context.rest ? context.rest->siteUrl().ShareUrl : "");
+    (*online)->addComponent<OnlineView>(
+        context.gameUtil, context.rest ? context.rest->siteUrl().DOWNLOAD_INVENTORY : "");
+    return &lobby;
+}
+
+void registerLobbyScene(platform::scene::SceneManager& scenes, LobbyContext context) {
+    scenes.registerScene(std::string(Constants::Scene::LOBBY_SCENE),
+                         [context](platform::ui::Node& root) -> platform::Status {
+                             auto built = buildLobby(root, context);
+                             if (!built) return platform::Error{built.error()};
+                             return platform::success();
+                         });
+}
+
+}  // namespace LudoGame

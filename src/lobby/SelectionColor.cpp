@@ -1,0 +1,616 @@
+#include "lobby/SelectionColor.h"
+
+#include <array>
+#include <charconv>
+#include <functional>
+#include <utility>
+
+#include "account/ConstantsScene.h"
+#include "account/DialogParts.h"
+#include "account/LoaderView.h"
+#include "account/MessageView.h"
+#include "account/SoundManager.h"
+#include "device/RemoteContentController.h"
+#include "lobby/LobbyView.h"
+#include "lobby/SceneController.h"
+#include "platform/codec/NumberText.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Stage.h"
+#include "session/ConstantsPKeys.h"
+#include "session/GameParams.h"
+#include "session/ServerManager.h"
+#include "session/model/RecordJson.h"
+
+namespace LudoGame {
+
+using platform::Log;
+using platform::ui::find;
+namespace model = Ludo::model;
+namespace PKeys = Constants::PKeys;
+namespace LocalKeys = Constants::LocalKeys;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kColourToggles = {"BluePinToggle", "RedPinToggle",
+                                                            "GreenPinToggle", "YellowPinToggle"};
+constexpr std::string_view kTwoPlayers = "2playerToggle";
+constexpr std::string_view kThreePlayers = "3playerToggle";
+constexpr std::string_view kFourPlayers = "4playerToggle";
+constexpr std::string_view kSingle = "singlePlayerToggle";
+constexpr std::string_view kTeamUp = "TeamUpplayerToggle";
+
+template <class T>
+platform::ui::Ref<T> ref(platform::ui::Node& root, std::string_view name) {
+    return platform::ui::Ref<T>(find<T>(root, name));
+}
+
+void showMessage(std::string_view text) {
+    if (MessageView::instance) MessageView::instance->show(text);
+}
+
+void setLabel(const platform::ui::Ref<platform::ui::Label>& label, std::string_view text) {
+    if (auto* l = label.get()) l->setText(std::string(text));
+}
+
+void setInteractable(const platform::ui::Ref<platform::ui::Button>& button, bool on) {
+    if (auto* b = button.get()) b->setInteractable(on);
+}
+
+bool connected() {
+    return ServerManager::Instance && ServerManager::Instance->vnt() &&
+           ServerManager::Instance->vnt()->isConnected();
+}
+
+// The player count a "PlayerType" name stands for; 0 for any other name.
+std::int32_t playerCount(std::string_view playerType) {
+    if (playerType == kTwoPlayers) return 2;
+    if (playerType == kFourPlayers) return 4;
+    if (playerType == kThreePlayers) return 3;
+    return 0;
+}
+
+float parseFloat(std::string_view text) {
+    float value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void stopMusic() {
+    if (SoundManager::instance) {
+        SoundManager::instance->stop(SoundManager::instance->backGroundAudioSource);
+    }
+}
+
+}  // namespace
+
+// --- wiring ---
+
+LobbyView* SelectionColor::lobby() const {
+    if (auto* above = node().getComponentInParent<LobbyView>()) return above;
+    return LobbyView::instance;
+}
+
+std::int32_t SelectionColor::type() const {
+    const LobbyView* l = lobby();
+    return l ? static_cast<std::int32_t>(l->gameType) : -1;
+}
+
+void SelectionColor::awake() {
+    platform::ui::Node& root = node();
+    selectPinColorToggleGroup =
+        ref<platform::ui::BetterToggleGroup>(root, "selectPinColorToggleGroup");
+    selectPinPlayerToggleGroup =
+        ref<platform::ui::BetterToggleGroup>(root, "selectPinPlayerToggleGroup");
+    selectSingleOrTeamupToggleGroup =
+        ref<platform::ui::BetterToggleGroup>(root, "selectSingleOrTeamupToggleGroup");
+    for (std::string_view name : kColourToggles) {
+        pinToggleButtons.push_back(ref<platform::ui::Toggle>(root, name));
+    }
+    check = ref<platform::ui::Label>(root, "check");
+    createPrivateTablePanel =
+        platform::ui::NodeRef(platform::ui::findNode(root, "createPrivateTablePanel"));
+    joinPrivateTablePanel =
+        platform::ui::NodeRef(platform::ui::findNode(root, "joinPrivateTablePanel"));
+    privateTableButton = {ref<platform::ui::Button>(root, "createTabButton"),
+                          ref<platform::ui::Button>(root, "joinTabButton")};
+    privateJoinRoomCode = ref<platform::ui::InputField>(root, "privateJoinRoomCode");
+    EntryAmountText = ref<platform::ui::Label>(root, "EntryAmountText");
+    WinAmountText = ref<platform::ui::Label>(root, "WinAmountText");
+    minusButton = ref<platform::ui::Button>(root, "minusButton");
+    addButton = ref<platform::ui::Button>(root, "addButton");
+    playButton = ref<platform::ui::Button>(root, "playButton");
+
+    const std::pair<std::string_view, std::function<void()>> actions[] = {
+        {"addButton", [this] { add(); }},
+        {"minusButton", [this] { minus(); }},
+        // One play button per panel: it creates a private table on the
+        // private-table panel and joins a room elsewhere.
+        {"playButton",
+         [this] {
+             if (type() == static_cast<std::int32_t>(LobbyView::GameType::ClassicFriend)) {
+                 playWithFriendPlayButtonClick();
+             } else {
+                 OnPlayButtonClick();
+             }
+         }},
+        {"createTabButton", [this] { createButtonPrivateTableClick(); }},
+        {"joinTabButton", [this] { joinButtonPrivateTableClick(); }},
+        {"privateJoinRoomButton", [this] { privateJoinRoomClick(); }},
+        {"withComputerPlayerButton", [this] { withComputerPlayerButtonClick(); }},
+        {"nextButton", [this] { nextButtonClick(); }},
+        {"backButton", [this] { backButtonClick(); }},
+    };
+    for (const auto& [name, action] : actions) {
+        if (auto* button = find<platform::ui::Button>(root, name)) {
+            buttons_.push_back(button->onClick.subscribe(action));
+        }
+    }
+}
+
+void SelectionColor::show() {
+    closing_ = false;
+    dialog::open(node(), platform::ui::findNode(node(), "popUp"));
+}
+
+bool SelectionColor::shown() const {
+    return node().activeInHierarchy() && !node().destroying();
+}
+
+// --- first start and opening ---
+
+void SelectionColor::onEnable() {
+    LobbyView* l = lobby();
+    if (!l) return;
+    LocalStore& store = l->context().store;
+    const std::int32_t t = type();
+
+    if (!started_) {
+        // First opening of this panel in this lobby.
+        started_ = true;
+        store.set(PKeys::COMPUTER_PLAYER, 1);
+        pinToggleIndex = store.get(LocalKeys::IndexPinValue);
+        if (pinToggleIndex >= 0 &&
+            pinToggleIndex < static_cast<std::int32_t>(pinToggleButtons.size())) {
+            if (auto* toggle = pinToggleButtons[static_cast<std::size_t>(pinToggleIndex)].get()) {
+                toggle->setIsOn(true);
+            }
+        }
+    }
+
+    store.set(PKeys::roomCategory, 0);
+    setInteractable(playButton, false);
+
+    if (t == 2 || t == 3) {
+        gameListResponse = l->gameListClassicResponses;
+    } else if (t == 4 || t == 5) {
+        gameListResponse = l->gameListTorboResponses;
+    }
+
+    store.set(PKeys::SINGLE_ORTEAM_UP, kSingle);
+
+    if (auto* group = selectPinColorToggleGroup.get()) {
+        listening_.push_back(group->OnChange.subscribe(
+            [this](platform::ui::Toggle& toggle) { OnPinToggleColorClick(toggle); }));
+    }
+    if (t == 0 || t == 2 || t == 4) {
+        if (auto* group = selectPinPlayerToggleGroup.get()) {
+            listening_.push_back(group->OnChange.subscribe(
+                [this](platform::ui::Toggle& toggle) { OnPinTogglePlayerClick(toggle); }));
+        }
+    }
+    if (t == 1) {
+        if (auto* group = selectSingleOrTeamupToggleGroup.get()) {
+            listening_.push_back(group->OnChange.subscribe(
+                [this](platform::ui::Toggle& toggle) { OnSingleTeamUpButtonClick(toggle); }));
+        }
+    }
+
+    using S = ServerManager;
+    listening_.push_back(S::GameListResponseEventer.subscribe(
+        [this](const VNT::VNObject& p) { OnGameListResponse(p); }));
+    listening_.push_back(
+        S::JoinRoomEventer.subscribe([this](const VNT::VNObject& p) { OnRoomJoined(p); }));
+    listening_.push_back(S::PrivateCreateResponseEventer.subscribe(
+        [this](const VNT::VNObject& p) { PrivateCreateResponseEvent(p); }));
+    listening_.push_back(S::PrivateJoinResponseEventer.subscribe(
+        [this](const VNT::VNObject& p) { PrivateJoinResponseEvent(p); }));
+
+    increaseDecreaseNumber = -1;
+    if (store.get(LocalKeys::PlayerType) != kTwoPlayers)
+        store.set(LocalKeys::PlayerType, kTwoPlayers);
+
+    platform::Scheduler& scheduler = stage().loop().scheduler();
+    if (!check.get()) return;
+    if (t == 0 || t == 2 || t == 4) {
+        timers_.add(scheduler.after(kPreselectDelay, [this] {
+            if (auto* group = selectPinPlayerToggleGroup.get()) group->select(kTwoPlayers);
+        }));
+    } else if (t == 1) {
+        timers_.add(scheduler.after(kPreselectDelay, [this] {
+            if (auto* group = selectSingleOrTeamupToggleGroup.get()) group->select(kSingle);
+        }));
+    } else if (t == 3) {
+        const auto* create = createPrivateTablePanel.get();
+        colourTabs(create && create->activeSelf());
+    }
+    if (t == 2 || t == 3 || t == 4) {
+        timers_.add(scheduler.after(kRefreshDelay, [this] { againCallForGameListRequest(); }));
+    }
+}
+
+void SelectionColor::onDisable() {
+    listening_.clear();
+    timers_.clear();
+    preselection_ = {};
+    closing_ = false;
+}
+
+void SelectionColor::update(const platform::Time&) {
+    if (stage().backHeld() && !closing_) backButtonClick();
+}
+
+void SelectionColor::backButtonClick() {
+    stage().playClickSound();
+    close();
+}
+
+void SelectionColor::close() {
+    closing_ = true;
+    dialog::close(node(), platform::ui::findNode(node(), "popUp"));
+}
+
+// --- list, filter and fee stepping ---
+
+void SelectionColor::againCallForGameListRequest() {
+    increaseDecreaseNumber = -1;
+    const std::int32_t t = type();
+    if (gameListResponse) {
+        if (t == 2) gameFilter(2);
+        if (t == 3) gameFilter(4);
+    } else if ((t == 2 || t == 3) && ServerManager::Instance) {
+        ServerManager::Instance->GameListRequest(VNT::VNObject());
+    }
+}
+
+void SelectionColor::OnGameListResponse(const VNT::VNObject& param) {
+    LobbyView* l = lobby();
+    if (!l || !shown()) return;
+    gameListResponse = model::readJson<model::GameListResponse>(param.toJson());
+    switch (type()) {
+        case 2:
+            l->gameListClassicResponses = gameListResponse;
+            gameFilter(2);
+            break;
+        case 3:
+            l->gameListClassicResponses = gameListResponse;
+            gameFilter(4);
+            break;
+        case 4:
+            l->gameListTorboResponses = gameListResponse;
+            gameFilter(2);
+            break;
+        case 5:
+            l->gameListTorboResponses = gameListResponse;
+            gameFilter(4);
+            break;
+        default:
+            break;
+    }
+}
+
+void SelectionColor::gameFilter(std::int32_t maxPlayer) {
+    filtergame.clear();
+    if (!gameListResponse) return;
+    for (const model::Game& game : gameListResponse->GAME) {
+        if (game.maxPlayer == maxPlayer) filtergame.push_back(game);
+    }
+    increaseDecreaseNumber = -1;
+    add();
+}
+
+void SelectionColor::add() {
+    stage().playClickSound();
+    setLabel(EntryAmountText, "0");
+    stepUp();
+}
+
+void SelectionColor::stepUp() {
+    const auto count = static_cast<std::int32_t>(filtergame.size());
+    if (count == 0 || increaseDecreaseNumber >= count) return;
+    if (increaseDecreaseNumber < count - 1) ++increaseDecreaseNumber;
+    showSelected();
+    setInteractable(playButton, true);
+}
+
+void SelectionColor::minus() {
+    stage().playClickSound();
+    if (increaseDecreaseNumber <= 0 || filtergame.empty()) return;
+    --increaseDecreaseNumber;
+    showSelected();
+}
+
+void SelectionColor::showSelected() {
+    const model::Game& game = filtergame[static_cast<std::size_t>(increaseDecreaseNumber)];
+    const std::string entry = platform::codec::floatText(game.maxAmount);
+    setLabel(EntryAmountText, entry);
+    if (type() != static_cast<std::int32_t>(LobbyView::GameType::ClassicFriend)) {
+        setLabel(WinAmountText, platform::codec::floatText(game.winAmount));
+    }
+    if (LobbyView* l = lobby()) l->context().store.set(PKeys::ENTRY_AMOUNT, parseFloat(entry));
+    gameID = game.id;
+}
+
+// --- toggles ---
+
+void SelectionColor::OnPinTogglePlayerClick(platform::ui::Toggle& toggle) {
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    if (!l) return;
+    LocalStore& store = l->context().store;
+    const std::string& name = toggle.node().name();
+    increaseDecreaseNumber = -1;
+    store.set(LocalKeys::PlayerType, name);
+    if (EntryAmountText.get() && WinAmountText.get()) {
+        setLabel(EntryAmountText, "0");
+        setLabel(WinAmountText, "0");
+    }
+    setInteractable(playButton, false);
+    if (name == kTwoPlayers) {
+        playerToggleIndex = 0;
+        store.set(LocalKeys::IndexPlayerValue, 0);
+        gameFilter(2);
+    } else if (name == kFourPlayers) {
+        playerToggleIndex = 1;
+        store.set(LocalKeys::IndexPlayerValue, 1);
+        gameFilter(4);
+    } else if (name == kThreePlayers) {
+        playerToggleIndex = 2;
+        store.set(LocalKeys::IndexPlayerValue, 2);
+    }
+}
+
+void SelectionColor::OnPinToggleColorClick(platform::ui::Toggle& toggle) {
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    if (!l) return;
+    const std::string& name = toggle.node().name();
+    l->context().store.set(LocalKeys::pinColor, name);
+    for (std::size_t i = 0; i < kColourToggles.size(); ++i) {
+        if (name == kColourToggles[i]) {
+            pinToggleIndex = static_cast<std::int32_t>(i);
+            l->context().store.set(LocalKeys::IndexPinValue, pinToggleIndex);
+            return;
+        }
+    }
+    Log::info("colour toggle: " + name);
+}
+
+void SelectionColor::OnSingleTeamUpButtonClick(platform::ui::Toggle& toggle) {
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    const std::string& name = toggle.node().name();
+    if (l && (name == kSingle || name == kTeamUp))
+        l->context().store.set(PKeys::SINGLE_ORTEAM_UP, name);
+}
+
+// --- online play ---
+
+void SelectionColor::OnPlayButtonClick() {
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    if (!l) return;
+    l->context().store.set(PKeys::roomCategory, 0);
+    if (!connected() || gameID == 0) {
+        showMessage(LobbyView::kConnectionLost);
+        return;
+    }
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    const std::int32_t id = gameID;
+    auto join = [id] {
+        if (ServerManager::Instance) ServerManager::Instance->joinRoomRequest(GameParams::game(id));
+    };
+    GameUtil* util = l->context().gameUtil;
+    if (!util) {
+        join();
+        return;
+    }
+    util->getSelectedTheam([join](const model::Inventory& theme) {
+        if (SceneController::isDefaultTheme(theme.prefabId) || !RemoteContentController::instance) {
+            join();
+            return;
+        }
+        const std::string key = theme.prefabId;
+        RemoteContentController::getDownloadSize(key, [join, key](std::int64_t bytes) {
+            if (bytes == 0) {
+                join();
+                return;
+            }
+            RemoteContentController::downloadContent(key, [join] {
+                if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+                join();
+            });
+        });
+    });
+}
+
+void SelectionColor::OnRoomJoined(const VNT::VNObject& param) {
+    LobbyView* l = lobby();
+    if (!l) return;
+    if (LoaderView::instance) LoaderView::instance->hide();
+    responce = model::readJson<model::Responce>(param.toJson());
+    if (!responce.status) {
+        showMessage(responce.message.value_or(""));
+        return;
+    }
+    LocalStore& store = l->context().store;
+    store.set(PKeys::MULTI_PLAYER, 1);
+    store.set(PKeys::roomCategory, static_cast<std::int32_t>(responce.roomCategory));
+    stopMusic();
+    store.set(PKeys::ROOM_NAME, param.GetUtfString("ROOM_NAME"));
+    SceneController::LoadBoardSceneAsync(l->context().scenes, l->context().gameUtil);
+    if (type() == static_cast<std::int32_t>(LobbyView::GameType::Classic)) {
+        l->hooks().logEvent("Board", "Online_Multiplayer",
+                            playerCount(store.get(LocalKeys::PlayerType)));
+    }
+}
+
+// --- against the computer and local games ---
+
+void SelectionColor::withComputerPlayerButtonClick() {
+    stopMusic();
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    if (!l) return;
+    LocalStore& store = l->context().store;
+    store.set(PKeys::COMPUTER_PLAYER, 0);
+    store.set(PKeys::roomCategory, 0);
+    if (auto loaded = l->context().scenes.load(Constants::Scene::WITH_COMPUTER_BOARD_SCENE);
+        !loaded) {
+        Log::error("computer board: " + loaded.error());
+    }
+    l->hooks().logEvent("Board", "Play_With_Computer",
+                        playerCount(store.get(LocalKeys::PlayerType)));
+}
+
+void SelectionColor::nextButtonClick() {
+    stage().playClickSound();
+    LobbyView* l = lobby();
+    if (!l || l->hooks().showLocalPlayerSetUp()) return;
+    // Without the set-up panel the local board opens at once: team play
+    // seats four, single play two.
+    LocalStore& store = l->context().store;
+    store.set(PKeys::roomCategory, 0);
+    if (store.get(PKeys::SINGLE_ORTEAM_UP) == kTeamUp)
+        store.set(LocalKeys::PlayerType, kFourPlayers);
+    stopMusic();
+    if (auto loaded = l->context().scenes.load(Constants::Scene::LOCAL_BOARD_SCENE); !loaded) {
+        Log::error("local board: " + loaded.error());
+    }
+}
+
+// --- private tables ---
+
+void SelectionColor::playWithFriendPlayButtonClick() {
+    stage().playClickSound();
+    if (!connected() || gameID == 0) {
+        showMessage(LobbyView::kConnectionLost);
+        return;
+    }
+    ServerManager::Instance->PrivateCreateRequest(GameParams::game(gameID));
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+}
+
+void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
+    LobbyView* l = lobby();
+    if (!l) return;
+    if (LoaderView::instance) LoaderView::instance->hide();
+    responce = model::readJson<model::Responce>(param.toJson());
+    LocalStore& store = l->context().store;
+    if (!responce.status) {
+        store.set(PKeys::CODE, "");
+        showMessage(responce.message.value_or(""));
+        return;
+    }
+    const std::string code = param.GetUtfString("CODE");
+    store.set(PKeys::CODE, code);
+    if (!l->hooks().showPrivateTableForCreatRoom()) showMessage("Private table code: " + code);
+    node().setActive(false);
+}
+
+void SelectionColor::privateJoinRoomClick() {
+    stage().playClickSound();
+    if (!connected()) {
+        showMessage(LobbyView::kConnectionLost);
+        return;
+    }
+    const std::string code = privateJoinRoomCode.get() ? privateJoinRoomCode->text() : "";
+    ServerManager::Instance->PrivateJoinRequest(GameParams::privateCode(code));
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+}
+
+void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
+    LobbyView* l = lobby();
+    if (!l) return;
+    if (LoaderView::instance) LoaderView::instance->hide();
+    responce = model::readJson<model::Responce>(param.toJson());
+    LocalStore& store = l->context().store;
+    if (!responce.status) {
+        store.set(PKeys::CODE, "");
+        showMessage(responce.message.value_or(""));
+        return;
+    }
+    store.set(PKeys::CODE, param.GetUtfString("CODE"));
+    // The lobby has answered first (and shows the code while the
+    // private-table panel is absent).
+    l->hooks().showPrivateTableForJoinRoom();
+    node().setActive(false);
+}
+
+void SelectionColor::colourTabs(bool createShown) {
+    const platform::ui::Color on = kTabOn;
+    const platform::ui::Color off = kTabOff;
+    for (std::size_t i = 0; i < privateTableButton.size(); ++i) {
+        auto* button = privateTableButton[i].get();
+        if (!button) continue;
+        if (auto* image = button->node().getComponent<platform::ui::Image>()) {
+            image->setColor((i == 0) == createShown ? on : off);
+        }
+    }
+}
+
+void SelectionColor::createButtonPrivateTableClick() {
+    stage().playClickSound();
+    if (auto* n = createPrivateTablePanel.get()) n->setActive(true);
+    if (auto* n = joinPrivateTablePanel.get()) n->setActive(false);
+    colourTabs(true);
+}
+
+void SelectionColor::joinButtonPrivateTableClick() {
+    stage().playClickSound();
+    if (auto* n = createPrivateTablePanel.get()) n->setActive(false);
+    if (auto* n = joinPrivateTablePanel.get()) n->setActive(true);
+    colourTabs(false);
+}
+
+// --- preselection from a notification ---
+
+void SelectionColor::selectGameId(std::string players, std::int32_t gameIdselected) {
+    const std::int32_t t = type();
+    if (t != 2 && t != 3) return;
+    preselection_ = preselect(std::move(players), gameIdselected);
+}
+
+platform::Sequence SelectionColor::preselect(std::string players, std::int32_t gameIdselected) {
+    platform::Scheduler& scheduler = stage().loop().scheduler();
+    stage().playClickSound();
+    setLabel(EntryAmountText, "0");
+    int counter = 10;
+    while (filtergame.empty()) {
+        co_await platform::waitReal(scheduler, platform::Seconds(1));
+        --counter;
+        if (counter % 2 == 0) againCallForGameListRequest();
+        if (counter <= 0) break;
+    }
+    if (auto* group = selectPinPlayerToggleGroup.get()) {
+        const std::string_view name = players == "2"   ? kTwoPlayers
+                                      : players == "4" ? kFourPlayers
+                                                       : std::string_view();
+        auto* toggle = name.empty() ? nullptr : find<platform::ui::Toggle>(node(), name);
+        if (toggle && !toggle->isOn() && group->select(name)) {
+            // Let the group's report filter the list before stepping through it.
+            co_await platform::wait(
+                scheduler, platform::Seconds(platform::ui::BetterToggleGroup::kReportDelay));
+            co_await platform::nextFrame(scheduler);
+        }
+    }
+    const auto count = static_cast<std::int32_t>(filtergame.size());
+    while (count > 0 && increaseDecreaseNumber < count - 1 &&
+           (increaseDecreaseNumber < 0 ||
+            filtergame[static_cast<std::size_t>(increaseDecreaseNumber)].id != gameIdselected)) {
+        stepUp();
+    }
+}
+
+}  // namespace LudoGame

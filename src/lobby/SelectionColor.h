@@ -1,0 +1,127 @@
+#pragma once
+// The game-selection panel, one controller for the lobby's four panels
+// (online classic and turbo, local, against the computer, private tables).
+// It branches on the lobby's `gameType`; each panel's layout carries only
+// the controls its mode needs, and a control that is absent is skipped.
+//
+// The player picks a colour, a player count, single or team play and an
+// entry fee from the games the server offers (filtered by player count,
+// stepped with plus and minus), then joins an online room, creates or joins
+// a private table, starts a game against the computer or opens the local
+// set-up. The toggles' choices are kept in the preferences for the boards.
+// While shown it listens to the list, join and private-table answers. The
+// automatic preselection and the 1 s list refresh at opening run only on a
+// panel that has a "check" label. Needs a LobbyView above it or
+// `LobbyView::instance`; without one it does nothing. Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/VNObject.h"
+#include "platform/core/Event.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/BetterToggleGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Component.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Ref.h"
+#include "platform/ui/Toggle.h"
+#include "session/model/MatchRecords.h"
+#include "session/model/Responce.h"
+
+namespace LudoGame {
+
+class LobbyView;
+
+class SelectionColor : public platform::ui::Component {
+  public:
+    static constexpr platform::Seconds kPreselectDelay{0.1};
+    static constexpr platform::Seconds kRefreshDelay{1};
+    static constexpr platform::ui::Color kTabOn{1, 1, 1, 1};
+    static constexpr platform::ui::Color kTabOff{200.0f / 255, 200.0f / 255, 200.0f / 255,
+                                                 128.0f / 255};
+
+    platform::ui::Ref<platform::ui::BetterToggleGroup> selectPinColorToggleGroup;
+    platform::ui::Ref<platform::ui::BetterToggleGroup> selectPinPlayerToggleGroup;
+    platform::ui::Ref<platform::ui::BetterToggleGroup> selectSingleOrTeamupToggleGroup;
+    std::vector<platform::ui::Ref<platform::ui::Toggle>> pinToggleButtons;
+    std::int32_t pinToggleIndex = 1;
+    std::int32_t playerToggleIndex = 0;
+    std::optional<Ludo::model::GameListResponse> gameListResponse;
+    platform::ui::Ref<platform::ui::Label> check;
+    platform::ui::NodeRef createPrivateTablePanel;
+    platform::ui::NodeRef joinPrivateTablePanel;
+    std::vector<platform::ui::Ref<platform::ui::Button>> privateTableButton;
+    platform::ui::Ref<platform::ui::InputField> privateJoinRoomCode;
+    Ludo::model::Responce responce;
+    std::vector<Ludo::model::Game> filtergame;
+    platform::ui::Ref<platform::ui::Label> EntryAmountText;
+    platform::ui::Ref<platform::ui::Label> WinAmountText;
+    platform::ui::Ref<platform::ui::Button> minusButton;
+    platform::ui::Ref<platform::ui::Button> addButton;
+    platform::ui::Ref<platform::ui::Button> playButton;
+    std::int32_t increaseDecreaseNumber = -1;
+    std::int32_t gameID = 0;
+
+    // Shows the panel (the opening runs when it becomes active).
+    void show();
+    bool shown() const;
+
+    // --- controls ---
+    void add();
+    void minus();
+    void OnPlayButtonClick();
+    void playWithFriendPlayButtonClick();
+    void createButtonPrivateTableClick();
+    void joinButtonPrivateTableClick();
+    void privateJoinRoomClick();
+    void withComputerPlayerButtonClick();
+    void nextButtonClick();
+    void backButtonClick();
+
+    // --- behaviour shared with the lobby and notifications ---
+    void againCallForGameListRequest();
+    void gameFilter(std::int32_t maxPlayer);
+    // Preselects "2" or "4" players and the game with that id (or the last
+    // one) once a list is there; a timed sequence.
+    void selectGameId(std::string players, std::int32_t gameIdselected);
+
+    void OnPinTogglePlayerClick(platform::ui::Toggle& toggle);
+    void OnPinToggleColorClick(platform::ui::Toggle& toggle);
+    void OnSingleTeamUpButtonClick(platform::ui::Toggle& toggle);
+
+  protected:
+    void awake() override;
+    void onEnable() override;
+    void update(const platform::Time& time) override;
+    void onDisable() override;
+
+  private:
+    LobbyView* lobby() const;
+    std::int32_t type() const;
+    void stepUp();
+    void showSelected();
+    void colourTabs(bool createShown);
+    void close();
+    platform::Sequence preselect(std::string players, std::int32_t gameIdselected);
+
+    void OnGameListResponse(const VNT::VNObject& param);
+    void OnRoomJoined(const VNT::VNObject& param);
+    void PrivateCreateResponseEvent(const VNT::VNObject& param);
+    void PrivateJoinResponseEvent(const VNT::VNObject& param);
+
+    bool started_ = false;
+    bool closing_ = false;
+    std::vector<platform::Subscription> buttons_;
+    std::vector<platform::Subscription> listening_;
+    platform::TimerGroup timers_;
+    platform::Sequence preselection_;
+};
+
+}  // namespace LudoGame
