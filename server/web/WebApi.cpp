@@ -8,6 +8,7 @@
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Wire.h"
+#include "server/web/StaticFiles.h"
 
 namespace server::web {
 
@@ -325,6 +326,13 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     if (auto st = store_.setProfileImage(account->id, address); !st) {
         std::filesystem::remove(path, ec);
         return refuse("The picture could not be stored.");
+    }
+    // The picture it replaces goes, when it was one of this server's uploads.
+    const std::string imagePrefix = baseUrl_ + "upload/image/";
+    if (account->image.rfind(imagePrefix + std::to_string(account->id) + "-", 0) == 0) {
+        const std::string previous = account->image.substr(imagePrefix.size());
+        if (previous.find('/') == std::string::npos && plainRelativePath(previous))
+            std::filesystem::remove(folder / previous, ec);
     }
     j["status"] = true;
     j["message"] = "Profile picture updated.";

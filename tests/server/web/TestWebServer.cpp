@@ -223,6 +223,14 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.contentType, "image/png");
     EXPECT_EQ(served.body, kPng);
+
+    // A second picture replaces the first, whose file goes.
+    const Reply second = client_->multipart("/api/v1/profileimageupdate",
+                                            {{"token", token}, {"t", "2"}}, "1.jpg", kPng);
+    ASSERT_EQ(second.json["status"], true);
+    EXPECT_NE(second.json["data"], address);
+    EXPECT_EQ(client_->raw("GET", path, {}, "", "").status, 404);
+    EXPECT_EQ(reload(account.id).image, second.json["data"]);
 }
 
 TEST_F(WebServerTest, PagesEscapeWhatPlayersWrote) {
