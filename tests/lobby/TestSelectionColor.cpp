@@ -1,0 +1,300 @@
+// The game-selection panels on the fake clock: toggle timing, filtering and
+// fee stepping, the list caches, online, computer, local and private-table
+// play against a scripted game server on loopback, and the preselection.
+
+#include <gtest/gtest.h>
+
+#include "lobby/LobbyWorld.h"
+
+namespace LudoGame::test {
+namespace {
+
+using Json = platform::codec::Json;
+namespace PKeys = Constants::PKeys;
+namespace LocalKeys = Constants::LocalKeys;
+
+// Two-player games 11 (10 → 18) and 12 (50 → 90), four-player games 21 (5 → 18)
+// and 22 (20 → 70), in server order.
+Ludo::model::GameListResponse games() {
+    const Json list = Json{
+        {"GAME", Json::array({
+                     Json{{"id", 11}, {"maxPlayer", 2}, {"maxAmount", 10}, {"winAmount", 18}},
+                     Json{{"id", 21}, {"maxPlayer", 4}, {"maxAmount", 5}, {"winAmount", 18}},
+                     Json{{"id", 12}, {"maxPlayer", 2}, {"maxAmount", 50}, {"winAmount", 90}},
+                     Json{{"id", 22}, {"maxPlayer", 4}, {"maxAmount", 20.5}, {"winAmount", 70}},
+                 })}};
+    return Ludo::model::readJson<Ludo::model::GameListResponse>(list);
+}
+
+struct Selection : ::testing::Test {
+    LobbyWorld w;
+    LobbyView* lobby = nullptr;
+
+    void SetUp() override {
+        w.setSettings(0, 0);
+        w.signIn();
+        lobby = &w.open();
+    }
+    SelectionColor& online() { return *lobby->selectColorAndPlayerPanel.get(); }
+    SelectionColor& priv() { return *lobby->PrivateTablePlayerSeclectPanel.get(); }
+    std::string entry(SelectionColor& panel) { return panel.EntryAmountText->text(); }
+    std::string prize(SelectionColor& panel) { return panel.WinAmountText->text(); }
+    bool playable(SelectionColor& panel) { return panel.playButton->interactable(); }
+    // Opens the online classic panel with the list cached.
+    SelectionColor& openClassic() {
+        lobby->gameListClassicResponses = games();
+        lobby->gameType = LobbyView::GameType::Classic;
+        online().show();
+        return online();
+    }
+};
+
+TEST_F(Selection, FirstGameShowsAboutTwoTenthsOfASecondAfterOpening) {
+    SelectionColor& panel = openClassic();
+    EXPECT_FALSE(playable(panel));
+    w.shell.advance(0.15);
+    EXPECT_EQ(entry(panel), "0");
+    w.shell.advance(0.1);
+    EXPECT_EQ(entry(panel), "10");
+    EXPECT_EQ(prize(panel), "18");
+    EXPECT_EQ(panel.gameID, 11);
+    EXPECT_TRUE(playable(panel));
+    EXPECT_FLOAT_EQ(w.shell.store.get(PKeys::ENTRY_AMOUNT), 10.0f);
+    // The first start turned the stored colour on, reported 0.1 s later.
+    EXPECT_EQ(w.shell.store.get(LocalKeys::pinColor), "RedPinToggle");
+    EXPECT_EQ(w.shell.store.get(PKeys::COMPUTER_PLAYER), 1);
+    EXPECT_EQ(w.shell.store.get(PKeys::SINGLE_ORTEAM_UP), "singlePlayerToggle");
+}
+
+TEST_F(Selection, PlusStopsOnTheLastGameAndMinusOnTheFirst) {
+    SelectionColor& panel = openClassic();
+    w.shell.advance(0.3);
+    panel.minus();
+    EXPECT_EQ(panel.increaseDecreaseNumber, 0);
+    EXPECT_EQ(entry(panel), "10");
+    panel.add();
+    EXPECT_EQ(entry(panel), "50");
+    panel.add();
+    EXPECT_EQ(entry(panel), "50");
+    EXPECT_EQ(panel.gameID, 12);
+    panel.minus();
+    EXPECT_EQ(entry(panel), "10");
+    EXPECT_EQ(panel.gameID, 11);
+}
+
+TEST_F(Selection, FourPlayersFilterAndThreePlayersKeepThePreviousList) {
+    SelectionColor& panel = openClassic();
+    w.shell.advance(0.3);
+    ASSERT_TRUE(panel.selectPinPlayerToggleGroup->select("4playerToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(entry(panel), "5");
+    EXPECT_EQ(w.shell.store.get(LocalKeys::PlayerType), "4playerToggle");
+    EXPECT_EQ(w.shell.store.get(LocalKeys::IndexPlayerValue), 1);
+
+    // A three-player toggle (the computer panel has one) filters nothing.
+    auto* three = w.find<platform::ui::Toggle>("3playerToggle");
+    ASSERT_NE(three, nullptr);
+    panel.OnPinTogglePlayerClick(*three);
+    EXPECT_EQ(entry(panel), "0");
+    EXPECT_EQ(prize(panel), "0");
+    EXPECT_FALSE(playable(panel));
+    EXPECT_EQ(w.shell.store.get(LocalKeys::IndexPlayerValue), 2);
+    panel.add();
+    EXPECT_EQ(entry(panel), "5");
+    EXPECT_EQ(panel.gameID, 21);
+    EXPECT_TRUE(playable(panel));
+}
+
+TEST_F(Selection, ColourTogglesStoreNameAndIndex) {
+    SelectionColor& panel = openClassic();
+    w.shell.advance(0.3);
+    ASSERT_TRUE(panel.selectPinColorToggleGroup->select("YellowPinToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(w.shell.store.get(LocalKeys::pinColor), "YellowPinToggle");
+    EXPECT_EQ(w.shell.store.get(LocalKeys::IndexPinValue), 3);
+    EXPECT_EQ(panel.pinToggleIndex, 3);
+}
+
+TEST_F(Selection, ReopeningWithTheToggleStillOnIsFilteredByTheRefresh) {
+    SelectionColor& panel = openClassic();
+    w.shell.advance(0.3);
+    panel.add();
+    panel.backButtonClick();
+    w.shell.advance(0.5);
+    EXPECT_FALSE(panel.shown());
+    panel.show();
+    w.shell.advance(0.5);
+    EXPECT_EQ(panel.increaseDecreaseNumber, -1);
+    w.shell.advance(0.6);  // the 1 s refresh
+    EXPECT_EQ(panel.increaseDecreaseNumber, 0);
+    EXPECT_EQ(entry(panel), "10");
+}
+
+TEST_F(Selection, PrivateTablePanelOffersFourPlayerGamesAndNeverTouchesThePrize) {
+    w.connect();
+    lobby->playClassicFriendClick();
+    ASSERT_TRUE(priv().shown());
+    ASSERT_TRUE(w.waitForRequest("GameListRequest"));
+    const std::string before = prize(priv());
+    Json list = Json::object();
+    list["GAME"] =
+        Json::array({Json{{"id", 21}, {"maxPlayer", 4}, {"maxAmount", 5}, {"winAmount", 18}},
+                     Json{{"id", 22}, {"maxPlayer", 4}, {"maxAmount", 20.5}, {"winAmount", 70}}});
+    w.push("GameListRequest", list);
+    EXPECT_EQ(entry(priv()), "5");
+    priv().add();
+    EXPECT_EQ(entry(priv()), "20.5");
+    EXPECT_EQ(prize(priv()), before);
+    EXPECT_TRUE(lobby->gameListClassicResponses.has_value());
+    EXPECT_FALSE(lobby->gameListTorboResponses.has_value());
+}
+
+TEST_F(Selection, TurboAnswerFillsOnlyTheTurboCache) {
+    w.connect();
+    lobby->playTurboOnlineClick();
+    ASSERT_TRUE(w.waitForRequest("GameListRequest"));
+    w.push("GameListRequest",
+           Json{{"GAME", Json::array({Json{{"id", 31}, {"maxPlayer", 2}, {"maxAmount", 7}}})}});
+    ASSERT_TRUE(lobby->gameListTorboResponses.has_value());
+    EXPECT_EQ(lobby->gameListTorboResponses->GAME.front().id, 31);
+    EXPECT_FALSE(lobby->gameListClassicResponses.has_value());
+    EXPECT_EQ(online().gameID, 31);
+}
+
+TEST_F(Selection, PlayOnlineJoinsTheSelectedGameAndOpensTheBoard) {
+    SelectionColor& panel = openClassic();
+    w.shell.advance(0.3);
+
+    panel.OnPlayButtonClick();  // not connected
+    EXPECT_EQ(w.message(), "Connection lost \n Please check your Connection");
+
+    w.connect();
+    panel.gameID = 0;
+    panel.OnPlayButtonClick();
+    EXPECT_TRUE(w.requests("JoinRoomRequest").empty());
+    panel.add();  // back on a game
+
+    panel.OnPlayButtonClick();
+    EXPECT_TRUE(w.loaderShown());
+    ASSERT_TRUE(w.waitForRequest("JoinRoomRequest"));
+    EXPECT_EQ(w.requests("JoinRoomRequest")[0].param,
+              (Json{{"GAME_ID", panel.gameID}, {"JOIN_TYPE", "PLAYER"}}));
+
+    w.push("JoinRoomRequest", Json{{"status", false}, {"message", "Not enough chips"}});
+    EXPECT_EQ(w.message(), "Not enough chips");
+    EXPECT_TRUE(panel.shown());
+
+    w.push("JoinRoomRequest", Json{{"status", true}, {"ROOM_NAME", "room-7"}, {"roomCategory", 2}});
+    w.runFrames(2);
+    EXPECT_EQ(w.shell.store.get(PKeys::ROOM_NAME), "room-7");
+    EXPECT_EQ(w.shell.store.get(PKeys::MULTI_PLAYER), 1);
+    EXPECT_EQ(w.shell.store.get(PKeys::roomCategory), 2);
+    ASSERT_FALSE(w.loadedScenes.empty());
+    EXPECT_EQ(w.loadedScenes.back(), "Board");
+    EXPECT_TRUE(w.hooks.called("event Board Online_Multiplayer=2"));
+}
+
+TEST_F(Selection, PlayAgainstTheComputer) {
+    lobby->playWithComputerClick();
+    SelectionColor& panel = *lobby->withComputerPlayerSeclectPanel.get();
+    w.shell.advance(0.3);
+    ASSERT_TRUE(panel.selectPinPlayerToggleGroup->select("4playerToggle"));
+    w.shell.advance(0.15);
+    panel.withComputerPlayerButtonClick();
+    w.runFrames(2);
+    EXPECT_EQ(w.shell.store.get(PKeys::COMPUTER_PLAYER), 0);
+    EXPECT_EQ(w.shell.store.get(PKeys::roomCategory), 0);
+    ASSERT_FALSE(w.loadedScenes.empty());
+    EXPECT_EQ(w.loadedScenes.back(), "withComputerPlayerBoard");
+    EXPECT_TRUE(w.hooks.called("event Board Play_With_Computer=4"));
+}
+
+TEST_F(Selection, LocalGameWithoutTheSetUpPanelOpensTheLocalBoard) {
+    lobby->playNpassClick();
+    SelectionColor& panel = *lobby->localPlayerSeclectPanel.get();
+    w.shell.advance(0.3);
+    ASSERT_TRUE(panel.selectSingleOrTeamupToggleGroup->select("TeamUpplayerToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(w.shell.store.get(PKeys::SINGLE_ORTEAM_UP), "TeamUpplayerToggle");
+    panel.nextButtonClick();
+    w.runFrames(2);
+    EXPECT_EQ(w.shell.store.get(LocalKeys::PlayerType), "4playerToggle");
+    ASSERT_FALSE(w.loadedScenes.empty());
+    EXPECT_EQ(w.loadedScenes.back(), "LocalPlayerBoard");
+}
+
+TEST_F(Selection, CreateAndJoinPrivateTables) {
+    lobby->gameListClassicResponses = games();
+    w.connect();
+    lobby->playClassicFriendClick();
+    w.shell.advance(1.2);
+    ASSERT_EQ(priv().gameID, 21);
+
+    priv().playWithFriendPlayButtonClick();
+    ASSERT_TRUE(w.waitForRequest("PrivateCreateRequest"));
+    EXPECT_EQ(w.requests("PrivateCreateRequest")[0].param,
+              (Json{{"GAME_ID", 21}, {"JOIN_TYPE", "PLAYER"}}));
+    w.push("PrivateCreateRequest", Json{{"status", false}, {"message", "No table"}});
+    EXPECT_EQ(w.message(), "No table");
+    EXPECT_EQ(w.shell.store.get(PKeys::CODE), "");
+    w.push("PrivateCreateRequest", Json{{"status", true}, {"CODE", "K7Q2"}});
+    EXPECT_EQ(w.shell.store.get(PKeys::CODE), "K7Q2");
+    EXPECT_EQ(w.message(), "Private table code: K7Q2");
+    EXPECT_FALSE(priv().shown());
+
+    // Join by code, sent as typed.
+    priv().show();
+    priv().joinButtonPrivateTableClick();
+    EXPECT_FALSE(priv().createPrivateTablePanel->activeSelf());
+    EXPECT_TRUE(priv().joinPrivateTablePanel->activeSelf());
+    priv().privateJoinRoomCode->setText(" ab 12 ");
+    priv().privateJoinRoomClick();
+    ASSERT_TRUE(w.waitForRequest("PrivateJoinRequest"));
+    EXPECT_EQ(w.requests("PrivateJoinRequest")[0].param, (Json{{"CODE", " ab 12 "}}));
+    w.push("PrivateJoinRequest", Json{{"status", true}, {"CODE", "AB12"}, {"createdBy", "asha"}});
+    EXPECT_EQ(w.shell.store.get(PKeys::CODE), "AB12");
+    EXPECT_TRUE(w.hooks.called("showForJoinRoom"));
+    EXPECT_FALSE(priv().shown());
+}
+
+TEST_F(Selection, PrivateTabsAreColouredByTheFormShown) {
+    lobby->gameType = LobbyView::GameType::ClassicFriend;
+    priv().show();
+    auto colour = [&](std::size_t tab) {
+        return priv().privateTableButton[tab]->node().getComponent<platform::ui::Image>()->color();
+    };
+    EXPECT_EQ(colour(0), SelectionColor::kTabOn);
+    EXPECT_EQ(colour(1), SelectionColor::kTabOff);
+    priv().joinButtonPrivateTableClick();
+    EXPECT_EQ(colour(0), SelectionColor::kTabOff);
+    EXPECT_EQ(colour(1), SelectionColor::kTabOn);
+}
+
+TEST_F(Selection, SelectGameIdStepsToTheGameOrEndsOnTheLast) {
+    for (const auto& [players, id, expected] :
+         {std::tuple{"2", 12, 12}, std::tuple{"4", 22, 22}, std::tuple{"2", 999, 12}}) {
+        SCOPED_TRACE(std::to_string(id));
+        SelectionColor& panel = openClassic();
+        w.shell.advance(0.3);
+        panel.selectGameId(players, id);
+        w.shell.advance(0.5);
+        EXPECT_EQ(panel.gameID, expected);
+        panel.backButtonClick();
+        w.shell.advance(0.5);
+    }
+}
+
+TEST_F(Selection, SelectGameIdWaitsForTheList) {
+    w.connect();
+    lobby->gameType = LobbyView::GameType::Classic;
+    online().show();
+    online().selectGameId("2", 12);
+    w.shell.advance(0.5);
+    EXPECT_EQ(online().gameID, 0);
+    w.push("GameListRequest", Json::parse(Ludo::model::writeJson(games())));
+    w.shell.advance(1.5);
+    EXPECT_EQ(online().gameID, 12);
+}
+
+}  // namespace
+}  // namespace LudoGame::test
