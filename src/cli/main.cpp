@@ -10,6 +10,7 @@
 
 #include "cli/ApiCommand.h"
 #include "cli/ConnectCommand.h"
+#include "cli/SimulateCommand.h"
 
 namespace {
 
@@ -70,6 +71,18 @@ void addApi(CLI::App& app, LudoCli::ApiOptions& options) {
     api->add_flag("--verbose", options.verbose, "Print the REST client's log on stderr");
 }
 
+void addSimulate(CLI::App& app, LudoCli::SimulateOptions& options) {
+    CLI::App* sim =
+        app.add_subcommand("simulate", "Play offline games headless and print a summary");
+    sim->add_option("--seats", options.seats, "Seats: 2, 3 or 4")->check(CLI::Range(2, 4));
+    sim->add_flag("--team-up", options.teamUp, "Team-up games (four seats)");
+    sim->add_option("--games", options.games, "Games to play")->check(CLI::NonNegativeNumber);
+    sim->add_option("--seed", options.seed, "Seed of the first game's dice");
+    sim->add_option("--assets", options.assets, "The assets folder (board layouts and geometry)");
+    sim->add_option("--frame", options.frameSeconds, "Game seconds per simulated frame")
+        ->check(CLI::PositiveNumber);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +95,9 @@ int main(int argc, char** argv) {
     LudoCli::ApiOptions api;
     api.appVersion = LUDO_VERSION;
     addApi(app, api);
+    LudoCli::SimulateOptions simulate;
+    simulate.assets = LUDO_ASSETS_DIR;
+    addSimulate(app, simulate);
 
     try {
         app.parse(argc, argv);
@@ -97,5 +113,6 @@ int main(int argc, char** argv) {
     }
     if (app.got_subcommand("api"))
         return static_cast<int>(LudoCli::runApi(api, std::cout, std::cerr));
+    if (app.got_subcommand("simulate")) return static_cast<int>(LudoCli::runSimulate(simulate));
     return static_cast<int>(LudoCli::ConnectExit::Usage);
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "offline/OfflineSimulator.h"
+#include "platform/codec/Json.h"
 
 namespace LudoGame::test {
 namespace {
@@ -57,6 +58,49 @@ INSTANTIATE_TEST_SUITE_P(Modes, BoardGames,
                                            SimCase{"FourSeats", 4, LocalPlay::Single, 3},
                                            SimCase{"TeamUp", 4, LocalPlay::TeamUp, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace LudoGame::test
+
+namespace LudoGame::test {
+namespace {
+
+TEST(SimulationSummary, AddsUpTheGames) {
+    const SimulationOptions o = options(3, LocalPlay::Single);
+    OfflineSimulator sim(o);
+    SimulationSummary summary(o, 11);
+    int rolls = 0;
+    for (std::uint64_t seed = 11; seed < 14; ++seed) {
+        auto game = sim.playGame(seed);
+        ASSERT_TRUE(game.ok());
+        rolls += game->rolls;
+        summary.add(*game);
+    }
+    auto json = platform::codec::parseJson(summary.toJson());
+    ASSERT_TRUE(json.ok());
+    const auto& j = *json;
+    EXPECT_EQ(j["games"], 3);
+    EXPECT_EQ(j["unfinished"], 0);
+    EXPECT_EQ(j["winnerScreens"], 3);
+    int wins = 0;
+    for (const auto& w : j["winsPerSeat"]) wins += w["wins"].get<int>();
+    EXPECT_EQ(wins, 3);
+    EXPECT_EQ(j["winsPerSeat"].size(), 3u);
+    int perValue = 0;
+    for (const auto& [value, count] : j["rollsPerValue"].items()) perValue += count.get<int>();
+    EXPECT_EQ(perValue, rolls);
+    EXPECT_EQ(j["sixesInARow"]["3+"], 0);
+    EXPECT_GT(j["averageGameSeconds"].get<double>(), 60.0);
+}
+
+TEST(OfflineSimulator, MissingBoardFilesAreAnError) {
+    SimulationOptions o = options(2, LocalPlay::Single);
+    o.geometryFile = "/nonexistent/geometry.json";
+    EXPECT_FALSE(OfflineSimulator(o).playGame(1).ok());
+    o = options(2, LocalPlay::Single);
+    o.layoutFolder = "/nonexistent";
+    EXPECT_FALSE(OfflineSimulator(o).playGame(1).ok());
+}
 
 }  // namespace
 }  // namespace LudoGame::test
