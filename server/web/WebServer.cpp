@@ -106,6 +106,7 @@ std::variant<Checked, Refusal> WebServer::Impl::check(const Request& req, Accept
             if (!form) return Refusal{400, "Malformed form body."};
             fields = std::move(*form);
         } else if (req.is_multipart_form_data()) {
+            std::size_t textBytes = 0;
             for (const auto& [name, part] : req.files) {
                 if (!part.filename.empty()) {
                     if (name != "file" || checked.file || accepts != Accepts::FieldsAndFile)
@@ -113,7 +114,8 @@ std::variant<Checked, Refusal> WebServer::Impl::check(const Request& req, Accept
                     checked.file = UploadedFile{part.filename, part.content};
                     continue;
                 }
-                if (part.content.size() > settings->maxFormBytes)
+                textBytes += name.size() + part.content.size();
+                if (textBytes > settings->maxFormBytes)
                     return Refusal{413, "The request is too large."};
                 if (findParam(fields, name)) return Refusal{400, "Malformed form body."};
                 fields.emplace_back(name, part.content);

@@ -107,6 +107,12 @@ TEST_F(WebBadInputTest, OverLongBodiesAndUploads) {
     const Reply form = client_->post("/api/v1/installreferrer",
                                      {{"deviceId", "d"}, {"phoneModel", std::string(3000, 'x')}});
     expectRefusal(form, 413, "form over its limit");
+    const Reply parts = client_->multipart("/api/v1/installreferrer",
+                                           {{"deviceId", "d"},
+                                            {"phoneModel", std::string(1500, 'x')},
+                                            {"appName", std::string(1500, 'y')}},
+                                           "", "");
+    expectRefusal(parts, 413, "multipart text over the form limit");
 
     const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'p');
     const Reply upload = client_->multipart("/api/v1/profileimageupdate",
