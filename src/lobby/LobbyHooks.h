@@ -55,9 +55,6 @@ class LobbyHooks {
     virtual bool showPrivateTableForJoinRoom() { return false; }
     virtual void hidePrivateTable() {}
     virtual bool privateTableActive() const { return false; }
-    // The pass-and-play set-up (player count, then the local board); false
-    // while it is absent (the caller then opens the local board itself).
-    virtual bool showLocalPlayerSetUp() { return false; }
 
     // --- outside services ---
     virtual void openWebView(std::string_view url) { (void)url; }

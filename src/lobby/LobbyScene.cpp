@@ -7,9 +7,11 @@
 #include "account/ForgatePasswordView.h"
 #include "account/LogInView.h"
 #include "account/SignUpView.h"
+#include "account/SoundManager.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/OnlineView.h"
 #include "lobby/SelectionColor.h"
+#include "offline/LocalPlayerForSingleView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
 
@@ -42,6 +44,8 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
         if (!panel) return platform::Error{panel.error()};
         (*panel)->addComponent<SelectionColor>();
     }
+    auto localSetUp = loadPanel(lobbyFolder / "localPlayerSetUp.json", lobbyRoot);
+    if (!localSetUp) return platform::Error{localSetUp.error()};
     auto online = loadPanel(lobbyFolder / "onlineView.json", lobbyRoot);
     if (!online) return platform::Error{online.error()};
     auto login = loadPanel(accountFolder / "login.json", lobbyRoot);
@@ -55,6 +59,15 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
     if (!appSetting) return platform::Error{appSetting.error()};
 
+    if (auto* tweens = sceneRoot.stage().tweens()) {
+        (*localSetUp)
+            ->addComponent<LocalPlayerForSingleView>(LocalSetupContext{
+                sceneRoot.stage().loop(), *tweens, context.store, &context.scenes, nullptr, [] {
+                    if (SoundManager::instance) {
+                        SoundManager::instance->stop(SoundManager::instance->backGroundAudioSource);
+                    }
+                }});
+    }
     (*login)->addComponent<LogInView>();
     (*signUp)->addComponent<SignUpView>(context.store, context.deviceId);
     (*forgot)->addComponent<ForgatePasswordView>(context.rest);

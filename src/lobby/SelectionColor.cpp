@@ -13,6 +13,7 @@
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SceneController.h"
+#include "offline/LocalPlayerForSingleView.h"
 #include "platform/codec/NumberText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
@@ -476,18 +477,7 @@ void SelectionColor::withComputerPlayerButtonClick() {
 
 void SelectionColor::nextButtonClick() {
     stage().playClickSound();
-    LobbyView* l = lobby();
-    if (!l || l->hooks().showLocalPlayerSetUp()) return;
-    // Without the set-up panel the local board opens at once: team play
-    // seats four, single play two.
-    LocalStore& store = l->context().store;
-    store.set(PKeys::roomCategory, 0);
-    if (store.get(PKeys::SINGLE_ORTEAM_UP) == kTeamUp)
-        store.set(LocalKeys::PlayerType, kFourPlayers);
-    stopMusic();
-    if (auto loaded = l->context().scenes.load(Constants::Scene::LOCAL_BOARD_SCENE); !loaded) {
-        Log::error("local board: " + loaded.error());
-    }
+    if (LocalPlayerForSingleView::instance) LocalPlayerForSingleView::instance->show();
 }
 
 // --- private tables ---

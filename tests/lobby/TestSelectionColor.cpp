@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/LobbyWorld.h"
+#include "offline/LocalPlayerForSingleView.h"
 
 namespace LudoGame::test {
 namespace {
@@ -209,7 +210,7 @@ TEST_F(Selection, PlayAgainstTheComputer) {
     EXPECT_TRUE(w.hooks.called("event Board Play_With_Computer=4"));
 }
 
-TEST_F(Selection, LocalGameWithoutTheSetUpPanelOpensTheLocalBoard) {
+TEST_F(Selection, LocalGameGoesThroughThePlayerCountPanel) {
     lobby->playNpassClick();
     SelectionColor& panel = *lobby->localPlayerSeclectPanel.get();
     w.shell.advance(0.3);
@@ -217,6 +218,12 @@ TEST_F(Selection, LocalGameWithoutTheSetUpPanelOpensTheLocalBoard) {
     w.shell.advance(0.15);
     EXPECT_EQ(w.shell.store.get(PKeys::SINGLE_ORTEAM_UP), "TeamUpplayerToggle");
     panel.nextButtonClick();
+    w.shell.advance(0.5);
+    auto* setUp = LocalPlayerForSingleView::instance;
+    ASSERT_NE(setUp, nullptr);
+    ASSERT_TRUE(setUp->node().activeSelf());
+    EXPECT_TRUE(setUp->teamUpGame->activeSelf());
+    setUp->playButtonClick();
     w.runFrames(2);
     EXPECT_EQ(w.shell.store.get(LocalKeys::PlayerType), "4playerToggle");
     ASSERT_FALSE(w.loadedScenes.empty());
