@@ -51,10 +51,11 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
     store.set(Constants::LocalKeys::PlayerType, playerType(options_.seats));
     store.set(Constants::PKeys::SINGLE_ORTEAM_UP,
               options_.play == LocalPlay::TeamUp ? "TeamUpplayerToggle" : "singlePlayerToggle");
-    store.set(Constants::PKeys::COMPUTER_PLAYER, 1);
+    const bool computer = options_.opponent == LocalOpponent::Computer;
+    store.set(Constants::PKeys::COMPUTER_PLAYER, computer ? 0 : 1);
     LocalBoardRequests requests;
     BoardContext context{loop, stage, tweens, store, requests, *geometry, options_.layoutFolder};
-    context.mode = BoardMode::LocalPlayers;
+    context.mode = computer ? BoardMode::Computer : BoardMode::LocalPlayers;
 
     auto& root = stage.root().addChild("LocalPlayerBoard");
     auto built =
@@ -74,6 +75,7 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
     std::vector<platform::Subscription> subs;
     subs.push_back(engine.turnStarted.subscribe([&](int seat) {
         ++result.turns;
+        if (computer && seat != 0) return;  // the engine's computer player rolls
         act =
             loop.scheduler().after(1s, [&board, seat] { board.playerViews[seat]->OnDiceClick(); });
     }));

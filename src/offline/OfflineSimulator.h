@@ -4,8 +4,10 @@
 // renderer, and plays it to the end with the computer's choice for every
 // seat (seat 0 too), rolling 1 s after a turn starts and choosing 0.2 s
 // after the value shows, as the computer does; every hop, run back and
-// timed step runs in game time. Games are pass-and-play games, so they go
-// on until the winner rules end them. Used by `ludo-cli simulate`, the
+// timed step runs in game time. By default games are pass-and-play games,
+// so they go on until the winner rules end them; against the computer the
+// engine's own computer player rolls and chooses for seats 1 to 3 and the
+// simulator stands in for the person at seat 0. Used by `ludo-cli simulate`, the
 // tests and the benchmark. Not thread-safe; one game at a time.
 
 #include <array>
@@ -23,6 +25,7 @@ namespace LudoGame {
 struct SimulationOptions {
     int seats = 4;
     LocalPlay play = LocalPlay::Single;
+    LocalOpponent opponent = LocalOpponent::People;
     std::filesystem::path layoutFolder;  // holds board.json, seat.json, …
     std::filesystem::path geometryFile;  // the board geometry JSON
     // Game time per simulated frame.

@@ -12,10 +12,12 @@
 namespace LudoGame::test {
 namespace {
 
-SimulationOptions options(int seats, LocalPlay play) {
+SimulationOptions options(int seats, LocalPlay play,
+                          LocalOpponent opponent = LocalOpponent::People) {
     SimulationOptions o;
     o.seats = seats;
     o.play = play;
+    o.opponent = opponent;
     o.layoutFolder = std::string(LUDO_SOURCE_DIR) + "/assets/layouts/board";
     o.geometryFile = std::string(LUDO_SOURCE_DIR) + "/assets/art/board/geometry.json";
     return o;
@@ -26,13 +28,14 @@ struct SimCase {
     int seats;
     LocalPlay play;
     int places;  // places given when the game ends (at least)
+    LocalOpponent opponent = LocalOpponent::People;
 };
 
 class BoardGames : public ::testing::TestWithParam<SimCase> {};
 
 TEST_P(BoardGames, EndWithPlacesAndTheWinnerScreen) {
     const auto& c = GetParam();
-    OfflineSimulator sim(options(c.seats, c.play));
+    OfflineSimulator sim(options(c.seats, c.play, c.opponent));
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         auto game = sim.playGame(seed);
         ASSERT_TRUE(game.ok()) << game.error();
@@ -45,6 +48,10 @@ TEST_P(BoardGames, EndWithPlacesAndTheWinnerScreen) {
             }
         }
         EXPECT_GE(static_cast<int>(places.size()), c.places) << "seed " << seed;
+        if (c.opponent == LocalOpponent::Computer && c.seats > 2 && places.size() < 3) {
+            // Against the computer the game ends as soon as the person finishes.
+            EXPECT_GT(game->winPos[0], 0) << "seed " << seed;
+        }
         int expect = 1;
         for (int p : places) EXPECT_EQ(p, expect++);
         EXPECT_EQ(game->sixRuns[2], 0);
@@ -52,12 +59,16 @@ TEST_P(BoardGames, EndWithPlacesAndTheWinnerScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BoardGames,
-                         ::testing::Values(SimCase{"TwoSeats", 2, LocalPlay::Single, 1},
-                                           SimCase{"ThreeSeats", 3, LocalPlay::Single, 2},
-                                           SimCase{"FourSeats", 4, LocalPlay::Single, 3},
-                                           SimCase{"TeamUp", 4, LocalPlay::TeamUp, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BoardGames,
+    ::testing::Values(
+        SimCase{"TwoSeats", 2, LocalPlay::Single, 1},
+        SimCase{"ThreeSeats", 3, LocalPlay::Single, 2},
+        SimCase{"FourSeats", 4, LocalPlay::Single, 3}, SimCase{"TeamUp", 4, LocalPlay::TeamUp, 2},
+        SimCase{"TwoAgainstComputer", 2, LocalPlay::Single, 1, LocalOpponent::Computer},
+        SimCase{"FourAgainstComputer", 4, LocalPlay::Single, 1, LocalOpponent::Computer},
+        SimCase{"TeamUpAgainstComputer", 4, LocalPlay::TeamUp, 1, LocalOpponent::Computer}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace LudoGame::test
