@@ -63,7 +63,9 @@ void ApiManager::getProfile(std::function<void(const model::User&)> callback) {
         return;
     }
     services_.rest.wsPost(services_.rest.siteUrl().GET_PROFILE, {{"token", accessToken()}},
-                          [this, callback = std::move(callback)](const std::string& body) {
+                          [this, alive = std::weak_ptr<void>(alive_),
+                           callback = std::move(callback)](const std::string& body) {
+                              if (alive.expired()) return;
                               const auto reply = readApiBase(body);
                               if (!reply) return;
                               if (!reply->status) {
@@ -89,7 +91,9 @@ void ApiManager::getMyInventories(
     }
     services_.rest.wsPost(
         services_.rest.siteUrl().INVENTORY_PURCHASED_URL, {{"token", accessToken()}},
-        [this, callback = std::move(callback)](const std::string& body) {
+        [this, alive = std::weak_ptr<void>(alive_),
+         callback = std::move(callback)](const std::string& body) {
+            if (alive.expired()) return;
             const auto reply = readApiBase(body);
             if (!reply) return;
             std::vector<model::InventoryBuy> items;
@@ -111,7 +115,9 @@ void ApiManager::getInventory(std::int32_t id,
         return;
     }
     services_.rest.wsGet(services_.rest.siteUrl().INVENTORY_By_ID_URL + std::to_string(id),
-                         [this, callback = std::move(callback)](const std::string& body) {
+                         [this, alive = std::weak_ptr<void>(alive_),
+                          callback = std::move(callback)](const std::string& body) {
+                             if (alive.expired()) return;
                              const auto reply = readApiBase(body);
                              if (!reply || !reply->status) return;
                              const auto item = readData<model::Inventory>(reply->data);
@@ -137,7 +143,8 @@ void ApiManager::getAdsWaterfall(const std::string& appId, bool isWinner, bool m
         std::move(callback));
     services_.rest.wsGet(
         std::move(url),
-        [this, shared](const std::string& body) {
+        [this, alive = std::weak_ptr<void>(alive_), shared](const std::string& body) {
+            if (alive.expired()) return;
             auto reply = model::readJson<WaterfallRes>(std::string_view(body));
             std::optional<WaterfallRes> result;
             if (reply && reply->status) {
@@ -146,8 +153,8 @@ void ApiManager::getAdsWaterfall(const std::string& appId, bool isWinner, bool m
             }
             if (*shared) (*shared)(result);
         },
-        [shared](const std::string&) {
-            if (*shared) (*shared)(std::nullopt);
+        [alive = std::weak_ptr<void>(alive_), shared](const std::string&) {
+            if (!alive.expired() && *shared) (*shared)(std::nullopt);
         });
 }
 
@@ -157,7 +164,9 @@ void ApiManager::getEmojies(std::function<void(const std::vector<Emoji>&)> callb
         return;
     }
     services_.rest.wsGet(services_.rest.siteUrl().EMOJI_ALL_URL,
-                         [this, callback = std::move(callback)](const std::string& body) {
+                         [this, alive = std::weak_ptr<void>(alive_),
+                          callback = std::move(callback)](const std::string& body) {
+                             if (alive.expired()) return;
                              const auto reply = readApiBase(body);
                              if (!reply) return;
                              std::vector<Emoji> emojis;
@@ -200,9 +209,12 @@ void ApiManager::referralInstall(std::int32_t) {
         {"appInstallTime", now},
         {"instantExperienceLaunched", "false"},
     };
-    services_.rest.wsPost(
-        services_.rest.siteUrl().INSTALL_REFERRER_URL, form,
-        [this](const std::string&) { services_.store.set(Constants::PKeys::oldUser, "true"); }, {});
+    services_.rest.wsPost(services_.rest.siteUrl().INSTALL_REFERRER_URL, form,
+                          [this, alive = std::weak_ptr<void>(alive_)](const std::string&) {
+                              if (!alive.expired())
+                                  services_.store.set(Constants::PKeys::oldUser, "true");
+                          },
+                          {});
 }
 
 void ApiManager::buyInventory(std::int32_t id,
@@ -211,7 +223,9 @@ void ApiManager::buyInventory(std::int32_t id,
     const std::string token = user ? user->token : std::string();
     services_.rest.wsPost(services_.rest.siteUrl().INVENTORY_BUY_URL + std::to_string(id),
                           {{"token", token}},
-                          [this, callback = std::move(callback)](const std::string& body) {
+                          [this, alive = std::weak_ptr<void>(alive_),
+                           callback = std::move(callback)](const std::string& body) {
+                              if (alive.expired()) return;
                               const auto reply = readApiBase(body);
                               if (!reply) return;
                               services_.app.setMyInventories(std::nullopt);

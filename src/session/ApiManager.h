@@ -11,10 +11,12 @@
 // Requests go through the REST client, so they carry the app parameters
 // and the signature. One per run, created by the app's wiring once the REST
 // client, the store and `App` exist, all of which must outlive it;
-// `ApiManager::instance` is set while it exists. Main thread only.
+// `ApiManager::instance` is set while it exists; replies that arrive after
+// it is gone are dropped. Main thread only.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,8 @@ class ApiManager final : public InventoryService {
     std::string accessToken() const;
 
     Services services_;
+    // Replies that arrive after the manager is gone are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace LudoGame

@@ -90,40 +90,42 @@ void PictureLoader::loadImage(std::string_view urlText, platform::ui::Image* tar
 
 void PictureLoader::download(const std::string& url, platform::ui::Ref<platform::ui::Image> target,
                              SpriteCallback callback) {
-    services_.rest.download(url, [this, url, target, callback = std::move(callback)](
-                                     const platform::io::HttpResponse& response) {
-        std::string failure;
-        if (response.transportError) {
-            failure = "Error: " + *response.transportError;
-        } else if (response.status >= 400) {
-            failure = "HTTP Error: " + response.statusText;
-        }
-        if (!failure.empty()) {
-            if (Log::enabled()) Log::error(failure + " : " + url);
-            if (callback) callback(std::nullopt);
-            return;
-        }
-        const std::string type = mediaType(response.contentType);
-        if (type != "image/png" && type != "image/jpeg") {
-            if (callback) callback(std::nullopt);
-            return;
-        }
-        auto picture = platform::media::decodePicture(response.body);
-        if (!picture) {
-            if (Log::enabled()) Log::error(picture.error() + " : " + url);
-            if (callback) callback(std::nullopt);
-            return;
-        }
-        const auto path = save(*picture);
-        if (!path) {
-            if (callback) callback(std::nullopt);
-            return;
-        }
-        services_.preferences.setString(url, path->string());
-        const Sprite sprite = GetSprite(*picture, path->string());
-        if (auto* image = target.get()) image->setSprite(sprite.key);
-        if (callback) callback(sprite.key);
-    });
+    services_.rest.download(
+        url, [this, alive = std::weak_ptr<void>(alive_), url, target,
+              callback = std::move(callback)](const platform::io::HttpResponse& response) {
+            if (alive.expired()) return;
+            std::string failure;
+            if (response.transportError) {
+                failure = "Error: " + *response.transportError;
+            } else if (response.status >= 400) {
+                failure = "HTTP Error: " + response.statusText;
+            }
+            if (!failure.empty()) {
+                if (Log::enabled()) Log::error(failure + " : " + url);
+                if (callback) callback(std::nullopt);
+                return;
+            }
+            const std::string type = mediaType(response.contentType);
+            if (type != "image/png" && type != "image/jpeg") {
+                if (callback) callback(std::nullopt);
+                return;
+            }
+            auto picture = platform::media::decodePicture(response.body);
+            if (!picture) {
+                if (Log::enabled()) Log::error(picture.error() + " : " + url);
+                if (callback) callback(std::nullopt);
+                return;
+            }
+            const auto path = save(*picture);
+            if (!path) {
+                if (callback) callback(std::nullopt);
+                return;
+            }
+            services_.preferences.setString(url, path->string());
+            const Sprite sprite = GetSprite(*picture, path->string());
+            if (auto* image = target.get()) image->setSprite(sprite.key);
+            if (callback) callback(sprite.key);
+        });
 }
 
 std::optional<std::filesystem::path> PictureLoader::save(const platform::media::Picture& picture) {

@@ -14,10 +14,11 @@
 // free one). The sprite key of a loaded picture is its cached file's full
 // path, which the renderer's sprite source resolves. Only files inside
 // "image/" are ever read or deleted. Targets are held weakly. Main thread
-// only; the loader must outlive its loads (it lives for the whole run).
+// only; loads that finish after the loader is gone are dropped.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,8 @@ class PictureLoader final : public PictureServices {
 
     Services services_;
     std::filesystem::path folder_;
+    // Downloads that finish after the loader is gone are dropped.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace LudoGame

@@ -248,6 +248,19 @@ TEST_F(ApiManagerTest, InstallReportIsSentInOrderAndMarksAnOldUserOnlyOnAReply) 
     EXPECT_EQ(world.store.get(Constants::PKeys::oldUser), "true");
 }
 
+TEST_F(ApiManagerTest, RepliesAfterTheManagerIsGoneAreDropped) {
+    world.peer.on("POST", "/api/v1/user/profile", Reply{200, kProfileReply});
+    bool called = false;
+    {
+        ApiManager shortLived({world.rest, world.store, world.cache, world.app});
+        shortLived.getProfile([&](const model::User&) { called = true; });
+    }
+    settle();
+    EXPECT_EQ(world.peer.count(), 1u);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(world.app.user());
+}
+
 TEST(ApiManagerVersionCode, IsTheVersionTimesAHundred) {
     const std::pair<const char*, const char*> cases[] = {
         {"1.3", "130"}, {"1.25", "125"}, {"2", "200"}, {"0.1", "10"}, {"beta", "0"}};

@@ -187,6 +187,17 @@ TEST_F(PictureLoaderTest, APathOutsideTheCacheFolderIsNeitherReadNorDeleted) {
     EXPECT_TRUE(savedNow(sprites[0]));
 }
 
+TEST_F(PictureLoaderTest, DownloadsFinishingAfterTheLoaderIsGoneAreDropped) {
+    {
+        PictureLoader shortLived({world.rest, *world.preferences, world.epoch}, image());
+        shortLived.loadImage(url("upload/a.png"), &target, record());
+    }
+    settle();
+    EXPECT_EQ(world.peer.count(), 1u);
+    EXPECT_TRUE(sprites.empty());
+    EXPECT_FALSE(world.preferences->hasKey(url("upload/a.png")));
+}
+
 TEST_F(PictureLoaderTest, ATargetDestroyedMeanwhileIsLeftAlone) {
     loader.loadImage(url("upload/a.png"), &target, record());
     target.node().destroy();
