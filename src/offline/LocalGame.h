@@ -118,7 +118,7 @@ class LocalGame {
     std::int32_t pinIntoHome = 0;
     std::int32_t numberOfWin = 0;
     std::int32_t tempNumberOfPlayer = 0;
-    // Kept by the board online-style; the engine owns them offline.
+    // The board's turn fields; LocalBoardView copies them onto the board.
     std::int32_t playerIndex = -1;
     std::int32_t AgainDiceTrunOnReachDestination = 0;
 
