@@ -477,7 +477,10 @@ void SelectionColor::withComputerPlayerButtonClick() {
 
 void SelectionColor::nextButtonClick() {
     stage().playClickSound();
-    if (LocalPlayerForSingleView::instance) LocalPlayerForSingleView::instance->show();
+    if (auto* setUp = LocalPlayerForSingleView::instance) {
+        setUp->node().setAsLastSibling();  // in front of this panel
+        setUp->show();
+    }
 }
 
 // --- private tables ---
