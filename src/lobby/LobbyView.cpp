@@ -75,6 +75,11 @@ void storeSettings(const std::string& body) {
     if (ServerManager::Instance) ServerManager::Instance->setServer();
 }
 
+void killTweens(platform::anim::TweenEngine& tweens, platform::ui::Node& node) {
+    tweens.kill(node);
+    for (std::size_t i = 0; i < node.childCount(); ++i) killTweens(tweens, *node.child(i));
+}
+
 bool signedIn() {
     return App::instance && App::instance->user().has_value();
 }
@@ -197,7 +202,9 @@ void LobbyView::onDestroy() {
     buttons_.clear();
     release_.cancel();
     coinTimers_.clear();
-    if (auto* tweens = stage().tweens()) tweens->killAll();
+    // Only the lobby's own animations: the dialogs kept across scenes may be
+    // closing right now and must finish.
+    if (auto* tweens = stage().tweens()) killTweens(*tweens, node());
 }
 
 void LobbyView::subscribeEvents() {

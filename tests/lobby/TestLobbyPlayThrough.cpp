@@ -111,6 +111,10 @@ class LobbyPlayThrough : public ::testing::Test {
         registerLobbyScene(scenes, LobbyContext{scenes, store, "1.25", source / "assets/layouts"});
     }
     void TearDown() override {
+        // The scene goes while the tween engine is still there.
+        scenes.registerScene("Empty", [](platform::ui::Node&) { return platform::success(); });
+        (void)scenes.load("Empty");
+        loop.advanceFrames(2);
         App::instance = nullptr;
         shell.reset();
         painter.reset();
