@@ -66,10 +66,11 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
 
     GameResult result;
     bool ended = false;
-    int sixRun = 0;
-    auto closeRun = [&] {
-        if (sixRun > 0) ++result.sixRuns[std::min(sixRun, 3) - 1];
-        sixRun = 0;
+    // Runs of 6s in each seat's own rolls (its bag keeps them below three).
+    std::array<int, 4> sixRun{};
+    auto closeRun = [&](int seat) {
+        if (sixRun[seat] > 0) ++result.sixRuns[std::min(sixRun[seat], 3) - 1];
+        sixRun[seat] = 0;
     };
     platform::Timer act;
     std::vector<platform::Subscription> subs;
@@ -87,13 +88,13 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
             if (PinView* pin = board.findPin(pins[*choice].id)) board.pinClick(*pin);
         });
     }));
-    subs.push_back(engine.rolled.subscribe([&](int, int value) {
+    subs.push_back(engine.rolled.subscribe([&](int seat, int value) {
         ++result.rolls;
         if (value >= 1 && value <= 6) ++result.rollsPerValue[value - 1];
         if (value == 6) {
-            ++sixRun;
+            ++sixRun[seat & 3];
         } else {
-            closeRun();
+            closeRun(seat & 3);
         }
     }));
     subs.push_back(engine.captured.subscribe([&](int, int) { ++result.captures; }));
@@ -104,7 +105,7 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
         loop.advanceFrames(1);
         ++result.frames;
     }
-    closeRun();
+    for (int seat = 0; seat < 4; ++seat) closeRun(seat);
     result.finished = ended;
     result.gameSeconds = (loop.time().gameTime - start).count();
     if (auto* screen = CongratulationView::instance) {

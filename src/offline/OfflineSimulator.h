@@ -42,7 +42,7 @@ struct GameResult {
     std::int32_t rolls = 0;
     std::int32_t captures = 0;
     std::array<std::int32_t, 6> rollsPerValue{};
-    // Runs of 6s by length (1, 2, 3 or more).
+    // Runs of 6s in a seat's own rolls, by length (1, 2, 3 or more).
     std::array<std::int32_t, 3> sixRuns{};
     double gameSeconds = 0;
     std::int32_t frames = 0;
