@@ -1,8 +1,12 @@
 #include "cli/ConnectCommand.h"
 
+#include "cli/SessionAutoPlayer.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -102,6 +106,14 @@ class Run {
         platform::Log::setEnabled(options_.verbose);
 
         listen();
+        if (options_.autoplay) {
+            LudoCli::AutoPlayer::Options play;
+            play.gameId = options_.gameId;
+            play.maxDelay = std::chrono::milliseconds(std::max(options_.delayMs, 0));
+            play.minDelay = play.maxDelay / 2;
+            play.seed = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+            player_ = std::make_unique<SessionAutoPlayer>(session, loop, play);
+        }
         session.startConnection();
 
         deadline_ = Clock::now() + seconds(options_.waitSeconds);
@@ -133,9 +145,22 @@ class Run {
                 break;
             }
             if (phase_ == Phase::Running && Clock::now() > deadline_) phase_ = Phase::Finished;
+            if (player_ && player_->player().done()) phase_ = Phase::Finished;
             std::this_thread::sleep_for(kFrame);
         }
         subscriptions_.clear();
+        if (player_ && failure_.empty()) {
+            std::cout << platform::codec::writeCompact(player_->player().result()) << '\n'
+                      << std::flush;
+            if (player_->player().state() == AutoPlayer::State::Failed)
+                exit_ = ConnectExit::JoinRefused;
+            else if (!player_->player().done())
+                exit_ = ConnectExit::Unfinished;
+            player_.reset();
+            LudoGame::App::instance = nullptr;
+            return exit_;
+        }
+        player_.reset();
         LudoGame::App::instance = nullptr;
         if (!failure_.empty()) {
             std::cerr << "ludo-cli: " << failure_ << '\n';
@@ -156,6 +181,7 @@ class Run {
     void listen() {
         using S = LudoGame::ServerManager;
         for (const auto& named : LudoGame::sessionEvents()) {
+            if (options_.autoplay) break;  // only the result is printed
             subscriptions_.push_back(named.event->subscribe(
                 [name = named.name](const VNT::VNObject& p) { printEvent(name, p.toJson()); }));
         }
@@ -178,6 +204,7 @@ class Run {
             const auto reply = Ludo::model::readJson<Ludo::model::Responce>(p.toJson());
             if (reply.status) {
                 loggedIn_ = true;
+                if (player_) player_->start(p.GetUtfString("USERNAME"));
             } else if (failure_.empty()) {
                 failure_ = "login refused by " + target() +
                            (reply.message ? ": " + *reply.message : std::string());
@@ -205,6 +232,7 @@ class Run {
 
     const ConnectOptions& options_;
     LudoGame::LocalStore& store_;
+    std::unique_ptr<SessionAutoPlayer> player_;
     std::vector<platform::Subscription> subscriptions_;
     Phase phase_ = Phase::Connecting;
     bool connected_ = false;

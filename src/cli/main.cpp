@@ -49,6 +49,11 @@ void addConnect(CLI::App& app, LudoCli::ConnectOptions& options, std::vector<std
     connect->add_option("--data-dir", options.dataDir,
                         "The app's data folder (default: a temporary one)");
     connect->add_flag("--verbose", options.verbose, "Print the session's log on stderr");
+    connect->add_flag("--autoplay", options.autoplay,
+                      "Play one match (--for: its time limit, default 600 s) and print the result");
+    connect->add_option("--game-id", options.gameId, "--autoplay: the game to join");
+    connect->add_option("--delay-ms", options.delayMs, "--autoplay: longest pause before a move")
+        ->check(CLI::NonNegativeNumber);
 }
 
 void addApi(CLI::App& app, LudoCli::ApiOptions& options) {
@@ -106,6 +111,8 @@ int main(int argc, char** argv) {
     }
 
     if (app.got_subcommand("connect")) {
+        if (connect.autoplay && app.get_subcommand("connect")->count("--for") == 0)
+            connect.forSeconds = 600;
         for (std::size_t i = 0; i + 1 < sends.size(); i += 2) {
             connect.requests.push_back({sends[i], sends[i + 1]});
         }
