@@ -157,6 +157,20 @@ TEST_F(SessionAgainstServer, RobotPlaysAWholeMatchAgainstAServerBot) {
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << ::testing::PrintToString(order);
     EXPECT_EQ(store.get(PKeys::ONLINE_PLAYER), 0);
 
+    // Every roll shows the value its turn notice announced.
+    int announced = 0;
+    int checked = 0;
+    for (const auto& h : heard) {
+        if (h.command == "DICE_TURN_EVENT") {
+            announced = Ludo::model::readJson<Ludo::model::DiceTrunData>(h.param).DICE;
+            EXPECT_TRUE(announced >= 1 && announced <= 6) << h.param.dump();
+        } else if (h.command == "PIN_TURN_EVENT") {
+            EXPECT_EQ(h.param.value("DICE", 0), announced) << h.param.dump();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+
     // Once the game starts, the whole table comes: this seat and a bot.
     const auto update = find("UPDATE_PLAYER_EVENT", static_cast<std::size_t>(order[3]));
     ASSERT_TRUE(update);
