@@ -8,6 +8,7 @@
 #include "app/CatalogueSprites.h"
 #include "app/FrameStats.h"
 #include "app/Settings.h"
+#include "app/WebServices.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
@@ -131,9 +132,11 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const Subscription statsSub = frontEnd.frameDrawn.subscribe(
         [&](const render::DrawnFrame& f) { stats.frameDrawn(f.work); });
 
-    // The settings fetch, billing and the install report have no service
-    // here yet; the splash skips those steps.
-    LudoGame::Shell shell({stage, scenes, store, *audio, vibrator, {}});
+    const Result<std::filesystem::path> imageFolder = data->folder("image");
+    WebServices web({loop, *preferences, store, imageFolder.valueOr(data->root() / "image")},
+                    settings);
+    // Billing has no service yet; the splash skips that step.
+    LudoGame::Shell shell({stage, scenes, store, *audio, vibrator, web.startUp()});
     if (Status built = shell.build(); !built) std::cerr << "shell: " << built.error() << '\n';
     if (ui::Node* reporter = shell.reporter()) reporter->setActive(settings.logViewer);
 
@@ -143,6 +146,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         frontEnd.lowMemory.subscribe([&] { device.lowMemory.raise(); });
     LudoGame::ServerManager session({loop, scenes, store, reachability, device},
                                     sessionSettings(settings), shell.reporter());
+    web.attach(session);
     frontEnd.keepScreenAwake(device.sleepTimeout() == device::SleepTimeout::Never);
 
     if (Status loaded = scenes.load("SplashScreen"); !loaded) {
