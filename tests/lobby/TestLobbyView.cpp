@@ -485,3 +485,20 @@ TEST(SceneController, DefaultThemeNames) {
 
 }  // namespace
 }  // namespace LudoGame::test
+
+namespace LudoGame::test {
+namespace {
+
+TEST(LobbyView, ReloadingTheLobbyLetsAClosingDialogFinish) {
+    LobbyWorld w(false);
+    w.open();
+    MessageView::instance->show("Hello");
+    w.shell.advance(0.5);
+    MessageView::instance->hide();
+    ASSERT_TRUE(w.shell.scenes.load("LobbyScene").ok());
+    w.shell.advance(0.5);
+    EXPECT_FALSE(MessageView::instance->node().activeSelf());
+}
+
+}  // namespace
+}  // namespace LudoGame::test
