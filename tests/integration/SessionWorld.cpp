@@ -62,6 +62,7 @@ void readLikeTheApp(const std::string& command, const Json& param) {
 
 void SessionWorld::SetUp() {
     ServerFixture::SetUp();
+    adjust(settings);
     startServer();
     LudoGame::App::instance = &app;
     using S = LudoGame::ServerManager;
@@ -106,7 +107,7 @@ void SessionWorld::TearDown() {
 
 LudoGame::ServerManager& SessionWorld::openSession() {
     closeSession();
-    LudoGame::ServerManager::Settings s;
+    LudoGame::ServerManager::Settings s = clientSettings;
     s.host = "127.0.0.1";
     s.tcpPort = server->port();
     session = std::make_unique<LudoGame::ServerManager>(

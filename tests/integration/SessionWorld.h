@@ -44,6 +44,8 @@ class SessionWorld : public server::game::test::ServerFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // Changes the server's settings before it starts.
+    virtual void adjust(server::game::GameServerSettings&) {}
 
     // A new session (the previous one is closed first) on the server's port.
     LudoGame::ServerManager& openSession();
@@ -76,6 +78,7 @@ class SessionWorld : public server::game::test::ServerFixture {
     platform::device::DeviceState device;
     LudoGame::App app;
     std::unique_ptr<LudoGame::ServerManager> session;
+    LudoGame::ServerManager::Settings clientSettings;  // host and port set by openSession
 
     std::vector<Heard> heard;          // every routed message, in order
     std::vector<Heard> systemReplies;  // sign-up, login and room-left replies

@@ -341,5 +341,26 @@ TEST_F(SessionAgainstServer, ReconnectsIntoTheRunningMatch) {
     EXPECT_THAT(misfits, IsEmpty());
 }
 
+// Both compression and encryption on, on both sides, with the same key.
+class LayeredSessionAgainstServer : public SessionAgainstServer {
+  protected:
+    void adjust(server::game::GameServerSettings& s) override {
+        s.codec = {true, true, "a-key-longer-than-sixteen-bytes"};
+        clientSettings.isGZip = true;
+        clientSettings.isEncrypt = true;
+        clientSettings.encryptKey = "a-key-longer-than-sixteen-bytes";
+    }
+};
+
+TEST_F(LayeredSessionAgainstServer, PlaysAWholeMatchWithGzipAndAes) {
+    newAccount("layers@example.com");
+    LudoCli::AutoPlayer::Options options;
+    options.gameId = gameId(GameType::FUN, GameSubType::CLASSIC, 2, 100);
+    const auto result = autoplay(options, "layers@example.com");
+    EXPECT_TRUE(result.value("status", false)) << result.dump();
+    EXPECT_EQ(lostLinks, 0);
+    EXPECT_THAT(misfits, IsEmpty());
+}
+
 }  // namespace
 }  // namespace integration
