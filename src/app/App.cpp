@@ -7,12 +7,14 @@
 #include "account/Shell.h"
 #include "app/CatalogueSprites.h"
 #include "app/FrameStats.h"
+#include "app/LobbyWiring.h"
 #include "app/Settings.h"
 #include "app/WebServices.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/device/DeviceState.h"
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SdlMixerAudio.h"
@@ -148,6 +150,15 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                                     sessionSettings(settings), shell.reporter());
     web.attach(session);
     frontEnd.keepScreenAwake(device.sleepTimeout() == device::SleepTimeout::Never);
+
+    // --- the lobby and the boards it opens ---
+    LobbyWiring lobbyWiring({loop, stage, tweens, scenes, store, LudoGame::defaultLayoutFolder(),
+                             contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
+                             device::desktopDeviceFacts(LUDO_APP_VERSION).deviceUniqueIdentifier,
+                             &web.rest(), &web.gameUtil()});
+    if (Status wired = lobbyWiring.registerScenes(); !wired) {
+        std::cerr << "lobby: " << wired.error() << '\n';
+    }
 
     if (Status loaded = scenes.load("SplashScreen"); !loaded) {
         std::cerr << "ludo-tavolin: " << loaded.error() << '\n';

@@ -1,0 +1,61 @@
+#pragma once
+// The app's scenes after the splash: "LobbyScene" (with its panels) and the
+// boards it opens, "Board" for online matches and "withComputerPlayerBoard"
+// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// shell and the session manager; owns what the scene builders share (the
+// board geometry, the board's requests and hooks) and must outlive the
+// scene manager's use of them. Main thread only.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "board/BoardGeometry.h"
+#include "board/BoardHooks.h"
+#include "board/BoardRequests.h"
+#include "lobby/LobbyHooks.h"
+#include "platform/anim/TweenEngine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Result.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Stage.h"
+#include "session/GameUtil.h"
+#include "session/LocalStore.h"
+#include "session/RestClient.h"
+
+namespace app {
+
+class LobbyWiring {
+  public:
+    struct Services {
+        platform::FrameLoop& loop;
+        platform::ui::Stage& stage;
+        platform::anim::TweenEngine& tweens;
+        platform::scene::SceneManager& scenes;
+        LudoGame::LocalStore& store;
+        std::filesystem::path layoutFolder;  // holds lobby/, account/, board/
+        std::filesystem::path
+            geometryFile;  // the board geometry (content Data/Board/geometry.json)
+        std::string appVersion;
+        std::string deviceId;
+        LudoGame::RestClient* rest = nullptr;
+        LudoGame::GameUtil* gameUtil = nullptr;
+    };
+
+    explicit LobbyWiring(Services services);
+    LobbyWiring(const LobbyWiring&) = delete;
+    LobbyWiring& operator=(const LobbyWiring&) = delete;
+
+    // Registers the scenes; an error when the board geometry cannot be read
+    // (the lobby is registered all the same, the boards are not).
+    platform::Status registerScenes();
+
+  private:
+    Services services_;
+    std::optional<LudoGame::board::BoardGeometry> geometry_;
+    LudoGame::SessionBoardRequests requests_;
+    LudoGame::BoardHooks boardHooks_;
+    LudoGame::LobbyHooks lobbyHooks_;
+};
+
+}  // namespace app
