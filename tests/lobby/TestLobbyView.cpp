@@ -6,6 +6,7 @@
 
 #include "lobby/AppSettingView.h"
 #include "lobby/LobbyWorld.h"
+#include "lobby/OnlineView.h"
 #include "lobby/SceneController.h"
 #include "platform/anim/TweenEngine.h"
 
@@ -498,6 +499,29 @@ TEST(LobbyView, ReloadingTheLobbyLetsAClosingDialogFinish) {
     ASSERT_TRUE(w.shell.scenes.load("LobbyScene").ok());
     w.shell.advance(0.5);
     EXPECT_FALSE(MessageView::instance->node().activeSelf());
+}
+
+}  // namespace
+}  // namespace LudoGame::test
+
+namespace LudoGame::test {
+namespace {
+
+TEST(OnlineView, NextRunsThePlayActionOfTheActiveToggleAndHides) {
+    LobbyWorld w(false);
+    w.setSettings(0, 0);
+    w.signIn();
+    LobbyView& lobby = w.open();
+    w.connect();
+    auto* chooser = OnlineView::instance;
+    ASSERT_NE(chooser, nullptr);
+    chooser->show();
+    ASSERT_TRUE(chooser->toggleGroup->select("TimerToggle"));
+    w.shell.advance(0.2);
+    chooser->next();
+    EXPECT_FALSE(chooser->node().activeSelf());
+    EXPECT_EQ(lobby.gameType, LobbyView::GameType::Turbo);
+    EXPECT_TRUE(lobby.selectColorAndPlayerPanel->shown());
 }
 
 }  // namespace
