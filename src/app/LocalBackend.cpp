@@ -1,0 +1,27 @@
+#include "app/LocalBackend.h"
+
+namespace app {
+
+platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
+    const std::filesystem::path& folder, Settings& settings) {
+    auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
+    backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
+    auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
+    if (auto started = backend->start(); !started) {
+        return platform::Error{"the local backend did not start: " + started.error()};
+    }
+    pointSettingsAt(*backend, settings);
+    return backend;
+}
+
+void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings) {
+    settings.isLocal = true;
+    settings.apiBaseUrl = backend.baseUrl();
+    settings.apiBaseUrlLocal = backend.baseUrl();
+    settings.host = backend.host();
+    settings.hostLocal = backend.host();
+    settings.tcpPort = backend.gamePort();
+    settings.caFile = backend.caFile().string();
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "app/LocalBackend.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/io/HttpClient.h"
+#include "platform/io/LoopDriver.h"
+#include "server/common/SecureRandom.h"
+#include "session/EpochClock.h"
+#include "session/RestClient.h"
+
+namespace app {
+namespace {
+
+TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("ludo-local-" + server::randomHex(6));
+    Settings settings;
+    auto backend = startLocalBackend(folder / "backend", settings);
+    ASSERT_TRUE(backend) << backend.error();
+    EXPECT_TRUE(settings.isLocal);
+    EXPECT_EQ(settings.apiBaseUrlLocal, (*backend)->baseUrl());
+    EXPECT_EQ(settings.hostLocal, "127.0.0.1");
+    EXPECT_EQ(settings.tcpPort, (*backend)->gamePort());
+    EXPECT_TRUE(std::filesystem::exists(settings.caFile));
+
+    // The app's REST client, trusting the CA file, gets the settings reply
+    // that names this backend's game server (in a block, so that its
+    // keep-alive connection is closed before the backend stops).
+    {
+        platform::FakeClock clock;
+        platform::FrameLoop loop(clock);
+        platform::io::HttpClient http(loop, {settings.caFile});
+        platform::device::FixedDeviceInfo device(platform::device::desktopDeviceFacts("1.0"));
+        LudoGame::FollowingEpochClock epoch(clock, 1'766'400'000'000);
+        LudoGame::RestClient rest(
+            {loop, http, device, epoch},
+            {settings.apiBaseUrlLocal, settings.secretKey, settings.storePage});
+        std::string body;
+        std::string error;
+        rest.wsGet(
+            rest.siteUrl().GAME_SETTING_URL, [&](const std::string& b) { body = b; },
+            [&](const std::string& e) { error = e; });
+        ASSERT_TRUE(
+            testpeer::runUntil(loop, http, [&] { return !body.empty() || !error.empty(); }));
+        EXPECT_EQ(error, "");
+        auto reply = platform::codec::parseJson(body);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ((*reply)["data"]["servers"][0]["tcp"], settings.tcpPort);
+    }
+    (*backend)->stop();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace app
