@@ -12,6 +12,20 @@ namespace asio = boost::asio;
 using platform::codec::Json;
 using server::game::FrameCodec;
 
+namespace {
+
+LudoCli::AutoPlayer::Options playerOptions(const ClientPlan& plan) {
+    LudoCli::AutoPlayer::Options o;
+    o.gameId = plan.gameId;
+    o.minDelay = plan.minDelay;
+    o.maxDelay = plan.maxDelay;
+    o.reconnectWait = std::chrono::milliseconds(0);  // a fresh account has no match to resume
+    o.seed = std::hash<std::string>{}(plan.email);
+    return o;
+}
+
+}  // namespace
+
 LoadClient::LoadClient(asio::io_context& io, ClientPlan plan, ClientStats& stats)
     : io_(io),
       socket_(io),
@@ -19,7 +33,7 @@ LoadClient::LoadClient(asio::io_context& io, ClientPlan plan, ClientStats& stats
       actTimer_(io),
       plan_(std::move(plan)),
       stats_(stats),
-      random_(std::hash<std::string>{}(plan_.email) | 1) {}
+      player_(*this, playerOptions(plan_)) {}
 
 void LoadClient::start(std::uint16_t port) {
     auto self = shared_from_this();
@@ -89,7 +103,7 @@ void LoadClient::readBody(std::uint32_t length) {
                      });
 }
 
-void LoadClient::send(const std::string& command, Json param) {
+void LoadClient::post(const std::string& command, Json param) {
     if (!open_) return;
     Json envelope = Json::object();
     envelope["_URI"] = command;
@@ -117,16 +131,6 @@ void LoadClient::writeNext() {
                       });
 }
 
-std::chrono::milliseconds LoadClient::randomDelay() {
-    // xorshift: cheap and good enough for spreading pauses.
-    random_ ^= random_ << 13;
-    random_ ^= random_ >> 7;
-    random_ ^= random_ << 17;
-    const auto span = plan_.maxDelay.count() - plan_.minDelay.count() + 1;
-    return plan_.minDelay +
-           std::chrono::milliseconds(static_cast<long>(random_ % static_cast<std::uint64_t>(span)));
-}
-
 void LoadClient::later(std::chrono::milliseconds delay, std::function<void()> action) {
     auto self = shared_from_this();
     actTimer_.expires_after(delay);
@@ -141,16 +145,18 @@ void LoadClient::schedulePing(std::chrono::milliseconds delay) {
     pingTimer_.expires_after(delay);
     pingTimer_.async_wait([this, self](const boost::system::error_code& ec) {
         if (ec || !open_) return;
-        send("_ping_pong", Json::object());
+        post("_ping_pong", Json::object());
         schedulePing(plan_.pingEvery);
     });
 }
 
-void LoadClient::join() {
-    Json p = Json::object();
-    p["GAME_ID"] = plan_.gameId;
-    p["JOIN_TYPE"] = "PLAYER";
-    send("JoinRoomRequest", p);
+void LoadClient::send(std::string_view command, const Json& param) {
+    if (command == "DiceClickRequest") diceSentAt_ = Clock::now();
+    post(std::string(command), param);
+}
+
+void LoadClient::after(std::chrono::milliseconds delay, std::function<void()> action) {
+    later(delay, std::move(action));
 }
 
 void LoadClient::handle(const std::string& command, const Json& param) {
@@ -164,7 +170,7 @@ void LoadClient::handle(const std::string& command, const Json& param) {
             p["LOBBY_NAME"] = "LUDO_LOBBY";
             p["USERNAME"] = plan_.email;
             p["PASSWORD"] = "load-test-pw";
-            send("_register", p);
+            post("_register", p);
         }
         return;
     }
@@ -174,57 +180,35 @@ void LoadClient::handle(const std::string& command, const Json& param) {
     }
     if (plan_.mode != ClientPlan::Mode::Play) return;
     if (command == "_register") {
-        userName_ = param.value("USERNAME", "");
-        join();
-    } else if (command == "_register_error" || command == "_login_error") {
+        player_.start(param.value("USERNAME", ""));
+        return;
+    }
+    if (command == "_register_error" || command == "_login_error") {
         ++stats_.errors;
-    } else if (command == "JoinRoomRequest") {
-        if (!param.value("status", false)) {
-            ++stats_.errors;
-            return;
-        }
-        room_ = param.value("ROOM_NAME", "");
-        seated_ = true;
-        Json p = Json::object();
-        p["ROOM_NAME"] = room_;
-        send("PlayerUpdateRequest", p);
-    } else if (command == "DICE_TURN_EVENT" || command == "PIN_TURN_EVENT") {
+        return;
+    }
+    if (command == "PIN_TURN_EVENT" && diceSentAt_ != Clock::time_point{}) {
         const auto player = param.find("PLAYER");
-        if (player == param.end() || !player->is_object() ||
-            player->value("userName", "") != userName_)
-            return;
-        if (command == "DICE_TURN_EVENT") {
-            later(randomDelay(), [this] {
-                Json p = Json::object();
-                p["ROOM_NAME"] = room_;
-                diceSentAt_ = Clock::now();
-                send("DiceClickRequest", p);
-            });
-            return;
-        }
-        if (diceSentAt_ != Clock::time_point{}) {
+        if (player != param.end() && player->is_object() &&
+            player->value("userName", "") == player_.userName()) {
             if (measuring())
                 stats_.diceToPinMs.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - diceSentAt_).count());
             diceSentAt_ = {};
         }
-        int pin = 0;
-        for (const auto& p : (*player)["pins"])
-            if (p.value("moveble", false)) {
-                pin = p.value("id", 0);
-                break;
-            }
-        if (pin == 0) return;
-        later(randomDelay(), [this, pin] {
-            Json p = Json::object();
-            p["ROOM_NAME"] = room_;
-            p["PIN_ID"] = pin;
-            send("PinClickRequest", p);
-        });
-    } else if (command == "GAME_EXIT") {
+    }
+    using State = LudoCli::AutoPlayer::State;
+    const State before = player_.state();
+    player_.onMessage(command, param);
+    const State now = player_.state();
+    if (now == before) return;
+    seated_ = now == State::Playing;
+    if (now == State::Failed) {
+        ++stats_.errors;
+    } else if (now == State::Finished) {
         ++stats_.gamesFinished;
         seated_ = false;
-        if (Clock::now() < plan_.playUntil) join();
+        if (Clock::now() < plan_.playUntil) player_.start(player_.userName());
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // One simulated player of the load tool: a loopback TCP connection that
 // speaks the game protocol (frames, envelope) and either idles, pinging at a
-// fixed interval, or plays: registers, joins a game, rolls when its turn
-// comes and picks a movable pin after a short random pause, and joins again
-// after each "GAME_EXIT" while the run lasts. Runs on the Asio loop of one
-// client thread; the figures it collects are read after that loop stopped.
+// fixed interval, or plays: registers, then lets the robot player of
+// ludo-cli (cli/AutoPlayer.h) join a game, roll when its turn comes and pick
+// a movable pin after a short random pause, and starts it again after each
+// "GAME_EXIT" while the run lasts. Runs on the Asio loop of one client
+// thread; the figures it collects are read after that loop stopped.
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "cli/AutoPlayer.h"
 #include "platform/codec/Json.h"
 
 namespace loadgame {
@@ -49,7 +51,8 @@ struct ClientPlan {
     std::shared_ptr<std::atomic<Clock::rep>> measureFrom;
 };
 
-class LoadClient : public std::enable_shared_from_this<LoadClient> {
+class LoadClient : public std::enable_shared_from_this<LoadClient>,
+                   private LudoCli::AutoPlayer::Link {
   public:
     LoadClient(boost::asio::io_context& io, ClientPlan plan, ClientStats& stats);
     void start(std::uint16_t port);
@@ -62,12 +65,13 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     void readHeader();
     void readBody(std::uint32_t length);
     void handle(const std::string& command, const platform::codec::Json& param);
-    void send(const std::string& command, platform::codec::Json param);
+    void post(const std::string& command, platform::codec::Json param);
     void writeNext();
     void later(std::chrono::milliseconds delay, std::function<void()> action);
-    std::chrono::milliseconds randomDelay();
     void schedulePing(std::chrono::milliseconds delay);
-    void join();
+    // AutoPlayer::Link
+    void send(std::string_view command, const platform::codec::Json& param) override;
+    void after(std::chrono::milliseconds delay, std::function<void()> action) override;
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::socket socket_;
@@ -84,10 +88,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     std::atomic<bool> connected_{false};
     std::atomic<bool> seated_{false};
     bool open_ = true;
-    std::string userName_;
-    std::string room_;
+    LudoCli::AutoPlayer player_;
     Clock::time_point diceSentAt_{};
-    std::uint64_t random_;
 };
 
 }  // namespace loadgame

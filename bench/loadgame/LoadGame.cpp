@@ -295,8 +295,10 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
     const auto seatedAt = Clock::now();
     measureFrom->store(seatedAt.time_since_epoch().count());
     const ProcStats atStart = readProc(run.child);
+    const ProcStats clientsAtStart = readProc(getpid());
     std::this_thread::sleep_until(until);
     const ProcStats atEnd = readProc(run.child);
+    const ProcStats clientsAtEnd = readProc(getpid());
     const double window = std::chrono::duration<double>(Clock::now() - seatedAt).count();
     t.stop();
     stopServerProcess(run);
@@ -322,6 +324,9 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
         "%llu\n",
         100.0 * (atEnd.cpuSeconds - atStart.cpuSeconds) / window, atStart.rssMiB, atEnd.rssMiB,
         static_cast<unsigned long long>(total.errors));
+    std::printf("clients: CPU %.1f%% of one core, RSS %.1f MiB at end\n",
+                100.0 * (clientsAtEnd.cpuSeconds - clientsAtStart.cpuSeconds) / window,
+                clientsAtEnd.rssMiB);
     return 0;
 }
 
