@@ -214,6 +214,9 @@ void BoardView::setUpOfWholeBoardInBegin() {
         seat.diseSpriteHolderr->setInteractable(seatRolls);
         seat.numbreDiceButton->setInteractable(seatRolls);
     }
+    // Offline every seat rolls with its own dice; the board's dice button
+    // lies over seat 0's and would take its clicks.
+    diseSpriteHolder->node().setActive(ctx_.mode == BoardMode::Online);
     for (std::size_t i = 0; i < pinList.size(); ++i) {
         PinView& pin = *pinList[i];
         placeInstantly(pin, board::kYard);

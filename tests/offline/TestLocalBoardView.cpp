@@ -36,6 +36,17 @@ TEST_F(LocalBoard, StartsWithSeatZeroAfterPointFourSeconds) {
     }
 }
 
+TEST_F(LocalBoard, APointerOnTheLocalSeatsDiceReachesItsButton) {
+    open(4);
+    wait(0.45);
+    ASSERT_TRUE(rollable(0));
+    platform::ui::Node& dice = view->playerViews[0]->diseSpriteHolderr->node();
+    const platform::ui::Rect r = dice.localRect();
+    const platform::ui::Vec2 centre =
+        dice.localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
+    EXPECT_EQ(stage.hitTest(centre), view->playerViews[0]->diseSpriteHolderr);
+}
+
 TEST_F(LocalBoard, ARollWithNoMovablePinPassesOnceTheValueHasShown) {
     started(2);
     roll(3);
