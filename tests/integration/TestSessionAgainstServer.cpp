@@ -77,6 +77,8 @@ TEST_F(SessionAgainstServer, SignUpThenLoginByPasswordByTokenAndRefusedPassword)
     ASSERT_TRUE(connect());
     ASSERT_TRUE(logIn("ann@example.com", "secret-pw"));
     EXPECT_EQ(systemReplies.back().param.value("USERNAME", ""), "ann@example.com");
+    EXPECT_EQ(session->vnt()->getSession(), systemReplies.back().param.value("SESSION_ID", ""));
+    EXPECT_FALSE(session->vnt()->getSession().empty());
     ASSERT_TRUE(waitFor("PROFILE_EVENT"));
     const std::string token = app.user()->token;
     ASSERT_FALSE(token.empty());
@@ -164,12 +166,27 @@ TEST_F(SessionAgainstServer, RobotPlaysAWholeMatchAgainstAServerBot) {
         if (h.command == "DICE_TURN_EVENT") {
             announced = Ludo::model::readJson<Ludo::model::DiceTrunData>(h.param).DICE;
             EXPECT_TRUE(announced >= 1 && announced <= 6) << h.param.dump();
-        } else if (h.command == "PIN_TURN_EVENT") {
+        } else if (h.command == "PIN_TURN_EVENT" || h.command == "PinClickRequest") {
             EXPECT_EQ(h.param.value("DICE", 0), announced) << h.param.dump();
             ++checked;
         }
     }
     EXPECT_GT(checked, 0);
+
+    // The winner screen reads the last player update before the winner notice.
+    std::optional<Heard> last;
+    for (const auto& h : heard) {
+        if (h.command == "WINNER_EVENT") break;
+        if (h.command == "UPDATE_PLAYER_EVENT") last = h;
+    }
+    ASSERT_TRUE(last);
+    const auto ending = Ludo::model::readJson<Ludo::model::GamePlayer>(last->param);
+    ASSERT_EQ(ending.PLAYER.size(), 2u);
+    const auto winners =
+        std::count_if(ending.PLAYER.begin(), ending.PLAYER.end(), [](const auto& p) {
+            return p.status == Ludo::model::Player::Status::WINNER && p.winPos == 1;
+        });
+    EXPECT_EQ(winners, 1) << last->param.dump();
 
     // Once the game starts, the whole table comes: this seat and a bot.
     const auto update = find("UPDATE_PLAYER_EVENT", static_cast<std::size_t>(order[3]));
