@@ -74,6 +74,15 @@ render::AudioMode audioMode(const AppOptions& options) {
     return options.headless ? render::AudioMode::Dummy : render::AudioMode::Open;
 }
 
+// Takes every screen down, with its teardown, while the tween engine, the
+// sound manager and the session they use still exist: the stage outlives
+// them and would otherwise run that teardown after they are gone.
+void closeScreens(FrameLoop& loop, ui::Stage& stage) {
+    ui::Node& root = stage.root();
+    for (std::size_t i = 0; i < root.childCount(); ++i) root.child(i)->destroy();
+    loop.tick();
+}
+
 }  // namespace
 
 int runApp(const AppOptions& options, std::chrono::steady_clock::time_point mainStarted) {
@@ -195,6 +204,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         frontEnd.waitForNextFrame();
     }
     if (options.stats) std::cout << stats.report() << std::flush;
+    closeScreens(loop, stage);
     return exitCode;
 }
 
