@@ -86,6 +86,11 @@ class Run {
         // token), takes the place of the stored one.
         if (options_.token) store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, *options_.token);
         if (options_.user) store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, "");
+        if (options_.autoplay && !wantsLogin()) {
+            std::cerr << "ludo-cli: --autoplay needs a login: --login and --password, --token, "
+                         "or a token stored in the data folder\n";
+            return ConnectExit::Usage;
+        }
 
         platform::SystemClock clock;
         platform::FrameLoop loop(clock);

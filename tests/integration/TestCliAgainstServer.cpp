@@ -182,7 +182,7 @@ TEST_F(CliAgainstServer, AutoplayPlaysAWholeMatchAndPrintsTheResult) {
     }
 }
 
-TEST_F(CliAgainstServer, AutoplayReportsARefusedJoin) {
+TEST_F(CliAgainstServer, AutoplayReportsARefusedJoinAndAMissingLogin) {
     account("short@example.com");
     auto args = target();
     for (const char* a : {"--login", "short@example.com", "--password", "secret-pw", "--autoplay"})
@@ -196,6 +196,13 @@ TEST_F(CliAgainstServer, AutoplayReportsARefusedJoin) {
     EXPECT_FALSE(lines[0].value("status", true));
     EXPECT_EQ(lines[0].value("message", ""), "You do not have enough chips to join this game.");
     EXPECT_EQ(chips("short@example.com"), server::moneyFromUnits(1000));
+
+    auto anonymous = target();
+    anonymous.push_back("--autoplay");
+    const CliRun refused = runCli(anonymous);
+    EXPECT_EQ(refused.exitCode, 64);
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_NE(refused.err.find("--autoplay needs a login"), std::string::npos) << refused.err;
 }
 
 }  // namespace
