@@ -97,6 +97,7 @@ void SessionWorld::SetUp() {
 }
 
 void SessionWorld::TearDown() {
+    EXPECT_EQ(lostLinks, 0) << "the session lost its link to the server";
     closeSession();
     subscriptions_.clear();
     LudoGame::App::instance = nullptr;
@@ -112,6 +113,10 @@ LudoGame::ServerManager& SessionWorld::openSession() {
     s.tcpPort = server->port();
     session = std::make_unique<LudoGame::ServerManager>(
         LudoGame::ServerManager::Services{loop, scenes, store, reachability, device}, s);
+    // The fake clock runs far ahead of real time while the test pumps idle
+    // frames, so a pong from the real server could seem late and the link
+    // be dropped; the server's ping answers are tested with its own tests.
+    session->vnt()->enablePingPong(false, 7, 10);
     // The session switches the log off without a log viewer; the record
     // readers report misfits through it.
     platform::Log::setEnabled(true);

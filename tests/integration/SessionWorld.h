@@ -2,7 +2,8 @@
 // The app's session (`ServerManager` with its `VNServer`) against the
 // reference game server on loopback: the server runs on its own thread with
 // fast timers, the session on a fake-clock frame loop that the test pumps
-// (one frame per step, no sleeps) under a real-time watchdog.
+// (one frame per step, no sleeps) under a real-time watchdog. The session's
+// ping is off: fake seconds pass much faster than the server's real ones.
 //
 // Every routed message is recorded and read into the record type the app
 // reads it as; a field that does not fit its type is collected in
