@@ -9,6 +9,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -34,10 +36,13 @@ inline void startLibraries() {
     ASSERT_TRUE(started) << SDL_GetError();
 }
 
-// Pictures for the tests, under <build>/sprites/Texture/Test/:
+// Pictures for the tests, under <build>/sprites-<pid>/Texture/Test/:
 //   "Test/white" 16×16 white, "Test/wide" 32×16 white.
+// One folder per process: ctest runs the cases in parallel, and a picture
+// read while another process rewrites it would be missing.
 inline std::string spriteFolder() {
-    const std::filesystem::path root = std::filesystem::path(LUDO_TEST_OUTPUT) / "sprites";
+    const std::filesystem::path root =
+        std::filesystem::path(LUDO_TEST_OUTPUT) / ("sprites-" + std::to_string(::getpid()));
     const std::filesystem::path dir = root / "Texture" / "Test";
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, int w, int h) {
