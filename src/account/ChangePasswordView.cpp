@@ -5,6 +5,7 @@
 #include "account/MessageView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
+#include "session/EventParams.h"
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
@@ -83,7 +84,7 @@ void ChangePasswordView::changePasswordSubmit() {
 
 void ChangePasswordView::onAnswer(const VNT::VNObject& param) {
     if (LoaderView::instance) LoaderView::instance->hide();
-    const auto answer = Ludo::model::readJson<Ludo::model::Responce>(param.toJson());
+    const auto answer = readParam<Ludo::model::Responce>(param);
     if (answer.status) hide();
     showMessage(answer.message.value_or(""));
 }

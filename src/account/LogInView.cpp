@@ -8,6 +8,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/ConstantsLobby.h"
+#include "session/EventParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
 #include "session/model/Responce.h"
@@ -45,7 +46,7 @@ void LogInView::awake() {
     }
     subscriptions_.push_back(
         ServerManager::forgatePasswordEventer.subscribe([](const VNT::VNObject& param) {
-            const auto answer = Ludo::model::readJson<Ludo::model::Responce>(param.toJson());
+            const auto answer = readParam<Ludo::model::Responce>(param);
             if (ForgatePasswordView::instance) {
                 ForgatePasswordView::instance->answered(answer.status, answer.message.value_or(""));
             }

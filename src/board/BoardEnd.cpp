@@ -5,6 +5,7 @@
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 
 namespace LudoGame {
 
@@ -12,15 +13,6 @@ using namespace std::chrono_literals;
 namespace ui = platform::ui;
 namespace PKeys = Constants::PKeys;
 using Ludo::model::Player;
-
-namespace {
-
-template <class T>
-T read(const VNT::VNObject& param) {
-    return Ludo::model::readJson<T>(param.toJson());
-}
-
-}  // namespace
 
 void BoardView::winnerEvent(const VNT::VNObject&) {
     isWinnerEventArrive = true;
@@ -52,7 +44,7 @@ void BoardView::gameExitEvent(const VNT::VNObject& param) {
         showResult_ = ctx_.loop.scheduler().after(1s, [this] { showAllWinner(true); });
         return;
     }
-    const auto r = read<Ludo::model::Responce>(param);
+    const auto r = readParam<Ludo::model::Responce>(param);
     if (auto* dialog = RequirePlayerNotFoundView::instance) dialog->show(r.message.value_or(""));
 }
 
@@ -108,12 +100,12 @@ void BoardView::onLogInErrorEvent(const VNT::VNObject&) {
 }
 
 void BoardView::onLogoutEvent(const VNT::VNObject& param) {
-    const auto r = read<Ludo::model::Responce>(param);
+    const auto r = readParam<Ludo::model::Responce>(param);
     dropSession(r.message.value_or("") + "\n" + r.reason);
 }
 
 void BoardView::reConnectGameEvent(const VNT::VNObject& param) {
-    reconnectGame = read<Ludo::model::ReconnectGame>(param);
+    reconnectGame = readParam<Ludo::model::ReconnectGame>(param);
     auto* view = DisconnectView::instance;
     if (!view) return;
     view->hide();

@@ -5,6 +5,7 @@
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 
 namespace LudoGame {
 
@@ -14,11 +15,6 @@ namespace PKeys = Constants::PKeys;
 using Ludo::model::Player;
 
 namespace {
-
-template <class T>
-T read(const VNT::VNObject& param) {
-    return Ludo::model::readJson<T>(param.toJson());
-}
 
 constexpr std::array<ui::Color, 4> kLeftTint{
     ui::Color::rgb8(197, 9, 0), ui::Color::rgb8(49, 178, 25), ui::Color::rgb8(246, 154, 0),
@@ -32,7 +28,7 @@ void BoardView::hideMessagePanel() {
 }
 
 void BoardView::playerWatingState(const VNT::VNObject& param) {
-    const auto data = read<Ludo::model::GameWatingData>(param);
+    const auto data = readParam<Ludo::model::GameWatingData>(param);
     isplayerWitingArrive = true;
     waitForPlayerAndInitialiseMessage->setActive(true);
     waitMessageText->setText("Please Wait For Players");
@@ -52,7 +48,7 @@ platform::Sequence BoardView::playerWaitCountdown(std::int32_t n) {
 }
 
 void BoardView::GameWaiting(const VNT::VNObject& param) {
-    const auto data = read<Ludo::model::GameWatingData>(param);
+    const auto data = readParam<Ludo::model::GameWatingData>(param);
     playerWaitCountdown_.cancel();
     hideMessagePanel();
     isGameWaitArraive = true;
@@ -110,7 +106,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
         return;
     }
     for (auto* seat : playerViews) seat->userName.clear();
-    gamePlayer = read<Ludo::model::GamePlayer>(param);
+    gamePlayer = readParam<Ludo::model::GamePlayer>(param);
 
     const bool turbo = gameSubType() == static_cast<int>(Ludo::model::Game::GameSubType::TURBO);
     gameTimerBox->setActive(turbo);

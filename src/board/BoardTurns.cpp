@@ -5,6 +5,7 @@
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 
 namespace LudoGame {
 
@@ -13,22 +14,13 @@ namespace ui = platform::ui;
 namespace PKeys = Constants::PKeys;
 using Ludo::model::Player;
 
-namespace {
-
-template <class T>
-T read(const VNT::VNObject& param) {
-    return Ludo::model::readJson<T>(param.toJson());
-}
-
-}  // namespace
-
 void BoardView::diceTurn(const VNT::VNObject& param) {
     if (ctx_.mode != BoardMode::Online) {
         if (offline) offline->diceTurnControl();
         return;
     }
     stopAllRoutines();
-    diceTrunData = read<Ludo::model::DiceTrunData>(param);
+    diceTrunData = readParam<Ludo::model::DiceTrunData>(param);
     hideMessagePanel();
     gameWatingtimerImage->setActive(false);
     const std::string turnUser = diceTrunData.PLAYER ? diceTrunData.PLAYER->userName : "";
@@ -96,7 +88,7 @@ void BoardView::stopPinRings() {
 
 void BoardView::pinTurnEvent(const VNT::VNObject& param) {
     for (auto& t : ringRotations_) t.cancel();
-    const auto data = read<Ludo::model::PinTrunData>(param);
+    const auto data = readParam<Ludo::model::PinTrunData>(param);
     if (!data.PLAYER) return;
     const Player player = *data.PLAYER;
     PlayerView* seat = seatOfUser(player.userName);
@@ -138,7 +130,7 @@ void BoardView::offerPins(const Player& player) {
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
     const bool online = ctx_.mode == BoardMode::Online;
     if (online && isMovePinAnim) return;
-    const auto data = read<Ludo::model::PinClickResponceData>(param);
+    const auto data = readParam<Ludo::model::PinClickResponceData>(param);
     if (online && !data.status) return;
     if (!online) canPinClick = false;
     stopPinRings();

@@ -5,6 +5,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 #include "session/ServerManager.h"
 
 namespace LudoGame {
@@ -116,7 +117,7 @@ void PlayerView::pinTurnEvent(const VNT::VNObject& param) {
     const bool online = board_.context().mode == BoardMode::Online;
     bool localRoll = false;
     if (online) {
-        const auto data = Ludo::model::readJson<Ludo::model::PinTrunData>(param.toJson());
+        const auto data = readParam<Ludo::model::PinTrunData>(param);
         localRoll = data.PLAYER && board_.isLocalUser(data.PLAYER->userName);
     }
     showValue(value, online, localRoll);

@@ -21,6 +21,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"
+#include "session/EventParams.h"
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
@@ -33,11 +34,6 @@ using platform::ui::findNode;
 namespace model = Ludo::model;
 
 namespace {
-
-template <class T>
-T readParam(const VNT::VNObject& param) {
-    return model::readJson<T>(param.toJson());
-}
 
 template <class T>
 platform::ui::Ref<T> ref(platform::ui::Node& root, std::string_view name) {

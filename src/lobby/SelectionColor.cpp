@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Stage.h"
 #include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
@@ -278,7 +279,7 @@ void SelectionColor::againCallForGameListRequest() {
 void SelectionColor::OnGameListResponse(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !shown()) return;
-    gameListResponse = model::readJson<model::GameListResponse>(param.toJson());
+    gameListResponse = readParam<model::GameListResponse>(param);
     switch (type()) {
         case 2:
             l->gameListClassicResponses = gameListResponse;
@@ -440,7 +441,7 @@ void SelectionColor::OnRoomJoined(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = model::readJson<model::Responce>(param.toJson());
+    responce = readParam<model::Responce>(param);
     if (!responce.status) {
         showMessage(responce.message.value_or(""));
         return;
@@ -499,7 +500,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = model::readJson<model::Responce>(param.toJson());
+    responce = readParam<model::Responce>(param);
     LocalStore& store = l->context().store;
     if (!responce.status) {
         store.set(PKeys::CODE, "");
@@ -527,7 +528,7 @@ void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = model::readJson<model::Responce>(param.toJson());
+    responce = readParam<model::Responce>(param);
     LocalStore& store = l->context().store;
     if (!responce.status) {
         store.set(PKeys::CODE, "");
