@@ -8,6 +8,7 @@
 #include "app/CatalogueSprites.h"
 #include "app/FrameStats.h"
 #include "app/LobbyWiring.h"
+#include "app/LocalBackend.h"
 #include "app/Settings.h"
 #include "app/WebServices.h"
 #include "platform/anim/TweenEngine.h"
@@ -95,8 +96,22 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                   << " (choose one with --data-dir)\n";
         return 1;
     }
-    const Settings settings = readSettings(options, *data);
+    Settings settings = readSettings(options, *data);
     Log::setEnabled(settings.logViewer);
+    // The embedded default backend, unless the settings name another; made
+    // before the web side so that it stops after that side's connections.
+    std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
+    if (settings.embeddedBackend) {
+        const Result<std::filesystem::path> backendFolder = data->folder("backend");
+        auto started = backendFolder ? startLocalBackend(*backendFolder, settings)
+                                     : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
+                                           Error{backendFolder.error()});
+        if (started) {
+            localBackend = std::move(*started);
+        } else {
+            std::cerr << "ludo-tavolin: " << started.error() << " (online play is off)\n";
+        }
+    }
     Log::info("settings:\n" + describe(settings));  // secrets come out as ***
 
     // --- window, sound and pictures ---

@@ -27,10 +27,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--settings", o.settingsFile,
                    "the settings FILE (JSON; default settings.json in the data folder)");
     cli.add_option("--set", o.sets, "override a setting: name=value (repeatable)");
+    std::string server;
+    cli.add_option("--server", server,
+                   "use the web server at URL (ending in /) instead of the embedded backend");
     cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(0, 16384));
     cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(0, 16384));
     try {
         cli.parse(argc, argv);
+        if (!server.empty()) {
+            o.sets.push_back("apiBaseUrl=" + server);
+            o.sets.push_back("isLocal=false");
+            o.sets.push_back("embeddedBackend=false");
+        }
     } catch (const CLI::ParseError& e) {
         result.exitCode = e.get_exit_code();
         result.message = e.get_exit_code() == 0 ? cli.help() : std::string(e.what());

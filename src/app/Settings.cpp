@@ -36,6 +36,9 @@ constexpr int kMaxPort = 65535;
 //   caFile                        PEM file of the CAs trusted for HTTPS (empty:
 //                                 the system's)
 //   logViewer                     the in-app log viewer, and so logging, on
+//   embeddedBackend               run the reference backend inside the app on
+//                                 loopback and use it (false: the addresses
+//                                 above name an external deployment)
 // `S` is Settings or const Settings.
 template <class S, class Visitor>
 void eachSetting(S& s, Visitor&& v) {
@@ -62,6 +65,7 @@ void eachSetting(S& s, Visitor&& v) {
     v("portalUrl", s.portalUrl, Secret::No);
     v("caFile", s.caFile, Secret::No);
     v("logViewer", s.logViewer);
+    v("embeddedBackend", s.embeddedBackend);
 }
 
 std::string lower(std::string_view text) {

@@ -42,6 +42,9 @@ struct Settings {
     std::string storePage = "https://ludotavolin.example/app";
     std::string portalUrl = "https://games.ludotavolin.example/";
     std::string caFile;
+    // Start the reference backend inside the app and point the addresses at
+    // it; false when the settings (or --server) name an external deployment.
+    bool embeddedBackend = true;
     bool logViewer = false;
 };
 

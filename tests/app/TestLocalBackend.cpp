@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/CommandLine.h"
 #include "app/LocalBackend.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/DeviceInfo.h"
@@ -50,6 +51,19 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
     }
     (*backend)->stop();
     std::filesystem::remove_all(folder);
+}
+
+TEST(LocalBackend, ServerOptionNamesAnExternalDeployment) {
+    const char* argv[] = {"ludo-tavolin", "--server", "https://games.example.test/"};
+    const CommandLine line = parseCommandLine(3, argv);
+    ASSERT_FALSE(line.exitCode) << line.message;
+    SettingsSources sources;
+    sources.overrides = line.options.sets;
+    const Settings s = loadSettings(sources).settings;
+    EXPECT_FALSE(s.embeddedBackend);
+    EXPECT_FALSE(s.isLocal);
+    EXPECT_EQ(s.apiBaseUrl, "https://games.example.test/");
+    EXPECT_TRUE(Settings{}.embeddedBackend) << "embedded by default";
 }
 
 }  // namespace
