@@ -71,6 +71,8 @@ class AppAgainstBackend : public ::testing::Test {
         LudoGame::App::instance = &app;
         subscriptions.push_back(LudoGame::ServerManager::OnConnectionEventer.subscribe(
             [this](const VNT::VNObject&) { ++connections; }));
+        subscriptions.push_back(LudoGame::ServerManager::OnConnectionLostEventer.subscribe(
+            [this](const VNT::VNObject&) { ++lostLinks; }));
         for (auto* event :
              {&LudoGame::ServerManager::signUpEventer, &LudoGame::ServerManager::OnLogInEventer}) {
             subscriptions.push_back(event->subscribe(
@@ -168,6 +170,7 @@ class AppAgainstBackend : public ::testing::Test {
     std::vector<platform::Subscription> subscriptions;
     std::vector<Json> systemReplies;
     int connections = 0;
+    int lostLinks = 0;
 };
 
 TEST_F(AppAgainstBackend, NewUserPlaysAClassicMatchAndTheLedgerMatchesTheProfile) {
@@ -232,6 +235,63 @@ TEST_F(AppAgainstBackend, NewUserPlaysAClassicMatchAndTheLedgerMatchesTheProfile
         return app.user() && server::moneyFromUnits(app.user()->totalAmount) == account->chips;
     })) << "profile shows "
         << (app.user() ? app.user()->totalAmount : -1);
+}
+
+TEST_F(AppAgainstBackend, SessionReconnectsOnItsOwnAfterABackendRestartMidMatch) {
+    const Ludo::model::Server server = fetchGameServer();
+    ASSERT_NO_FATAL_FAILURE(openSession(server));
+    const std::string email = "eli@example.com";
+    std::size_t before = systemReplies.size();
+    const VNT::VNObject form = LudoGame::GameParams::signUp(email, "Eli", "device-1", "", "");
+    session->vnt()->register_(std::string(LudoGame::Constants::Lobby::LUDO_LOBBY), email,
+                              "secret-pw", &form);
+    ASSERT_TRUE(accepted(before)) << "sign-up refused";
+
+    LudoCli::AutoPlayer::Options options;
+    options.minDelay = std::chrono::milliseconds(5);
+    options.maxDelay = std::chrono::milliseconds(30);
+    options.reconnectWait = std::chrono::milliseconds(200);
+    auto robot = std::make_unique<LudoCli::SessionAutoPlayer>(*session, loop, options);
+    robot->start(email);
+    ASSERT_TRUE(pumpUntil([&] {
+        return robot->player().state() == LudoCli::AutoPlayer::State::Playing &&
+               robot->player().result().value("rolls", 0) > 0;
+    })) << "the match did not start";
+
+    // The backend goes away in the middle of the match...
+    const std::uint16_t gamePort = backend->gamePort();
+    const std::uint16_t webPort = backend->webPort();
+    rest.reset();
+    http.reset();
+    backend->stop();
+    ASSERT_TRUE(pumpUntil([&] { return lostLinks > 0; })) << "the loss went unnoticed";
+    robot.reset();
+
+    // ... and comes back on the same ports over the same data folder; the
+    // session connects again on its own.
+    auto s = server::backend::loopbackBackendSettings(folder / "backend", kSecret);
+    s.game = FastTimers::fastSettings("");
+    s.game.port = gamePort;
+    s.web.port = webPort;
+    backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
+    const auto started = backend->start();
+    ASSERT_TRUE(started.ok()) << started.error();
+    ASSERT_EQ(backend->gamePort(), gamePort) << "the game port was taken meanwhile";
+    const int connectedBefore = connections;
+    ASSERT_TRUE(pumpUntil([&] { return connections > connectedBefore; }))
+        << "the session did not reconnect";
+
+    // The account survived the restart, and a new match plays to its end
+    // (the server keeps running matches in memory only).
+    before = systemReplies.size();
+    session->login(std::string(LudoGame::Constants::Lobby::LUDO_LOBBY), email, "secret-pw");
+    ASSERT_TRUE(accepted(before)) << "login refused after the restart";
+    robot = std::make_unique<LudoCli::SessionAutoPlayer>(*session, loop, options);
+    robot->start(email);
+    ASSERT_TRUE(pumpUntil([&] { return robot->player().done(); }, std::chrono::seconds(60)))
+        << "the match after the restart did not end";
+    const auto result = robot->player().result();
+    EXPECT_TRUE(result.value("status", false)) << result.dump();
 }
 
 }  // namespace
