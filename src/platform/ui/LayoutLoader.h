@@ -28,7 +28,7 @@ namespace platform::ui {
 class LayoutLoader {
   public:
     // Adds the component described by `spec` (the object with "type") to
-    // `node`; an error text when the spec is wrong. `resolve` finds a node
+    // `node`; an error text when that description is wrong. `resolve` finds a node
     // by name in the subtree being built (nullptr when absent).
     using Resolver = std::function<Node*(std::string_view name)>;
     using Factory =
