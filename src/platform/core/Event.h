@@ -20,14 +20,14 @@ namespace platform {
 
 namespace detail {
 class HandlerList {
-public:
+  public:
     virtual ~HandlerList() = default;
     virtual void remove(std::uint64_t id) = 0;
 };
 }  // namespace detail
 
 class [[nodiscard]] Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::HandlerList> list, std::uint64_t id)
         : list_(std::move(list)), id_(id) {}
@@ -53,14 +53,14 @@ public:
     }
     bool active() const { return id_ != 0 && !list_.expired(); }
 
-private:
+  private:
     std::weak_ptr<detail::HandlerList> list_;
     std::uint64_t id_ = 0;
 };
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : list_(std::make_shared<List>()) {}
@@ -93,7 +93,7 @@ public:
     }
     bool empty() const { return subscriberCount() == 0; }
 
-private:
+  private:
     struct Slot {
         std::uint64_t id;  // 0 once removed
         Handler handler;

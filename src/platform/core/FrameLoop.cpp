@@ -7,7 +7,9 @@ namespace platform {
 
 FrameLoop::FrameLoop(Clock& clock) : clock_(clock), start_(clock.now()), last_(start_) {}
 
-FrameLoop::FrameLoop(FakeClock& clock) : FrameLoop(static_cast<Clock&>(clock)) { fake_ = &clock; }
+FrameLoop::FrameLoop(FakeClock& clock) : FrameLoop(static_cast<Clock&>(clock)) {
+    fake_ = &clock;
+}
 
 Subscription FrameLoop::on(FramePhase phase, std::function<void(const Time&)> handler) {
     return phases_[static_cast<int>(phase)].subscribe(std::move(handler));

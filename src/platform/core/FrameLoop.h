@@ -27,7 +27,7 @@ namespace platform {
 enum class FramePhase { Input, Update, Timers, Tweens, Main, Draw, EndFrame };
 
 class FrameLoop {
-public:
+  public:
     explicit FrameLoop(Clock& clock);
     // A loop driven by a fake clock; enables `advance`.
     explicit FrameLoop(FakeClock& clock);
@@ -51,7 +51,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     MainQueue& mainQueue() { return mainQueue_; }
 
-private:
+  private:
     static constexpr int kPhases = 7;
     Clock& clock_;
     FakeClock* fake_ = nullptr;

@@ -26,17 +26,24 @@ LogState& state() {
 
 const char* levelName(Log::Level level) {
     switch (level) {
-        case Log::Level::Info: return "info";
-        case Log::Level::Warning: return "warning";
-        case Log::Level::Error: return "error";
+        case Log::Level::Info:
+            return "info";
+        case Log::Level::Warning:
+            return "warning";
+        case Log::Level::Error:
+            return "error";
     }
     return "info";
 }
 
 }  // namespace
 
-void Log::setEnabled(bool enabled) { state().enabled.store(enabled); }
-bool Log::enabled() { return state().enabled.load(std::memory_order_relaxed); }
+void Log::setEnabled(bool enabled) {
+    state().enabled.store(enabled);
+}
+bool Log::enabled() {
+    return state().enabled.load(std::memory_order_relaxed);
+}
 
 void Log::setSink(Sink sink) {
     std::lock_guard lock(state().mutex);

@@ -18,7 +18,7 @@
 namespace platform {
 
 class Log {
-public:
+  public:
     enum class Level { Info, Warning, Error };
     using Sink = std::function<void(Level, std::string_view)>;
 
@@ -40,7 +40,8 @@ public:
     // A copy of `value` with the value of every secret key, at any depth,
     // replaced by "***".
     static nlohmann::ordered_json redacted(const nlohmann::ordered_json& value);
-    static std::map<std::string, std::string> redacted(const std::map<std::string, std::string>& form);
+    static std::map<std::string, std::string> redacted(
+        const std::map<std::string, std::string>& form);
 };
 
 }  // namespace platform

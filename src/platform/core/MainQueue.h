@@ -14,7 +14,7 @@
 namespace platform {
 
 class MainQueue {
-public:
+  public:
     using Work = std::function<void()>;
 
     // Thread-safe.
@@ -24,7 +24,7 @@ public:
     // Thread-safe; a snapshot.
     bool empty() const { return !hasWork_.load(std::memory_order_acquire); }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Work> pending_;
     std::vector<Work> running_;

@@ -116,9 +116,8 @@ void Scheduler::run(const Time& time) {
         }
     }
     if (ready.empty()) return;
-    std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
-        return Timer::State::later(b, a);
-    });
+    std::sort(ready.begin(), ready.end(),
+              [](const auto& a, const auto& b) { return Timer::State::later(b, a); });
 
     for (std::size_t i = 0; i < ready.size(); ++i) {
         const Timer::State::Due due = ready[i];

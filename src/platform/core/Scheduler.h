@@ -26,7 +26,7 @@ enum class TimeKind { Game, Real };
 class Scheduler;
 
 class [[nodiscard]] Timer {
-public:
+  public:
     Timer() = default;
     Timer(Timer&& other) noexcept;
     Timer& operator=(Timer&& other) noexcept;
@@ -38,7 +38,7 @@ public:
     // True while the timer may still run (a repeating timer stays pending).
     bool pending() const;
 
-private:
+  private:
     friend class Scheduler;
     struct State;
     Timer(std::weak_ptr<State> state, std::uint64_t id) : state_(std::move(state)), id_(id) {}
@@ -47,7 +47,7 @@ private:
 };
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void()>;
 
     Scheduler();
@@ -67,7 +67,7 @@ public:
 
     std::size_t pendingCount() const;
 
-private:
+  private:
     friend class Timer;
     std::shared_ptr<Timer::State> state_;
 };
@@ -76,7 +76,7 @@ private:
 // cancelled when the group is cleared or destroyed.
 template <class Handle>
 class HandleGroup {
-public:
+  public:
     void add(Handle handle) {
         std::erase_if(handles_, [](const Handle& h) { return !h.pending(); });
         handles_.push_back(std::move(handle));
@@ -84,7 +84,7 @@ public:
     void clear() { handles_.clear(); }
     std::size_t size() const { return handles_.size(); }
 
-private:
+  private:
     std::vector<Handle> handles_;
 };
 

@@ -26,10 +26,10 @@
 namespace platform {
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
-        bool running = true;    // between a resume and the next suspension
-        bool abandoned = false; // the handle went away while it was running
+        bool running = true;     // between a resume and the next suspension
+        bool abandoned = false;  // the handle went away while it was running
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -77,7 +77,7 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     bool pending() const { return !done(); }
 
-private:
+  private:
     explicit Sequence(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -87,7 +87,7 @@ using SequenceGroup = HandleGroup<Sequence>;
 // `co_await wait(scheduler, d)` inside a Sequence: resumes `d` later in game
 // (or real) time. Cancelling the sequence while it waits cancels the timer.
 class WaitAwaiter {
-public:
+  public:
     WaitAwaiter(Scheduler& scheduler, Seconds delay, TimeKind kind)
         : scheduler_(&scheduler), delay_(delay), kind_(kind) {}
     bool await_ready() const noexcept { return false; }
@@ -97,11 +97,12 @@ public:
             h.destroy();
             return;
         }
-        timer_ = scheduler_->after(delay_, [h] { resumeOrFree(h); }, kind_);
+        timer_ = scheduler_->after(
+            delay_, [h] { resumeOrFree(h); }, kind_);
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     static void resumeOrFree(Sequence::Handle h) {
         h.promise().running = true;
         h.resume();

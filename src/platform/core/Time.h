@@ -15,21 +15,21 @@ namespace platform {
 using Seconds = std::chrono::duration<double>;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Monotonic real time since an arbitrary origin.
     virtual Seconds now() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     Seconds now() const override;
 };
 
 // A clock that moves only when told. `frameLength` is the step that
 // FrameLoop::advance uses for each simulated frame.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(Seconds frameLength = Seconds(1.0 / 60.0)) : frameLength_(frameLength) {}
 
     Seconds now() const override { return now_; }
@@ -37,7 +37,7 @@ public:
     Seconds frameLength() const { return frameLength_; }
     void setFrameLength(Seconds length) { frameLength_ = length; }
 
-private:
+  private:
     Seconds now_{0};
     Seconds frameLength_;
 };

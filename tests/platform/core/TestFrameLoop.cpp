@@ -22,8 +22,8 @@ TEST(FrameLoop, PhasesRunInOrderEachFrame) {
     auto timer = loop.scheduler().after(0s, [&] { order.push_back("timer"); });
     loop.mainQueue().post([&] { order.push_back("main"); });
     loop.advanceFrames(1);
-    EXPECT_EQ(order, (std::vector<std::string>{"input", "update", "timer", "tweens", "main",
-                                               "draw", "end"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "update", "timer", "tweens", "main", "draw",
+                                               "end"}));
 }
 
 TEST(FrameLoop, AdvanceStepsWholeFrames) {

@@ -38,9 +38,8 @@ TEST(Log, RedactsSecretValuesAtAnyDepth) {
         R"({"USERNAME":"a","PASSWORD":"p","user":{"token":"t","name":"n"},)"
         R"("list":[{"accessToken":"x","password":"y"}],"Token":"kept"})");
     auto out = Log::redacted(in);
-    EXPECT_EQ(out.dump(),
-              R"({"USERNAME":"a","PASSWORD":"***","user":{"token":"***","name":"n"},)"
-              R"("list":[{"accessToken":"***","password":"***"}],"Token":"kept"})");
+    EXPECT_EQ(out.dump(), R"({"USERNAME":"a","PASSWORD":"***","user":{"token":"***","name":"n"},)"
+                          R"("list":[{"accessToken":"***","password":"***"}],"Token":"kept"})");
 }
 
 TEST(Log, RedactsForms) {

@@ -52,7 +52,9 @@ TEST_F(SchedulerTest, CancelledAndDestroyedTimersNeverRun) {
     int calls = 0;
     auto cancelled = scheduler.after(0.1s, [&] { ++calls; });
     cancelled.cancel();
-    { auto dropped = scheduler.after(0.1s, [&] { ++calls; }); }
+    {
+        auto dropped = scheduler.after(0.1s, [&] { ++calls; });
+    }
     loop.advance(1s);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
@@ -94,8 +96,10 @@ TEST_F(SchedulerTest, ZeroDelayScheduledByACallbackRunsNextFrame) {
 
 TEST_F(SchedulerTest, GameTimeFollowsTimeScaleRealTimeDoesNot) {
     int game = 0, real = 0;
-    auto g = scheduler.after(1s, [&] { ++game; }, TimeKind::Game);
-    auto r = scheduler.after(1s, [&] { ++real; }, TimeKind::Real);
+    auto g = scheduler.after(
+        1s, [&] { ++game; }, TimeKind::Game);
+    auto r = scheduler.after(
+        1s, [&] { ++real; }, TimeKind::Real);
     loop.setTimeScale(0.5);
     loop.advance(1s);
     EXPECT_EQ(real, 1);
