@@ -496,20 +496,28 @@ void SelectionColor::playWithFriendPlayButtonClick() {
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
 }
 
-void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
-    LobbyView* l = lobby();
-    if (!l) return;
+// The common part of the private-table answers: reads the reply, stores the
+// table code (cleared on a refusal, which shows the server's message) and
+// tells whether the table was granted.
+bool SelectionColor::acceptPrivateAnswer(LobbyView& lobbyView, const VNT::VNObject& param) {
     if (LoaderView::instance) LoaderView::instance->hide();
     responce = readParam<model::Responce>(param);
-    LocalStore& store = l->context().store;
+    LocalStore& store = lobbyView.context().store;
     if (!responce.status) {
         store.set(PKeys::CODE, "");
         showMessage(responce.message.value_or(""));
-        return;
+        return false;
     }
-    const std::string code = param.GetUtfString("CODE");
-    store.set(PKeys::CODE, code);
-    if (!l->hooks().showPrivateTableForCreatRoom()) showMessage("Private table code: " + code);
+    store.set(PKeys::CODE, param.GetUtfString("CODE"));
+    return true;
+}
+
+void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
+    LobbyView* l = lobby();
+    if (!l || !acceptPrivateAnswer(*l, param)) return;
+    if (!l->hooks().showPrivateTableForCreatRoom()) {
+        showMessage("Private table code: " + param.GetUtfString("CODE"));
+    }
     node().setActive(false);
 }
 
@@ -526,16 +534,7 @@ void SelectionColor::privateJoinRoomClick() {
 
 void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
-    if (!l) return;
-    if (LoaderView::instance) LoaderView::instance->hide();
-    responce = readParam<model::Responce>(param);
-    LocalStore& store = l->context().store;
-    if (!responce.status) {
-        store.set(PKeys::CODE, "");
-        showMessage(responce.message.value_or(""));
-        return;
-    }
-    store.set(PKeys::CODE, param.GetUtfString("CODE"));
+    if (!l || !acceptPrivateAnswer(*l, param)) return;
     // The lobby has answered first (and shows the code while the
     // private-table panel is absent).
     l->hooks().showPrivateTableForJoinRoom();

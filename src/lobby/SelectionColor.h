@@ -115,6 +115,7 @@ class SelectionColor : public platform::ui::Component {
     void OnRoomJoined(const VNT::VNObject& param);
     void PrivateCreateResponseEvent(const VNT::VNObject& param);
     void PrivateJoinResponseEvent(const VNT::VNObject& param);
+    bool acceptPrivateAnswer(LobbyView& lobbyView, const VNT::VNObject& param);
 
     bool started_ = false;
     bool closing_ = false;
