@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "account/Shell.h"
-#include "app/CatalogueSprites.h"
 #include "app/FrameStats.h"
 #include "app/LobbyWiring.h"
 #include "app/LocalBackend.h"
@@ -21,6 +20,7 @@
 #include "platform/media/audio/SdlMixerAudio.h"
 #include "platform/media/audio/Vibrator.h"
 #include "platform/render/AudioDevice.h"
+#include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
@@ -138,7 +138,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     if (!catalogue) std::cerr << "content: " << catalogue.error() << '\n';
     std::unique_ptr<render::SpriteSource> sprites;
     if (catalogue) {
-        sprites = std::make_unique<CatalogueSprites>(*catalogue);
+        sprites = std::make_unique<render::CatalogueSprites>(*catalogue);
     } else {
         sprites = std::make_unique<render::FolderSpriteSource>(contentFolder.string());
     }

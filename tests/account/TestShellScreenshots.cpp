@@ -26,6 +26,7 @@
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/media/audio/SilentAudio.h"
+#include "platform/render/CatalogueSprites.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/SpriteSource.h"
@@ -45,19 +46,6 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class ContentSprites final : public platform::render::SpriteSource {
-  public:
-    explicit ContentSprites(const platform::content::ContentCatalogue& content)
-        : content_(content) {}
-    std::string pathFor(std::string_view key) const override {
-        auto file = content_.locate(key);
-        return file ? file->string() : std::string();
-    }
-
-  private:
-    const platform::content::ContentCatalogue& content_;
-};
-
 struct NoRequests final : BoardRequests {
     bool connected() const override { return true; }
     void playerUpdateRequest(const std::string&) override {}
@@ -75,7 +63,7 @@ class ShellScreenshots : public ::testing::Test {
         ASSERT_TRUE(opened) << opened.error();
         catalogue.emplace(std::move(opened).value());
         content.emplace(RemoteContentController::Services{loop, *catalogue, nullptr, &scenes});
-        sprites = std::make_unique<ContentSprites>(*content);
+        sprites = std::make_unique<platform::render::CatalogueSprites>(*content);
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         textures = std::make_unique<platform::render::TextureCache>(renderer, sprites.get());
@@ -135,7 +123,7 @@ class ShellScreenshots : public ::testing::Test {
     platform::media::NoVibrator vibrator;
     std::optional<Shell> shell;
     App app;
-    std::unique_ptr<ContentSprites> sprites;
+    std::unique_ptr<platform::render::CatalogueSprites> sprites;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<platform::render::TextureCache> textures;

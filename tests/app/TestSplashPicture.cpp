@@ -9,10 +9,10 @@
 #include <SDL2/SDL_image.h>
 
 #include "account/Shell.h"
-#include "app/CatalogueSprites.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/media/audio/SilentAudio.h"
+#include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
@@ -44,7 +44,7 @@ TEST(SplashPicture, TheFirstSceneIsDrawnWithItsPictures) {
     options.height = 960;
     auto window = render::Window::open(options);
     ASSERT_TRUE(window) << window.error();
-    app::CatalogueSprites sprites(*catalogue);
+    platform::render::CatalogueSprites sprites(*catalogue);
     render::FrontEnd frontEnd(loop, stage, **window, &sprites, render::FontFiles::system());
 
     loop.advance(Seconds(0.75));  // the progress bar half way

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/CatalogueSprites.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Carousel.h"
@@ -161,7 +161,7 @@ TEST(WidgetGallery, EveryWidgetKindIsDrawn) {
     options.height = 960;
     auto window = render::Window::open(options);
     ASSERT_TRUE(window) << window.error();
-    app::CatalogueSprites sprites(*catalogue);
+    platform::render::CatalogueSprites sprites(*catalogue);
     render::FrontEnd frontEnd(loop, stage, **window, &sprites, render::FontFiles::system());
 
     loop.tick();

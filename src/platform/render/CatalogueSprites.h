@@ -6,9 +6,9 @@
 #include "platform/content/ContentCatalogue.h"
 #include "platform/render/SpriteSource.h"
 
-namespace app {
+namespace platform::render {
 
-class CatalogueSprites final : public platform::render::SpriteSource {
+class CatalogueSprites final : public SpriteSource {
   public:
     explicit CatalogueSprites(const platform::content::ContentCatalogue& catalogue)
         : catalogue_(catalogue) {}
@@ -22,4 +22,4 @@ class CatalogueSprites final : public platform::render::SpriteSource {
     const platform::content::ContentCatalogue& catalogue_;
 };
 
-}  // namespace app
+}  // namespace platform::render
