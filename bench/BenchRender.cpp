@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "app/CatalogueSprites.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -27,7 +27,7 @@ struct Screen {
     ui::Stage stage{loop};
     Result<content::BuiltInCatalogue> catalogue =
         content::BuiltInCatalogue::open(content::builtInContentFolder());
-    std::unique_ptr<app::CatalogueSprites> sprites;
+    std::unique_ptr<platform::render::CatalogueSprites> sprites;
     std::unique_ptr<render::Window> window;
     std::unique_ptr<render::FrontEnd> frontEnd;
     ui::Label* changing = nullptr;
@@ -37,7 +37,7 @@ struct Screen {
             state.SkipWithError(catalogue.error().c_str());
             return false;
         }
-        sprites = std::make_unique<app::CatalogueSprites>(*catalogue);
+        sprites = std::make_unique<platform::render::CatalogueSprites>(*catalogue);
         render::WindowOptions options;
         options.display = render::Display::Headless;
         options.width = width;
