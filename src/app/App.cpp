@@ -4,18 +4,13 @@
 #include <iostream>
 #include <memory>
 
-#include "account/Shell.h"
+#include "app/AppRuntime.h"
 #include "app/FrameStats.h"
-#include "app/LobbyWiring.h"
 #include "app/LocalBackend.h"
 #include "app/Settings.h"
-#include "app/WebServices.h"
-#include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
-#include "platform/device/DeviceInfo.h"
-#include "platform/device/DeviceState.h"
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SdlMixerAudio.h"
 #include "platform/media/audio/Vibrator.h"
@@ -23,13 +18,7 @@
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/render/Window.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/store/CredentialStore.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/Preferences.h"
-#include "platform/ui/Stage.h"
-#include "session/LocalStore.h"
-#include "session/ServerManager.h"
 
 namespace app {
 
@@ -52,36 +41,9 @@ Settings readSettings(const AppOptions& options, const DataFolder& data) {
     return load.settings;
 }
 
-LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
-    LudoGame::ServerManager::Settings out;
-    out.isLocal = s.isLocal;
-    out.apiBaseUrl = s.apiBaseUrl;
-    out.host = s.host;
-    out.apiBaseUrlLocal = s.apiBaseUrlLocal;
-    out.hostLocal = s.hostLocal;
-    out.tcpPort = s.tcpPort;
-    out.wsPort = s.wsPort;
-    out.wssPort = s.wssPort;
-    out.cashGame = s.cashGame;
-    out.isGZip = s.isGZip;
-    out.isEncrypt = s.isEncrypt;
-    out.encryptKey = s.encryptKey;
-    out.secretKey = s.secretKey;
-    return out;
-}
-
 render::AudioMode audioMode(const AppOptions& options) {
     if (options.mute) return render::AudioMode::Silent;
     return options.headless ? render::AudioMode::Dummy : render::AudioMode::Open;
-}
-
-// Takes every screen down, with its teardown, while the tween engine, the
-// sound manager and the session they use still exist: the stage outlives
-// them and would otherwise run that teardown after they are gone.
-void closeScreens(FrameLoop& loop, ui::Stage& stage) {
-    ui::Node& root = stage.root();
-    for (std::size_t i = 0; i < root.childCount(); ++i) root.child(i)->destroy();
-    loop.tick();
 }
 
 }  // namespace
@@ -143,49 +105,22 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         sprites = std::make_unique<render::FolderSpriteSource>(contentFolder.string());
     }
 
-    // --- stores ---
-    const std::unique_ptr<Preferences> preferences = Preferences::open(data->preferencesFile());
-    FileCredentialStore credentials(data->credentialsFolder());
-    LudoGame::LocalStore store(*preferences, credentials);
-
-    // --- the frame loop and what lives for the whole run ---
+    // --- everything else the app runs on, drawn by the front end ---
     SystemClock clock;
     FrameLoop loop(clock);
-    ui::Stage stage(loop);
-    anim::TweenEngine tweens(loop, stage);
-    scene::SceneManager scenes(loop, stage);
-    render::FrontEnd frontEnd(loop, stage, **window, sprites.get(), render::FontFiles::system());
+    device::RouteReachability reachability(clock);
+    AppRuntime runtime({loop, *data, *audio, vibrator, reachability, contentFolder}, settings);
+    for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
+    render::FrontEnd frontEnd(loop, runtime.stage(), **window, sprites.get(),
+                              render::FontFiles::system());
     const Subscription statsSub = frontEnd.frameDrawn.subscribe(
         [&](const render::DrawnFrame& f) { stats.frameDrawn(f.work); });
-
-    const Result<std::filesystem::path> imageFolder = data->folder("image");
-    WebServices web({loop, *preferences, store, imageFolder.valueOr(data->root() / "image")},
-                    settings);
-    // Billing has no service yet; the splash skips that step.
-    LudoGame::Shell shell({stage, scenes, store, *audio, vibrator, web.startUp()});
-    if (Status built = shell.build(); !built) std::cerr << "shell: " << built.error() << '\n';
-    if (ui::Node* reporter = shell.reporter()) reporter->setActive(settings.logViewer);
-
-    device::RouteReachability reachability(clock);
-    device::DeviceState device;
     const Subscription lowMemorySub =
-        frontEnd.lowMemory.subscribe([&] { device.lowMemory.raise(); });
-    LudoGame::ServerManager session({loop, scenes, store, reachability, device},
-                                    sessionSettings(settings), shell.reporter());
-    web.attach(session);
-    frontEnd.keepScreenAwake(device.sleepTimeout() == device::SleepTimeout::Never);
+        frontEnd.lowMemory.subscribe([&] { runtime.device().lowMemory.raise(); });
+    frontEnd.keepScreenAwake(runtime.device().sleepTimeout() == device::SleepTimeout::Never);
 
-    // --- the lobby and the boards it opens ---
-    LobbyWiring lobbyWiring({loop, stage, tweens, scenes, store, LudoGame::defaultLayoutFolder(),
-                             contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
-                             device::desktopDeviceFacts(LUDO_APP_VERSION).deviceUniqueIdentifier,
-                             &web.rest(), &web.gameUtil()});
-    if (Status wired = lobbyWiring.registerScenes(); !wired) {
-        std::cerr << "lobby: " << wired.error() << '\n';
-    }
-
-    if (Status loaded = scenes.load("SplashScreen"); !loaded) {
-        std::cerr << "ludo-tavolin: " << loaded.error() << '\n';
+    if (Status started = runtime.start(); !started) {
+        std::cerr << "ludo-tavolin: " << started.error() << '\n';
         return 1;
     }
 
@@ -219,7 +154,6 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         frontEnd.waitForNextFrame();
     }
     if (options.stats) std::cout << stats.report() << std::flush;
-    closeScreens(loop, stage);
     return exitCode;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The app's run: reads the settings, opens the window and the sound, makes
-// the long-lived objects (frame loop on the system clock, UI stage, tweens,
-// scene manager, content catalogue, front end), loads the first scene and
-// runs frames until the window closes. Returns the process exit code.
-// Main thread only.
+// The app's run: reads the settings, starts the embedded backend unless the
+// settings name another, opens the window and the sound, makes the
+// `AppRuntime` over a frame loop on the system clock with the front end that
+// draws it, loads the first scene and runs frames until the window closes.
+// Returns the process exit code. Main thread only.
 
 #include <chrono>
 

@@ -1,0 +1,86 @@
+#pragma once
+// The app's long-lived objects apart from the window, the drawing and the
+// sound device: the stores in the data folder, the UI stage with its tweens
+// and scenes, the web services, the shell (dialogs, sounds, the splash), the
+// session manager and the lobby with the boards it opens. `runApp` makes one
+// over a frame loop on the system clock and draws its stage; the end-to-end
+// tests make one over a fake clock and drive its screens the way a player
+// does. The frame loop, the data folder and the services passed in must
+// outlive it. Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/Shell.h"
+#include "app/LobbyWiring.h"
+#include "app/Settings.h"
+#include "app/WebServices.h"
+#include "platform/anim/TweenEngine.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Result.h"
+#include "platform/device/DeviceState.h"
+#include "platform/device/Reachability.h"
+#include "platform/media/audio/AudioOutput.h"
+#include "platform/media/audio/Vibrator.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/DataFolder.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Stage.h"
+#include "session/LocalStore.h"
+#include "session/ServerManager.h"
+
+namespace app {
+
+class AppRuntime {
+  public:
+    struct Services {
+        platform::FrameLoop& loop;
+        const platform::DataFolder& data;
+        platform::media::AudioOutput& audio;
+        platform::media::Vibrator& vibrator;
+        platform::device::Reachability& reachability;
+        std::filesystem::path contentFolder;  // the built-in content (board geometry)
+    };
+
+    // `settings` already point at the backend the app talks to.
+    AppRuntime(Services services, const Settings& settings);
+    // Takes the screens down first, while what their teardown uses exists.
+    ~AppRuntime();
+    AppRuntime(const AppRuntime&) = delete;
+    AppRuntime& operator=(const AppRuntime&) = delete;
+
+    // What could not be built (a dialog layout, the board geometry): the
+    // app runs without it. Empty when all is well.
+    const std::vector<std::string>& problems() const { return problems_; }
+
+    // Opens the splash screen, which leads on to the lobby.
+    platform::Status start();
+
+    platform::FrameLoop& loop() { return services_.loop; }
+    platform::ui::Stage& stage() { return stage_; }
+    platform::scene::SceneManager& scenes() { return scenes_; }
+    LudoGame::LocalStore& store() { return store_; }
+    WebServices& web() { return web_; }
+    LudoGame::ServerManager& session() { return session_; }
+    platform::device::DeviceState& device() { return device_; }
+
+  private:
+    Services services_;
+    std::vector<std::string> problems_;
+    std::unique_ptr<platform::Preferences> preferences_;
+    platform::FileCredentialStore credentials_;
+    LudoGame::LocalStore store_;
+    platform::ui::Stage stage_;
+    platform::anim::TweenEngine tweens_;
+    platform::scene::SceneManager scenes_;
+    WebServices web_;
+    LudoGame::Shell shell_;
+    platform::device::DeviceState device_;
+    LudoGame::ServerManager session_;
+    LobbyWiring lobbyWiring_;
+};
+
+}  // namespace app
