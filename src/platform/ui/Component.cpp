@@ -29,6 +29,7 @@ void Component::refreshLive() {
     const bool want = enabled_ && !finished_ && node_->activeInHierarchy();
     if (want == live_) return;
     live_ = want;
+    if (!started_) stage().refreshWaiting(*this);
     if (want) {
         onEnable();
     } else {

@@ -15,8 +15,20 @@
 // A component marked for destruction (or on a node marked so) gets no more
 // update(). Components added during an Update phase start on the next one.
 // A component never outlives its node. Main thread only.
+//
+// Only components whose type overrides update() are visited every frame;
+// the others leave the stage's update list once started. `overridesUpdate<T>`
+// decides this when `Node::addComponent<T>` creates the component, from the
+// declaration of `update` that T's own code sees: Component's own means no
+// override. Whatever it cannot look at (a final type, an update made private,
+// an overloaded or ambiguous name) counts as an override, so a wrong answer
+// only costs a visit per frame and never loses an update. The one way to hide
+// an override from it is to bring the base's back with `using
+// Component::update;` in a type whose base overrides update: do not.
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "platform/core/Time.h"
 
@@ -64,12 +76,40 @@ class Component {
 
     Node* node_ = nullptr;
     std::shared_ptr<char> life_ = std::make_shared<char>();
-    std::size_t slot_ = 0;  // index in the stage's update list
+    std::uint64_t order_ = 0;  // when it was added; the stage's update order
+    bool everyFrame_ = true;   // its type overrides update()
+    bool registered_ = false;  // counted by the stage
+    bool listed_ = false;      // in the stage's update list
     bool enabled_ = true;
     bool live_ = false;
     bool started_ = false;
     bool dying_ = false;
     bool finished_ = false;
 };
+
+namespace detail {
+
+// Looks `update` up as a type derived from T does, which may name a protected
+// override. `inherited` is true only when the lookup finds Component's own.
+template <class T>
+struct UpdateProbe : T {
+    static constexpr bool inherited = requires {
+        requires std::is_same_v<decltype(&UpdateProbe::update),
+                                void (Component::*)(const platform::Time&)>;
+    };
+};
+
+}  // namespace detail
+
+// Whether components of type T need update() every frame (see above).
+template <class T>
+constexpr bool overridesUpdate() {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_final_v<T>) {
+        return true;  // no type can derive from it to look
+    } else {
+        return !detail::UpdateProbe<T>::inherited;
+    }
+}
 
 }  // namespace platform::ui

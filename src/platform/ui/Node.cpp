@@ -147,10 +147,11 @@ void Node::refreshDying(bool parentDying) {
     for (auto& child : children_) child->refreshDying(dying_);
 }
 
-void Node::attach(std::unique_ptr<Component> component) {
+void Node::attach(std::unique_ptr<Component> component, Updates updates) {
     Component& c = *component;
     c.node_ = this;
     c.dying_ = dying_;
+    c.everyFrame_ = updates == Updates::EveryFrame;
     components_.push_back(std::move(component));
     stage_->registerComponent(c);
     c.awake();

@@ -105,12 +105,14 @@ class Node {
 
     // --- components ---
     // Creates T(args...), calls its awake() and, when the node is active,
-    // its onEnable(). start() and update() follow in the next Update phase.
+    // its onEnable(). start() and update() follow in the next Update phase;
+    // update() only when T overrides it (`overridesUpdate<T>`).
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(std::move(component));
+        attach(std::move(component),
+               overridesUpdate<T>() ? Updates::EveryFrame : Updates::StartOnly);
         return ref;
     }
     // The first component of type T (or derived), nullptr if none.
@@ -185,7 +187,8 @@ class Node {
   private:
     friend class Stage;
 
-    void attach(std::unique_ptr<Component> component);
+    enum class Updates { StartOnly, EveryFrame };
+    void attach(std::unique_ptr<Component> component, Updates updates);
     void refreshActive(bool parentActive);
     void refreshDying(bool parentDying);
     std::unique_ptr<Node> detach();

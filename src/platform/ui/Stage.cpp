@@ -23,21 +23,35 @@ Stage::~Stage() {
     root_.reset();
 }
 
-std::size_t Stage::componentCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(components_.begin(), components_.end(), [](auto* c) { return c; }));
-}
-
 void Stage::registerComponent(Component& component) {
-    component.slot_ = components_.size();
-    components_.push_back(&component);
+    component.order_ = nextOrder_++;
+    component.registered_ = true;
+    ++componentCount_;
 }
 
 void Stage::unregisterComponent(Component& component) {
-    if (component.slot_ < components_.size() && components_[component.slot_] == &component) {
-        components_[component.slot_] = nullptr;
-        holes_ = true;
+    if (!component.registered_) return;
+    component.registered_ = false;
+    --componentCount_;
+    if (!component.listed_) return;
+    component.listed_ = false;
+    auto it = listedAt(component.order_);
+    if (it != updates_.end() && it->component == &component) it->component = nullptr;
+    prune_ = true;
+}
+
+// A component waiting for its start joins the list in its place by order;
+// one hidden again before its start is dropped at the end of the frame
+// unless it is shown again by then.
+void Stage::refreshWaiting(Component& component) {
+    if (!component.live_) {
+        if (component.listed_) prune_ = true;
+        return;
     }
+    if (component.listed_ || !component.registered_) return;
+    auto it = listedAt(component.order_);
+    updates_.insert(it, Listed{component.order_, &component});
+    component.listed_ = true;
 }
 
 void Stage::queueDestroy(Node& node) {
@@ -48,21 +62,44 @@ void Stage::queueDestroy(Component& component) {
     doomedComponents_.emplace_back(component);
 }
 
-// Indexes rather than iterators: callbacks may add components (appended,
-// first seen next frame) but nothing is freed before the end of the frame.
+// Only components added before the phase began take part in it. Callbacks
+// may add components (ordered last, so first seen next frame) and show ones
+// waiting for their start, which join the list in their place by order: the
+// walk goes on after the order it was at, so every entry is visited at most
+// once, and one joining behind the walk waits for the next frame. Nothing
+// leaves the list before the end of the frame.
 void Stage::runUpdate(const Time& time) {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+    const std::uint64_t limit = nextOrder_;
+    for (std::size_t i = 0; i < updates_.size() && updates_[i].order < limit;) {
+        const std::uint64_t order = updates_[i].order;
+        Component* c = updates_[i].component;
         if (c && c->live_ && !c->started_ && !c->destroying()) {
             c->started_ = true;
+            if (!c->everyFrame_) prune_ = true;
             c->start();
         }
+        i = nextListed(i, order);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->destroying()) c->update(time);
+    for (std::size_t i = 0; i < updates_.size() && updates_[i].order < limit;) {
+        const std::uint64_t order = updates_[i].order;
+        Component* c = updates_[i].component;
+        if (c && c->live_ && c->started_ && c->everyFrame_ && !c->destroying()) c->update(time);
+        i = nextListed(i, order);
     }
+}
+
+// The first entry of `order` or later.
+std::vector<Stage::Listed>::iterator Stage::listedAt(std::uint64_t order) {
+    return std::lower_bound(
+        updates_.begin(), updates_.end(), order,
+        [](const Listed& entry, std::uint64_t value) { return entry.order < value; });
+}
+
+// The entry after the one of `order`, which was at `index` before the last
+// callback (an entry joining in front of it moves it on).
+std::size_t Stage::nextListed(std::size_t index, std::uint64_t order) {
+    if (index < updates_.size() && updates_[index].order == order) return index + 1;
+    return static_cast<std::size_t>(listedAt(order + 1) - updates_.begin());
 }
 
 void Stage::runEndFrame() {
@@ -87,11 +124,24 @@ void Stage::runEndFrame() {
     }
     doomedNodes_.clear();
     doomedComponents_.clear();
-    if (holes_) {
-        std::erase(components_, nullptr);
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
-        holes_ = false;
+    if (prune_) pruneUpdates();
+}
+
+// Keeps the started components that update every frame and the ones still
+// waiting for their start while live; the list keeps its order.
+void Stage::pruneUpdates() {
+    std::size_t kept = 0;
+    for (const Listed& entry : updates_) {
+        Component* c = entry.component;
+        if (!c) continue;
+        if (c->started_ ? c->everyFrame_ : c->live_) {
+            updates_[kept++] = entry;
+        } else {
+            c->listed_ = false;
+        }
     }
+    updates_.erase(updates_.begin() + static_cast<std::ptrdiff_t>(kept), updates_.end());
+    prune_ = false;
 }
 
 // Children first, so that a component's onDestroy still sees its parent whole.

@@ -3,9 +3,17 @@
 // lifecycle in the frame loop, routes pointer and text input, and gives
 // components the services they share.
 //
-// Phases: components start and update in FramePhase::Update (in the order
-// they were added); destroyed nodes and components are torn down and freed
-// in FramePhase::EndFrame. An idle frame allocates nothing.
+// Phases: components start and update in FramePhase::Update, in the order
+// they were added (moving nodes in the tree does not change it); destroyed
+// nodes and components are torn down and freed in FramePhase::EndFrame. An
+// idle frame allocates nothing.
+//
+// The Update phase walks an update list, not the tree: the components that
+// are enabled and active but not started yet, and the started ones whose
+// type overrides update() (see Component.h). A component that only needs
+// start() leaves the list at the end of the frame that started it, and one
+// hidden or disabled before its start leaves it until it is shown again, so
+// an idle frame costs a visit per component with per-frame work only.
 //
 // Input (called by the renderer, or by tests): `pointerDown`/`pointerUp` at a
 // canvas point reach the topmost active interactable widget under it, a
@@ -17,6 +25,7 @@
 // attached (platform/anim attaches itself), and the click-sound hook. The
 // Stage is not a renderer and not a scene manager. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -81,25 +90,40 @@ class Stage {
     // interactable or none is found.
     Selectable* hitTest(Vec2 point) const;
 
-    // Number of live components (the update list).
-    std::size_t componentCount() const;
+    // Number of components on this stage's nodes (a destroyed one counts
+    // until the end of its frame).
+    std::size_t componentCount() const { return componentCount_; }
 
   private:
     friend class Node;
     friend class Component;
 
+    // One component of the update list, with the order it was added in (kept
+    // when the component leaves, so that the list stays sorted by it).
+    struct Listed {
+        std::uint64_t order;
+        Component* component;  // null once the component is gone
+    };
+
     void registerComponent(Component& component);
     void unregisterComponent(Component& component);
+    // A component not started yet became live or stopped being live.
+    void refreshWaiting(Component& component);
     void queueDestroy(Node& node);
     void queueDestroy(Component& component);
     void runUpdate(const Time& time);
+    std::vector<Listed>::iterator listedAt(std::uint64_t order);
+    std::size_t nextListed(std::size_t index, std::uint64_t order);
     void runEndFrame();
+    void pruneUpdates();
     void teardown(Node& node);
 
     FrameLoop& loop_;
     std::unique_ptr<Node> root_;
-    std::vector<Component*> components_;  // null slots are compacted at end of frame
-    bool holes_ = false;
+    std::vector<Listed> updates_;  // sorted by order; pruned at the end of a frame
+    bool prune_ = false;           // some entry of updates_ may have to go
+    std::uint64_t nextOrder_ = 0;
+    std::size_t componentCount_ = 0;
     std::vector<NodeRef> doomedNodes_;
     std::vector<Ref<Component>> doomedComponents_;
     anim::TweenEngine* tweens_ = nullptr;

@@ -25,12 +25,16 @@ using Log = std::vector<std::string>;
 class Recorder : public platform::ui::Component {
   public:
     Recorder(Log& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    std::function<void()> onStart;   // extra work inside start()
     std::function<void()> onUpdate;  // extra work inside update()
 
   protected:
     void awake() override { note("awake"); }
     void onEnable() override { note("enable"); }
-    void start() override { note("start"); }
+    void start() override {
+        note("start");
+        if (onStart) onStart();
+    }
     void update(const platform::Time&) override {
         note("update");
         if (onUpdate) onUpdate();
