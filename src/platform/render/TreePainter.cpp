@@ -19,8 +19,7 @@ using ui::Rect;
 using ui::Vec2;
 
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
-constexpr Color kFieldText = Color::rgb8(50, 50, 50);
-constexpr Color kFieldPlaceholder = Color::rgb8(50, 50, 50, 128);
+constexpr Color kFieldText = Color::rgb8(50, 50, 50);  // drop-down texts
 constexpr Color kScrollHandle = Color::rgb8(0, 0, 0, 90);
 constexpr Color kListBackground = Color::rgb8(255, 255, 255);
 constexpr Color kListChosen = Color::rgb8(222, 232, 255);
@@ -279,10 +278,10 @@ void TreePainter::drawInputField(const ui::InputField& field, const ui::Node& no
                                  const Context& c) {
     const Rect r = node.localRect();
     std::string_view shown = field.text();
-    Color color = kFieldText;
+    Color color = field.textColor();
     if (shown.empty()) {
         shown = field.placeholder();
-        color = kFieldPlaceholder;
+        color.a *= 0.5f;
     } else if (field.contentType() == ui::InputField::ContentType::Password) {
         appendDots(mask_, shown);
         shown = mask_;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/core/Event.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform::ui {
@@ -27,6 +28,10 @@ class InputField : public Selectable {
     void setReadOnly(bool on) { readOnly_ = on; }
     std::size_t characterLimit() const { return characterLimit_; }
     void setCharacterLimit(std::size_t limit) { characterLimit_ = limit; }
+    // The colour of the typed text; the placeholder is drawn in it at half
+    // its opacity.
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
     ContentType contentType() const { return contentType_; }
     void setContentType(ContentType type) { contentType_ = type; }
     bool focused() const;
@@ -50,6 +55,7 @@ class InputField : public Selectable {
     bool readOnly_ = false;
     std::size_t characterLimit_ = 0;
     ContentType contentType_ = ContentType::Standard;
+    Color textColor_ = Color::rgb8(50, 50, 50);
 };
 
 }  // namespace platform::ui

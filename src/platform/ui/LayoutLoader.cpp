@@ -209,9 +209,10 @@ Status makeGroup(Node& node, const json& spec, const LayoutLoader::Resolver&) {
 Status makeInput(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     LUDO_TRY(checkKeys(spec,
                        {"type", "interactable", "disabledColor", "text", "placeholder", "readOnly",
-                        "characterLimit", "contentType"},
+                        "characterLimit", "contentType", "textColor"},
                        "InputField"));
     std::string text, placeholder;
+    Color textColor = Color::rgb8(50, 50, 50);
     bool readOnly = false;
     float limit = 0;
     InputField::ContentType content = InputField::ContentType::Standard;
@@ -220,6 +221,7 @@ Status makeInput(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     LUDO_TRY(readBool(spec, "readOnly", readOnly));
     LUDO_TRY(readNumber(spec, "characterLimit", limit));
     LUDO_TRY(readEnum(spec, "contentType", {"standard", "password", "number", "email"}, content));
+    LUDO_TRY(readColor(spec, "textColor", textColor));
     if (limit < 0) return Error{"\"characterLimit\" must not be negative"};
     auto& field = node.addComponent<InputField>();
     LUDO_TRY(selectableFields(spec, field));
@@ -228,6 +230,7 @@ Status makeInput(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     field.setReadOnly(readOnly);
     field.setCharacterLimit(static_cast<std::size_t>(limit));
     field.setContentType(content);
+    field.setTextColor(textColor);
     return success();
 }
 

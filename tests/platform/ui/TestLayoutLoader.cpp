@@ -43,6 +43,7 @@ TEST(LayoutLoader, BuildsNodesAndWidgetsFromAFile) {
     EXPECT_EQ(code->placeholder(), "Enter code");
     EXPECT_EQ(code->characterLimit(), 6u);
     EXPECT_EQ(code->contentType(), InputField::ContentType::Number);
+    EXPECT_EQ(code->textColor(), Color::white());
 
     auto* games = find<ScrollView>(panel, "games");
     ASSERT_NE(games, nullptr);
