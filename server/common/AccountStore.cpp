@@ -280,8 +280,8 @@ std::vector<Account> AccountStore::ensureBots(int count) {
         auto account = byUserName(userName);
         if (!account) {
             const std::string name = names[(i - 1) % std::size(names)];
-            account = insert(userName, "", name, "avatar" + std::to_string((i - 1) % 8 + 1), "", "",
-                             "", "", true, false);
+            account = insert(userName, "", name, std::to_string((i - 1) % 8 + 1), "", "", "", "",
+                             true, false);
         }
         if (account) bots.push_back(*account);
     }

@@ -127,6 +127,8 @@ void CongratulationView::show(int n) {
         fill(i, p.name, text);
         if (isWebAddress(p.image)) {
             board_.hooks().loadWebPicture(p.image, playersImage[i]);
+        } else if (auto* util = board_.context().gameUtil) {
+            util->loadProfile(p.image, playersImage[i], {});
         } else {
             playersImage[i]->setSprite("Avtar/" + p.image);
         }

@@ -38,6 +38,9 @@ void GameUtil::Clear(platform::ui::Node* container) {
     for (std::size_t i = 0; i < container->childCount(); ++i) container->child(i)->destroy();
 }
 
+// Asset addresses start with the content root folder.
+constexpr std::string_view kContentRoot = "Content/";
+
 void GameUtil::loadProfile(std::string_view image, platform::ui::Image* target,
                            PictureServices::SpriteCallback callback) {
     if (!pictures_) return;
@@ -45,9 +48,12 @@ void GameUtil::loadProfile(std::string_view image, platform::ui::Image* target,
         image.find("https://") != std::string_view::npos) {
         pictures_->loadImage(image, target, std::move(callback));
     } else if (image == "default-user") {
-        pictures_->loadAsset("Texture/Default/default-user.png", target);
+        pictures_->loadAsset(std::string(kContentRoot).append("Texture/Default/default-user.png"),
+                             target);
     } else {
-        pictures_->loadAsset(std::string("Texture/Avtar/").append(image).append(".png"), target);
+        pictures_->loadAsset(
+            std::string(kContentRoot).append("Texture/Avtar/").append(image).append(".png"),
+            target);
     }
 }
 
