@@ -53,6 +53,7 @@ class WebServices {
     LudoGame::CacheService& cache() { return cache_; }
     LudoGame::GameUtil& gameUtil() { return gameUtil_; }
     LudoGame::RestClient& rest() { return rest_; }
+    platform::io::HttpClient& http() { return http_; }
 
   private:
     LudoGame::App app_;

@@ -1,0 +1,434 @@
+// The whole app, headless, against the whole backend on loopback, driven
+// through its screens as a player does: every step is a pointer press and
+// release at a widget's centre, or typed text. It starts from an empty data
+// folder, opens the lobby, fetches the settings over HTTPS, connects to the
+// game server they name, signs a new user up through the sign-up panel,
+// logs out and in again through the login panel, and plays a two-player
+// classic match against a server bot by pressing the dice and the pins,
+// until the winner or loser screen; then the database's ledger, the profile
+// the app holds and the lobby's header agree on the balance. A second test
+// stops the backend in the middle of a match and starts it again: the app
+// shows the disconnect screen, reconnects on its own and the match goes on
+// from the reconnect notice.
+//
+// The app runs on a fake clock of 1/60 s per frame; the servers run in real
+// time with fast timers. Every wait is bounded in real time. Frames are
+// drawn with the real renderer to build/.../screenshots/online-*.png.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppRuntime.h"
+#include "app/LocalBackend.h"
+#include "board/BoardView.h"
+#include "board/EndScreens.h"
+#include "board/PinView.h"
+#include "board/PlayerView.h"
+#include "lobby/LobbyView.h"
+#include "platform/content/BuiltInCatalogue.h"
+#include "platform/core/FrameLoop.h"
+#include "platform/device/Reachability.h"
+#include "platform/media/audio/SilentAudio.h"
+#include "platform/media/audio/Vibrator.h"
+#include "platform/render/CatalogueSprites.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TreePainter.h"
+#include "platform/store/DataFolder.h"
+#include "platform/ui/Find.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Label.h"
+#include "server/backend/EmbeddedBackend.h"
+#include "server/common/AccountStore.h"
+#include "server/common/Database.h"
+#include "server/common/Ledger.h"
+#include "server/common/SecureRandom.h"
+#include "server/game/ServerFixture.h"
+#include "session/App.h"
+#include "session/ServerManager.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::ui::Node;
+constexpr const char* kSecret = "7771234567";
+constexpr const char* kEmail = "mira@example.com";
+constexpr const char* kPassword = "tiger-42";
+
+// The fast match timers of the game server's own tests.
+struct FastTimers : server::game::test::ServerFixture {
+    using ServerFixture::fastSettings;
+};
+
+// Draws the stage with the real renderer into PNG files.
+class Screenshots {
+  public:
+    Screenshots() {
+        EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
+        EXPECT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
+        auto opened = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
+        EXPECT_TRUE(opened) << opened.error();
+        if (!opened) return;
+        catalogue_.emplace(std::move(opened).value());
+        sprites_ = std::make_unique<platform::render::CatalogueSprites>(*catalogue_);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        textures_ = std::make_unique<platform::render::TextureCache>(renderer_, sprites_.get());
+        texts_ = std::make_unique<platform::render::TextCache>(
+            renderer_, platform::render::FontFiles::system());
+        painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+        folder_ = std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots";
+        std::filesystem::create_directories(folder_);
+    }
+    ~Screenshots() {
+        painter_.reset();
+        texts_.reset();
+        textures_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Screenshots(const Screenshots&) = delete;
+    Screenshots& operator=(const Screenshots&) = delete;
+
+    void save(platform::ui::Stage& stage, const platform::FrameLoop& loop,
+              const std::string& name) {
+        if (!painter_) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        platform::render::DrawList list;
+        painter_->paint(stage, platform::render::Letterbox::fit(kWidth, kHeight), loop.time(),
+                        list);
+        list.submit(renderer_);
+        SDL_RenderFlush(renderer_);
+        const std::filesystem::path file = folder_ / ("online-" + name + ".png");
+        EXPECT_EQ(IMG_SavePNG(surface_, file.c_str()), 0) << SDL_GetError();
+        std::cout << "screenshot: " << file.string() << '\n';
+    }
+
+  private:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+    std::optional<platform::content::BuiltInCatalogue> catalogue_;
+    std::unique_ptr<platform::render::CatalogueSprites> sprites_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<platform::render::TextureCache> textures_;
+    std::unique_ptr<platform::render::TextCache> texts_;
+    std::unique_ptr<platform::render::TreePainter> painter_;
+    std::filesystem::path folder_;
+};
+
+class AppOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("ludo-screen-" + server::randomHex(6));
+        ASSERT_FALSE(std::filesystem::exists(folder));
+        ASSERT_NO_FATAL_FAILURE(startBackend(0, 0));
+        auto opened = platform::DataFolder::open(folder / "app");
+        ASSERT_TRUE(opened) << opened.error();
+        data.emplace(std::move(opened).value());
+        // An external deployment as far as the app knows: the test owns the
+        // backend, to give it fast timers and to stop it.
+        settings.embeddedBackend = false;
+        settings.secretKey = kSecret;
+        app::pointSettingsAt(*backend, settings);
+        runtime = std::make_unique<app::AppRuntime>(
+            app::AppRuntime::Services{loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+            settings);
+        EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
+        const auto started = runtime->start();
+        ASSERT_TRUE(started.ok()) << started.error();
+    }
+    void TearDown() override {
+        runtime.reset();
+        if (backend) backend->stop();
+        backend.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
+        auto s = server::backend::loopbackBackendSettings(folder / "backend", kSecret);
+        s.game = FastTimers::fastSettings("");
+        s.game.port = gamePort;
+        s.web.port = webPort;
+        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
+        const auto started = backend->start();
+        ASSERT_TRUE(started.ok()) << started.error();
+    }
+
+    // Frames until `done` or `limit` of real time; each frame waits up to
+    // 1 ms for the sockets.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto until = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() > until) return false;
+            frame();
+        }
+        return true;
+    }
+    void frame() {
+        loop.advanceFrames(1);
+        runtime->web().http().waitForActivity(std::chrono::milliseconds(1));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    platform::ui::Stage& stage() { return runtime->stage(); }
+    LudoGame::LobbyView* lobby() const { return LudoGame::LobbyView::instance; }
+    LudoGame::BoardView* board() const { return LudoGame::BoardView::instance; }
+
+    // The first node of that name that is shown, searched from `root`.
+    static Node* shown(Node& root, std::string_view name) {
+        if (!root.activeInHierarchy()) return nullptr;
+        if (root.name() == name) return &root;
+        for (std::size_t i = 0; i < root.childCount(); ++i) {
+            if (Node* found = shown(*root.child(i), name)) return found;
+        }
+        return nullptr;
+    }
+    Node* shown(std::string_view name) { return shown(stage().root(), name); }
+    Node* shownIn(std::string_view panel, std::string_view name) {
+        Node* p = shown(panel);
+        return p ? shown(*p, name) : nullptr;
+    }
+    // A mouse click at the node's centre; false when no widget takes it there.
+    bool click(Node* node) {
+        if (!node) return false;
+        const platform::ui::Rect r = node->localRect();
+        const platform::ui::Vec2 centre =
+            node->localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
+        if (!stage().hitTest(centre)) return false;
+        stage().pointerDown(centre);
+        stage().pointerUp(centre);
+        return true;
+    }
+    // Clicks the field and types into it.
+    bool type(Node* field, const std::string& text) {
+        auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
+        if (!input || !click(field)) return false;
+        stage().textInput(text);
+        return input->text() == text;
+    }
+    bool shownScreen(const platform::ui::Component* view) const {
+        return view && view->node().activeInHierarchy();
+    }
+    std::string headerChips() {
+        auto* label = platform::ui::find<platform::ui::Label>(stage().root(), "chips");
+        return label ? label->text() : "<none>";
+    }
+
+    // Lobby → the sign-up panel (through the login panel) → a new account.
+    void signUpThroughThePanel() {
+        ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }))
+            << "the lobby did not open";
+        ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }))
+            << "no game-server connection";
+        shots.save(stage(), loop, "1-lobby");
+        ASSERT_TRUE(click(shown("playClassicButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }))
+            << "a guest's classic game asks for a login";
+        frames(30);  // the pop-up animation
+        ASSERT_TRUE(click(shownIn("LogInPanel", "signUpButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("SignUpPanel", "signUpButton") != nullptr; }));
+        frames(30);
+        ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
+        ASSERT_TRUE(type(shownIn("SignUpPanel", "emailId"), kEmail));
+        ASSERT_TRUE(type(shownIn("SignUpPanel", "password"), kPassword));
+        shots.save(stage(), loop, "2-sign-up");
+        ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+        ASSERT_TRUE(runUntil([&] {
+            const auto& user = LudoGame::App::instance->user();
+            return user && user->userName == kEmail && !shown("SignUpPanel");
+        })) << "the sign-up did not sign the player in";
+    }
+
+    // The header's log-out button, then the login panel with the password.
+    void logOutAndInAgain() {
+        frames(30);
+        ASSERT_TRUE(click(shown("logOutButton"))) << "no log-out button after the sign-up";
+        ASSERT_TRUE(runUntil([&] { return !LudoGame::App::instance->user(); }));
+        ASSERT_TRUE(click(shown("playClassicButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
+        frames(30);
+        ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), kEmail));
+        ASSERT_TRUE(type(shownIn("LogInPanel", "password"), kPassword));
+        ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+        ASSERT_TRUE(runUntil([&] {
+            const auto& user = LudoGame::App::instance->user();
+            return user && user->userName == kEmail && !shown("LogInPanel");
+        })) << "the login did not sign the player in";
+    }
+
+    // Classic, two players, the first fee, Play: the online board opens.
+    void startAClassicMatch() {
+        frames(30);
+        ASSERT_TRUE(click(shown("playClassicButton")));
+        ASSERT_TRUE(runUntil(
+            [&] { return shownIn("selectColorAndPlayerPanel", "playButton") != nullptr; }));
+        frames(30);
+        ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "2playerToggle")));
+        shots.save(stage(), loop, "3-selection");
+        ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "playButton")));
+        ASSERT_TRUE(runUntil([&] { return board() != nullptr; })) << "no board opened";
+    }
+
+    // Plays as a person would until `stop`: rolls when the board's dice
+    // button may be pressed and taps a pin that shows its ring. Returns
+    // false when `limit` of real time ran out.
+    bool play(const std::function<bool()>& stop,
+              std::chrono::milliseconds limit = std::chrono::seconds(90)) {
+        return runUntil(
+            [&] {
+                if (stop()) return true;
+                LudoGame::BoardView* b = board();
+                if (!b) return false;
+                platform::ui::Button* dice = b->diseSpriteHolder;
+                if (dice && dice->interactable() && dice->node().activeInHierarchy() && b->dice &&
+                    b->dice->canDiceRoll) {
+                    if (click(&dice->node())) ++diceClicks;
+                    return false;
+                }
+                for (LudoGame::PinView* pin : b->pinList) {
+                    auto* ring = pin->rotatePinBottomImage.get();
+                    if (ring && ring->node().activeInHierarchy() && click(&pin->node())) {
+                        ++pinClicks;
+                        frames(3);  // one tap, then wait for the answer
+                        break;
+                    }
+                }
+                return false;
+            },
+            limit);
+    }
+    bool matchOver() const {
+        return shownScreen(LudoGame::CongratulationView::instance) ||
+               shownScreen(LudoGame::LoseView::instance);
+    }
+
+    // The ledger's chip rows of the account chain up to its balance.
+    server::Money ledgerBalance() {
+        auto db = server::Database::open((folder / "backend" / "ludo.db").string());
+        EXPECT_TRUE(db) << db.error();
+        if (!db) return -1;
+        server::AccountStore accounts(**db, server::systemWallClock(), 1000);
+        const auto account = accounts.byUserName(kEmail);
+        EXPECT_TRUE(account);
+        if (!account) return -1;
+        server::Ledger ledger(**db, server::systemWallClock());
+        server::Money previous = -1;
+        for (const auto& entry : ledger.entriesOf(account->id)) {
+            if (entry.wallet != server::Wallet::Chips) continue;
+            if (previous >= 0) {
+                EXPECT_EQ(entry.balanceAfter, previous + entry.amount) << entry.reason;
+            }
+            previous = entry.balanceAfter;
+        }
+        EXPECT_EQ(previous, account->chips) << "the last ledger row is not the balance";
+        return account->chips;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<server::backend::EmbeddedBackend> backend;
+    platform::FakeClock clock{platform::Seconds(1.0 / 60)};
+    platform::FrameLoop loop{clock};
+    platform::media::SilentAudio audio;
+    platform::media::NoVibrator vibrator;
+    platform::device::FakeReachability reachability;
+    std::optional<platform::DataFolder> data;
+    app::Settings settings;
+    std::unique_ptr<app::AppRuntime> runtime;
+    Screenshots shots;
+    int diceClicks = 0;
+    int pinClicks = 0;
+};
+
+TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_NO_FATAL_FAILURE(logOutAndInAgain());
+    EXPECT_EQ(headerChips(), "1000");
+    ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
+
+    bool shotTaken = false;
+    ASSERT_TRUE(play([&] {
+        if (!shotTaken && pinClicks >= 3) {
+            shots.save(stage(), loop, "4-board");
+            shotTaken = true;
+        }
+        return matchOver();
+    })) << "the match did not end ("
+        << diceClicks << " dice, " << pinClicks << " pins)";
+    frames(60);
+    shots.save(stage(), loop, "5-end");
+    EXPECT_GT(diceClicks, 0);
+    EXPECT_GT(pinClicks, 0);
+    std::cout << diceClicks << " dice clicks, " << pinClicks << " pin clicks\n";
+
+    // The balance: 1000 chips, less the fee of 100, plus the prize of 180
+    // for a win; the app's profile shows the ledger's figure.
+    const bool won = shownScreen(LudoGame::CongratulationView::instance);
+    const server::Money balance = ledgerBalance();
+    EXPECT_EQ(balance, server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+    ASSERT_TRUE(runUntil([&] {
+        const auto& user = LudoGame::App::instance->user();
+        return user && server::moneyFromUnits(user->totalAmount) == balance;
+    })) << "the profile does not show the ledger's balance";
+
+    // Back in the lobby, the header shows it too.
+    Node* endScreen = won ? &LudoGame::CongratulationView::instance->node()
+                          : &LudoGame::LoseView::instance->node();
+    ASSERT_TRUE(click(shown(*endScreen, "backButton")));
+    ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
+    EXPECT_EQ(headerChips(), won ? "1080" : "900");
+}
+
+TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
+    ASSERT_TRUE(play([&] { return pinClicks >= 2 || matchOver(); })) << "the match did not start";
+    ASSERT_FALSE(matchOver()) << "the match ended before the restart";
+
+    // The backend goes away in the middle of the match...
+    const std::uint16_t gamePort = backend->gamePort();
+    const std::uint16_t webPort = backend->webPort();
+    backend->stop();
+    backend.reset();
+    ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::DisconnectView::instance); }))
+        << "no disconnect screen";
+    EXPECT_EQ(LudoGame::DisconnectView::instance->message->text(),
+              "You are disconnected \n try to reconnect");
+    shots.save(stage(), loop, "6-disconnected");
+
+    // ... and comes back on the same ports over the same data folder.
+    ASSERT_NO_FATAL_FAILURE(startBackend(gamePort, webPort));
+    ASSERT_EQ(backend->gamePort(), gamePort) << "the game port was taken meanwhile";
+    ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::DisconnectView::instance); }))
+        << "the app did not reconnect into the match";
+    ASSERT_NE(board(), nullptr);
+    EXPECT_FALSE(board()->reconnectGame.rooms.empty());
+
+    const int pinsBefore = pinClicks;
+    ASSERT_TRUE(play([&] { return matchOver(); }))
+        << "the match did not go on to its end after the restart";
+    EXPECT_GT(pinClicks, pinsBefore);
+    shots.save(stage(), loop, "7-end-after-restart");
+    const bool won = shownScreen(LudoGame::CongratulationView::instance);
+    EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+}
+
+}  // namespace
+}  // namespace e2e
