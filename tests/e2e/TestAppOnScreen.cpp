@@ -394,6 +394,8 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     ASSERT_TRUE(click(shown(*endScreen, "backButton")));
     ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
     EXPECT_EQ(headerChips(), won ? "1080" : "900");
+    frames(30);
+    shots.save(stage(), loop, "6-lobby-after");
 }
 
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
@@ -411,7 +413,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
         << "no disconnect screen";
     EXPECT_EQ(LudoGame::DisconnectView::instance->message->text(),
               "You are disconnected \n try to reconnect");
-    shots.save(stage(), loop, "6-disconnected");
+    shots.save(stage(), loop, "7-disconnected");
 
     // ... and comes back on the same ports over the same data folder.
     ASSERT_NO_FATAL_FAILURE(startBackend(gamePort, webPort));
@@ -425,7 +427,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     ASSERT_TRUE(play([&] { return matchOver(); }))
         << "the match did not go on to its end after the restart";
     EXPECT_GT(pinClicks, pinsBefore);
-    shots.save(stage(), loop, "7-end-after-restart");
+    shots.save(stage(), loop, "8-end-after-restart");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
 }
