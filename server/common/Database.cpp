@@ -136,6 +136,36 @@ void Database::rollback() {
     (void)execFixed("ROLLBACK");
 }
 
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+Transaction::Transaction(Database& db)
+    : db_(db),
+      nested_(db.inTransaction()),
+      open_((nested_ ? db.execFixed("SAVEPOINT nested") : db.begin()).ok()) {}
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    if (nested_) {
+        (void)db_.execFixed("ROLLBACK TO nested");
+        (void)db_.execFixed("RELEASE nested");
+    } else {
+        db_.rollback();
+    }
+}
+
+bool Transaction::commit() {
+    if (!open_) return false;
+    if ((nested_ ? db_.execFixed("RELEASE nested") : db_.commit()).ok()) {
+        open_ = false;
+        return true;
+    }
+    // A commit that fails (a busy file) leaves the transaction open: the
+    // destructor rolls it back, so the connection never stays inside it.
+    return false;
+}
+
 std::int64_t Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }

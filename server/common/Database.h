@@ -75,6 +75,8 @@ class Database {
     platform::Status begin() { return execFixed("BEGIN IMMEDIATE"); }
     platform::Status commit() { return execFixed("COMMIT"); }
     void rollback();
+    // True while a transaction is open on this connection.
+    bool inTransaction() const;
 
     std::int64_t lastInsertId() const;
     int schemaVersion();
@@ -87,21 +89,22 @@ class Database {
 };
 
 // Rolls back unless committed; keeps a multi-statement change all-or-nothing.
+// Inside another transaction it is a savepoint: committing it keeps its
+// changes for the outer commit, dropping it undoes only its own changes. So
+// a caller can make several store calls (a prize, a refund, a row removed)
+// one change, although each call guards itself with a transaction too.
 class Transaction {
   public:
-    explicit Transaction(Database& db) : db_(db), open_(db.begin().ok()) {}
-    ~Transaction() {
-        if (open_) db_.rollback();
-    }
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return open_; }
-    bool commit() {
-        if (!open_) return false;
-        open_ = false;
-        return db_.commit().ok();
-    }
+    bool commit();
 
   private:
     Database& db_;
+    bool nested_;
     bool open_;
 };
 

@@ -19,17 +19,20 @@ const char* column(Wallet wallet) {
     return "chips";
 }
 
-Wallet walletFromName(std::string_view name) {
-    for (Wallet w :
-         {Wallet::Chips, Wallet::Deposit, Wallet::Cash, Wallet::Diamond, Wallet::Referral})
-        if (walletName(w) == name) return w;
-    return Wallet::Chips;
-}
+constexpr const char* kFee = "entry fee";
+constexpr const char* kFeeRefund = "entry fee refund";
 
 }  // namespace
 
 std::string_view walletName(Wallet wallet) {
     return column(wallet);
+}
+
+std::optional<Wallet> walletFromName(std::string_view name) {
+    for (Wallet w :
+         {Wallet::Chips, Wallet::Deposit, Wallet::Cash, Wallet::Diamond, Wallet::Referral})
+        if (walletName(w) == name) return w;
+    return std::nullopt;
 }
 
 Money FeeCharge::total() const {
@@ -84,7 +87,7 @@ platform::Result<FeeCharge> Ledger::chargeFee(std::int64_t userId, bool cashGame
     Transaction tx(db_);
     if (!tx.ok()) return platform::Error{"cannot start a transaction"};
     if (!cashGame) {
-        if (!changeInTransaction(userId, Wallet::Chips, -fee, "entry fee", reference))
+        if (!changeInTransaction(userId, Wallet::Chips, -fee, kFee, reference))
             return platform::Error{"insufficient balance"};
         charge.parts.emplace_back(Wallet::Chips, fee);
     } else {
@@ -99,12 +102,12 @@ platform::Result<FeeCharge> Ledger::chargeFee(std::int64_t userId, bool cashGame
         const Money fromDeposit = std::min(deposit, fee);
         const Money fromCash = fee - fromDeposit;
         if (fromDeposit > 0) {
-            if (!changeInTransaction(userId, Wallet::Deposit, -fromDeposit, "entry fee", reference))
+            if (!changeInTransaction(userId, Wallet::Deposit, -fromDeposit, kFee, reference))
                 return platform::Error{"insufficient balance"};
             charge.parts.emplace_back(Wallet::Deposit, fromDeposit);
         }
         if (fromCash > 0) {
-            if (!changeInTransaction(userId, Wallet::Cash, -fromCash, "entry fee", reference))
+            if (!changeInTransaction(userId, Wallet::Cash, -fromCash, kFee, reference))
                 return platform::Error{"insufficient balance"};
             charge.parts.emplace_back(Wallet::Cash, fromCash);
         }
@@ -113,9 +116,34 @@ platform::Result<FeeCharge> Ledger::chargeFee(std::int64_t userId, bool cashGame
     return charge;
 }
 
-void Ledger::refund(const FeeCharge& charge, std::string_view reference) {
+platform::Status Ledger::refund(const FeeCharge& charge, std::string_view reference) {
+    if (charge.parts.empty()) return platform::success();
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"cannot start a transaction"};
     for (const auto& [wallet, amount] : charge.parts)
-        (void)change(charge.userId, wallet, amount, "entry fee refund", reference);
+        if (auto done = changeInTransaction(charge.userId, wallet, amount, kFeeRefund, reference);
+            !done)
+            return platform::Error{done.error()};
+    if (!tx.commit()) return platform::Error{"cannot commit"};
+    return platform::success();
+}
+
+std::vector<FeeCharge> Ledger::unsettledFees(std::string_view reference) {
+    std::vector<FeeCharge> fees;
+    auto st = db_.prepare(
+        "SELECT user_id, account, SUM(amount) FROM ledger WHERE reference = ? AND reason IN (?, ?) "
+        "GROUP BY user_id, account HAVING SUM(amount) < 0 ORDER BY user_id, account");
+    if (!st) return fees;
+    st->bind(1, reference).bind(2, std::string_view(kFee)).bind(3, std::string_view(kFeeRefund));
+    while (st->step() == Statement::Step::Row) {
+        const auto wallet = walletFromName(st->text(1));
+        if (!wallet) continue;
+        const std::int64_t user = st->int64(0);
+        if (fees.empty() || fees.back().userId != user) fees.push_back({user, {}});
+        fees.back().parts.emplace_back(*wallet, -st->int64(2));
+    }
+    st->reset();
+    return fees;
 }
 
 std::vector<LedgerEntry> Ledger::entriesOf(std::int64_t userId) {
@@ -126,8 +154,8 @@ std::vector<LedgerEntry> Ledger::entriesOf(std::int64_t userId) {
     if (!st) return entries;
     st->bind(1, userId);
     while (st->step() == Statement::Step::Row) {
-        entries.push_back({userId, walletFromName(st->text(0)), st->int64(1), st->int64(2),
-                           st->text(3), st->text(4)});
+        entries.push_back({userId, walletFromName(st->text(0)).value_or(Wallet::Chips),
+                           st->int64(1), st->int64(2), st->text(3), st->text(4)});
     }
     st->reset();
     return entries;

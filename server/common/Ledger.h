@@ -6,6 +6,7 @@
 // Not thread-safe: one owner thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ namespace server {
 
 enum class Wallet { Chips, Deposit, Cash, Diamond, Referral };
 std::string_view walletName(Wallet wallet);
+std::optional<Wallet> walletFromName(std::string_view name);
 
 struct LedgerEntry {
     std::int64_t userId = 0;
@@ -48,7 +50,12 @@ class Ledger {
     // for CASH games. Refused without change when the balance is short.
     platform::Result<FeeCharge> chargeFee(std::int64_t userId, bool cashGame, Money fee,
                                           std::string_view reference);
-    void refund(const FeeCharge& charge, std::string_view reference);
+    // Gives back what `charge` took; all of it or, on failure, nothing.
+    platform::Status refund(const FeeCharge& charge, std::string_view reference);
+    // What the entry fees with this reference took and their refunds have
+    // not yet given back, per person (fees and refunds of one match carry
+    // its room name as reference).
+    std::vector<FeeCharge> unsettledFees(std::string_view reference);
 
     std::vector<LedgerEntry> entriesOf(std::int64_t userId);
 

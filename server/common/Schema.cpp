@@ -121,6 +121,26 @@ CREATE TABLE install_reports (
     created_at INTEGER NOT NULL
 );
 )sql",
+        // Game server: the running matches, so that they outlive a restart,
+        // and the number of the last room, so that no room name comes twice.
+        // Fees and refunds name their room, and the last number starts past
+        // every room an older server named in the ledger ("room-<game>-<n>").
+        R"sql(
+CREATE TABLE open_matches (
+    room_name TEXT PRIMARY KEY,
+    snapshot TEXT NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE TABLE room_counter (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    last INTEGER NOT NULL
+);
+INSERT INTO room_counter (id, last)
+SELECT 1, COALESCE(MAX(CAST(substr(substr(reference, 6), instr(substr(reference, 6), '-') + 1)
+                            AS INTEGER)), 0)
+FROM ledger WHERE reference LIKE 'room-%-%';
+CREATE INDEX ledger_reference ON ledger(reference);
+)sql",
     };
     return steps;
 }

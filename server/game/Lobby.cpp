@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/codec/Json.h"
 #include "platform/core/Log.h"
 #include "server/common/PasswordHash.h"
 #include "server/common/Utf8.h"
@@ -80,10 +81,12 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, D
       games_(db),
       emojis_(db),
       support_(db, wallClock_),
+      openMatches_(db, wallClock_),
       bonus_(settings.bonusLadder) {
     bots_ = accounts_.ensureBots(settings_.botCount);
     staff_ = accounts_.ensureStaff("support", "Support");
     nextSupportPoll_ = clock_.now();
+    restoreMatches();
 }
 
 Lobby::~Lobby() = default;
@@ -241,8 +244,72 @@ SeatPlayer Lobby::seatPlayerFor(const Account& a) const {
     return {a.id, a.userName, a.fullName, a.image, moneyToFloat(a.chips), a.bot, {}};
 }
 
-std::string Lobby::newRoomName(const GameOffer& game) {
-    return "room-" + std::to_string(game.id) + "-" + std::to_string(++roomCounter_);
+std::optional<std::string> Lobby::newRoomName(const GameOffer& game) {
+    // The counter lives in the database: a name never comes back, neither as
+    // a restored room nor as the reference of an earlier match's fees.
+    for (;;) {
+        auto number = openMatches_.nextRoomNumber();
+        if (!number) {
+            platform::Log::error("game server: no room number: " + number.error());
+            return std::nullopt;
+        }
+        std::string name = "room-" + std::to_string(game.id) + "-" + std::to_string(*number);
+        if (!matches_.count(name)) return name;
+    }
+}
+
+bool Lobby::saveMatch(Match& match) {
+    auto saved =
+        openMatches_.save(match.roomName(), platform::codec::writeCompact(match.snapshot()));
+    if (!saved)
+        platform::Log::error("game server: match " + match.roomName() +
+                             " not saved: " + saved.error());
+    return saved.ok();
+}
+
+void Lobby::restoreMatches() {
+    for (const auto& row : openMatches_.all()) {
+        auto parsed = platform::codec::parseJson(row.snapshot);
+        if (parsed && parsed->is_object() && parsed->value("phase", "") != "Playing") {
+            // Still seating or counting down: nobody can be waiting for it now.
+            callOffStored(row.roomName, "it had not started");
+            continue;
+        }
+        auto match = parsed ? Match::restore(*parsed, settings_.match, *this, dice_, clock_)
+                            : platform::Result<std::unique_ptr<Match>>(
+                                  platform::Error{"unreadable snapshot: " + parsed.error()});
+        if (match && (*match)->roomName() != row.roomName)
+            match = platform::Error{"the snapshot names another room"};
+        if (!match) {
+            platform::Log::error("game server: match " + row.roomName +
+                                 " cannot be restored: " + match.error());
+            callOffStored(row.roomName, "it could not be restored");
+            continue;
+        }
+        Match& restored = **match;
+        for (auto user : restored.people()) {
+            userRoom_[user] = restored.roomName();
+            restored.setConnected(user, false);
+        }
+        platform::Log::info("game server: match " + row.roomName + " restored");
+        matches_[row.roomName] = std::move(*match);
+    }
+}
+
+void Lobby::callOffStored(const std::string& roomName, const std::string& why) {
+    // The refunds and the removal of the row are one change: after a crash
+    // in between, the next start finds the same fees unsettled, never
+    // refunded already.
+    Transaction tx(db_);
+    const auto fees = ledger_.unsettledFees(roomName);
+    for (const auto& fee : fees)
+        if (!refundFee(fee, roomName)) return;  // all again at the next start
+    if (!openMatches_.remove(roomName) || !tx.commit()) {
+        platform::Log::error("game server: match " + roomName + " not called off");
+        return;
+    }
+    platform::Log::info("game server: match " + roomName + " called off (" + why + "), " +
+                        std::to_string(fees.size()) + " entry fees returned");
 }
 
 std::string Lobby::newTableCode() {
@@ -308,6 +375,9 @@ std::vector<SeatPlayer> Lobby::botsFor(Match& match, int count) {
 void Lobby::matchEnded(Match& match, const MatchOutcome& outcome) {
     sweepDue_ = true;
     const GameOffer& game = match.game();
+    // The prize or the refunds and the end of the stored match are one
+    // change, so that a restart never pays or returns anything twice.
+    Transaction tx(db_);
     if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
         game.winAmount > 0) {
         const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
@@ -315,15 +385,37 @@ void Lobby::matchEnded(Match& match, const MatchOutcome& outcome) {
             ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", match.roomName());
         if (!paid) platform::Log::error("game server: prize not paid: " + paid.error());
     }
-    for (const auto& p : outcome.refunds) ledger_.refund(p.fee, match.roomName());
+    // A refund that fails keeps the stored match: the next start returns
+    // whatever is still unsettled.
+    bool settled = true;
+    for (const auto& p : outcome.refunds) settled = refundFee(p.fee, match.roomName()) && settled;
+    if (settled) {
+        if (auto removed = openMatches_.remove(match.roomName()); !removed)
+            platform::Log::error("game server: match " + match.roomName() +
+                                 " still stored: " + removed.error());
+    }
+    if (!tx.commit())
+        platform::Log::error("game server: end of match " + match.roomName() + " not stored");
     for (const auto& [user, room] : userRoom_)
         if (room == match.roomName()) sendProfile(user);
     if (outcome.kind == MatchOutcome::Kind::NoOpponent)
         for (const auto& p : outcome.refunds) sendProfile(p.userId);
 }
 
+bool Lobby::refundFee(const FeeCharge& fee, const std::string& roomName) {
+    auto refunded = ledger_.refund(fee, roomName);
+    if (!refunded)
+        platform::Log::error("game server: entry fee of match " + roomName +
+                             " not returned: " + refunded.error());
+    return refunded.ok();
+}
+
+void Lobby::matchChanged(Match& match) {
+    (void)saveMatch(match);
+}
+
 void Lobby::seatReleased(Match& match, const SeatPlayer& player) {
-    ledger_.refund(player.fee, match.roomName());
+    (void)refundFee(player.fee, match.roomName());
     userRoom_.erase(player.userId);
     sendProfile(player.userId);
 }
@@ -571,27 +663,37 @@ void Lobby::onJoinRoomRequest(ConnectionId id, Session& session, Params& p) {
     auto account = accounts_.byId(session.userId);
     if (!account) return;
     const bool cash = game->gameType == GameType::CASH;
-    auto fee =
-        ledger_.chargeFee(account->id, cash, game->minAmount, "game " + std::to_string(game->id));
-    if (!fee) {
-        refuse(id, "JoinRoomRequest",
-               cash ? "You do not have enough balance to join this game."
-                    : "You do not have enough chips to join this game.");
-        return;
-    }
     Match* match = nullptr;
     auto open = openRoom_.find(game->id);
     if (open != openRoom_.end()) {
         auto it = matches_.find(open->second);
         if (it != matches_.end() && it->second->acceptsPlayers()) match = it->second.get();
     }
+    // A new room is stored before the fee is taken: every fee belongs to a
+    // stored match, which a restart either goes on with or gives back.
+    std::unique_ptr<Match> created;
     if (!match) {
-        const std::string name = newRoomName(*game);
-        auto created = std::make_unique<Match>(name, *game, RoomCategory::normal, "",
-                                               settings_.match, *this, dice_, clock_);
+        const auto name = newRoomName(*game);
+        if (name)
+            created = std::make_unique<Match>(*name, *game, RoomCategory::normal, "",
+                                              settings_.match, *this, dice_, clock_);
+        if (!created || !saveMatch(*created)) {
+            refuse(id, "JoinRoomRequest", "The game could not be started, please try again.");
+            return;
+        }
         match = created.get();
-        matches_[name] = std::move(created);
-        openRoom_[game->id] = name;
+    }
+    auto fee = ledger_.chargeFee(account->id, cash, game->minAmount, match->roomName());
+    if (!fee) {
+        if (created) (void)openMatches_.remove(created->roomName());
+        refuse(id, "JoinRoomRequest",
+               cash ? "You do not have enough balance to join this game."
+                    : "You do not have enough chips to join this game.");
+        return;
+    }
+    if (created) {
+        openRoom_[game->id] = created->roomName();
+        matches_[created->roomName()] = std::move(created);
     }
     Json j = status(true, "");
     j[kRoom] = match->roomName();
@@ -888,14 +990,28 @@ void Lobby::onPrivateStart(ConnectionId id, Session& session, Params& p) {
         return;
     }
     const bool cash = table.game.gameType == GameType::CASH;
-    const std::string name = newRoomName(table.game);
+    const auto roomName = newRoomName(table.game);
+    std::unique_ptr<Match> match;
+    if (roomName)
+        match = std::make_unique<Match>(*roomName, table.game, RoomCategory::privates,
+                                        table.hostUserName, settings_.match, *this, dice_, clock_);
+    if (!match || !saveMatch(*match)) {
+        refuse(id, "PrivateStartRequest", "The game could not be started, please try again.");
+        return;
+    }
+    const std::string name = *roomName;
     std::vector<SeatPlayer> players;
     for (auto member : table.members) {
         auto account = accounts_.byId(member);
         auto fee = account ? ledger_.chargeFee(member, cash, table.game.minAmount, name)
                            : platform::Result<FeeCharge>(platform::Error{"gone"});
         if (!fee) {
-            for (const auto& charged : players) ledger_.refund(charged.fee, name);
+            // The fees taken so far go back with the stored room, in one change.
+            Transaction tx(db_);
+            bool settled = true;
+            for (const auto& charged : players) settled = refundFee(charged.fee, name) && settled;
+            if (settled) (void)openMatches_.remove(name);
+            if (!tx.commit()) platform::Log::error("game server: table " + code + " not undone");
             refuse(id, "PrivateStartRequest",
                    (account ? account->fullName : std::string("A player")) +
                        " does not have enough balance for this table.");
@@ -907,8 +1023,6 @@ void Lobby::onPrivateStart(ConnectionId id, Session& session, Params& p) {
     }
     tables_.erase(code);
     for (auto member : table.members) userTable_.erase(member);
-    auto match = std::make_unique<Match>(name, table.game, RoomCategory::privates,
-                                         table.hostUserName, settings_.match, *this, dice_, clock_);
     Match& room = *match;
     matches_[name] = std::move(match);
     reply(id, "PrivateStartRequest", status(true, ""));

@@ -5,7 +5,10 @@
 //
 // `Lobby` receives decoded requests per connection and answers through a
 // `LobbyOutbox`; it owns the matches and is their `MatchHost` (fees, prizes
-// and refunds through the ledger, then a fresh "PROFILE_EVENT"). Every
+// and refunds through the ledger, then a fresh "PROFILE_EVENT"). A match has
+// a row in `open_matches` from before its first fee until the transaction
+// that settles it, so that a restart (see the constructor) goes on with the
+// matches in play and gives back the fees of every other one. Every
 // request is checked against the sender's session and seat. A request that
 // breaks the protocol (unknown command, wrong parameter types) drops the
 // sender's connection and nothing else. Not thread-safe: the I/O thread owns
@@ -15,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "server/common/EmojiCatalog.h"
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
+#include "server/common/MatchStore.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Connection.h"
@@ -60,6 +65,9 @@ using Offload = std::function<void(std::function<std::function<void()>()> work)>
 
 class Lobby final : public MatchHost {
   public:
+    // Restores the matches that were in play when the server last stopped
+    // (their people away until they log in again) and gives back every
+    // entry fee of a stored match that cannot go on.
     Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, DiceSource& dice,
           const platform::Clock& clock, WallClock wallClock, Offload offload = {});
     ~Lobby() override;
@@ -79,6 +87,7 @@ class Lobby final : public MatchHost {
     std::vector<SeatPlayer> botsFor(Match& match, int count) override;
     void matchEnded(Match& match, const MatchOutcome& outcome) override;
     void seatReleased(Match& match, const SeatPlayer& player) override;
+    void matchChanged(Match& match) override;
 
   private:
     struct Session {
@@ -111,7 +120,11 @@ class Lobby final : public MatchHost {
     Match* matchOf(std::int64_t userId);
     Match* roomFor(std::int64_t userId, const std::string& roomName);
     SeatPlayer seatPlayerFor(const Account& account) const;
-    std::string newRoomName(const GameOffer& game);
+    std::optional<std::string> newRoomName(const GameOffer& game);
+    bool saveMatch(Match& match);
+    bool refundFee(const FeeCharge& fee, const std::string& roomName);
+    void restoreMatches();
+    void callOffStored(const std::string& roomName, const std::string& why);
     std::string newTableCode();
     Json privatePlayers(const PrivateTable& table);
     void sendTableList(const PrivateTable& table);
@@ -155,6 +168,7 @@ class Lobby final : public MatchHost {
     GameCatalog games_;
     EmojiCatalog emojis_;
     SupportChatStore support_;
+    MatchStore openMatches_;
     DailyBonus bonus_;
     std::vector<Account> bots_;
     Account staff_;
@@ -166,7 +180,6 @@ class Lobby final : public MatchHost {
     std::unordered_map<std::int64_t, std::string> userRoom_;
     std::map<std::string, PrivateTable> tables_;
     std::unordered_map<std::int64_t, std::string> userTable_;
-    std::uint64_t roomCounter_ = 0;
     bool sweepDue_ = false;  // a match has ended since the last sweep
     platform::Seconds nextSupportPoll_{};
 };

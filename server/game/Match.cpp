@@ -57,6 +57,13 @@ bool Match::hasPerson(std::int64_t userId) const {
     return indexOf(userId) >= 0;
 }
 
+std::vector<std::int64_t> Match::people() const {
+    std::vector<std::int64_t> out;
+    for (const auto& seat : seats_)
+        if (!seat.player.bot && !seat.gone) out.push_back(seat.player.userId);
+    return out;
+}
+
 bool Match::canReturn(std::int64_t userId) const {
     const Seat* seat = seatOf(userId);
     return seat && !finished() && seat->status != PlayerStatus::LEAVE;
@@ -259,6 +266,11 @@ void Match::startTurn(int seat) {
     deadline_ = after(settings_.turnTime);
     broadcast("DICE_TURN_EVENT", diceTurnJson());
     scheduleBot();
+    changed();
+}
+
+void Match::changed() {
+    if (phase_ == Phase::Playing) host_.matchChanged(*this);
 }
 
 void Match::scheduleBot() {
@@ -285,11 +297,13 @@ void Match::roll() {
         extraTurn_ = false;
         deadline_ = after(settings_.noMoveDelay);
         botAt_.reset();
+        changed();
         return;
     }
     step_ = Step::Pin;
     deadline_ = after(settings_.turnTime);
     scheduleBot();
+    changed();
 }
 
 bool Match::pinClick(std::int64_t userId, int pinId) {
@@ -343,6 +357,7 @@ void Match::move(int pin) {
     step_ = Step::Moving;
     extraTurn_ = result->extraTurn;
     deadline_ = after(settings_.moveDelay);
+    changed();
 }
 
 void Match::afterStep() {
@@ -411,6 +426,8 @@ void Match::seatLeaves(int index, PlayerStatus status) {
     if (index == turn_) {
         extraTurn_ = false;
         startTurn(nextSeat(turn_));
+    } else {
+        changed();
     }
 }
 

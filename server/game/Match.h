@@ -11,10 +11,12 @@
 // Not thread-safe: the game server's I/O thread owns every match.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/core/Time.h"
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
@@ -57,6 +59,10 @@ class MatchHost {
     virtual void matchEnded(Match& match, const MatchOutcome& outcome) = 0;
     // A person left before the start; their fee goes back.
     virtual void seatReleased(Match& match, const SeatPlayer& player) = 0;
+    // A match in play reached a point to go on from after a restart: a turn
+    // starts, a roll waits for its pin or passes, a move is made, a seat
+    // leaves. `snapshot()` tells what to keep.
+    virtual void matchChanged(Match& match) { (void)match; }
 };
 
 class Match {
@@ -66,6 +72,18 @@ class Match {
     Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
           const MatchSettings& settings, MatchHost& host, DiceSource& dice,
           const platform::Clock& clock);
+
+    // Everything a match in play needs to go on (room, game, seats with
+    // their players, fees and pins, turn, step, dice, play time), as JSON.
+    Json snapshot() const;
+    // A match in play from its snapshot, after a restart: every field is
+    // checked, and an unusable snapshot is an error, never a crash. The step
+    // that was due starts again with a fresh timer and bots play on; the
+    // caller marks the people as away (`setConnected`) until they return.
+    static platform::Result<std::unique_ptr<Match>> restore(const Json& snapshot,
+                                                            const MatchSettings& settings,
+                                                            MatchHost& host, DiceSource& dice,
+                                                            const platform::Clock& clock);
 
     const std::string& roomName() const { return roomName_; }
     const GameOffer& game() const { return game_; }
@@ -77,6 +95,8 @@ class Match {
     // Seated and not gone: a reconnect may return to the match.
     bool canReturn(std::int64_t userId) const;
     int seatCount() const { return static_cast<int>(seats_.size()); }
+    // The people seated who have not left the match.
+    std::vector<std::int64_t> people() const;
 
     // Seats a person while the room waits; false when full or started.
     bool addPlayer(SeatPlayer player);
@@ -140,6 +160,8 @@ class Match {
     void callOff();
     void scheduleBot();
     void botAct();
+    void changed();
+    void resume();
 
     std::string roomName_;
     GameOffer game_;

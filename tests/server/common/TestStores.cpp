@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+
 #include "server/common/AccountStore.h"
 #include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
+#include "server/common/MatchStore.h"
 #include "server/common/PasswordHash.h"
 #include "server/common/Schema.h"
 #include "server/common/SecureRandom.h"
@@ -130,7 +134,7 @@ TEST_F(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
     auto now = accounts.byId(a.id);
     EXPECT_EQ(now->deposit, 0);  // deposit first
     EXPECT_EQ(now->cash, 100);
-    ledger.refund(*fee, "called off");
+    EXPECT_TRUE(ledger.refund(*fee, "called off").ok());
     now = accounts.byId(a.id);
     EXPECT_EQ(now->deposit, 300);
     EXPECT_EQ(now->cash, 500);
@@ -142,6 +146,119 @@ TEST_F(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
         if (r.wallet == Wallet::Chips) chips += r.amount;
     EXPECT_EQ(chips, now->chips);
     EXPECT_EQ(rows.back().balanceAfter, 500);
+}
+
+TEST_F(StoreTest, NestedTransactionsCommitOnlyWithTheOuterOne) {
+    AccountStore accounts(*db, clock, 1000);
+    const auto a = *accounts.registerAccount({"tx@example.com", "pw-123456", "", "", "", ""});
+    Ledger ledger(*db, clock);
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 100, "inner", "").ok());
+        {
+            Transaction dropped(*db);
+            ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 50, "dropped", "").ok());
+        }  // only this one is undone
+        EXPECT_EQ(accounts.byId(a.id)->chips, 100);
+    }  // the outer one is not committed: the inner commit goes too
+    EXPECT_EQ(accounts.byId(a.id)->chips, 0);
+    EXPECT_TRUE(ledger.entriesOf(a.id).empty());
+    EXPECT_FALSE(db->inTransaction());
+    {
+        Transaction outer(*db);
+        ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 100, "kept", "").ok());
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(accounts.byId(a.id)->chips, 100);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
+    AccountStore accounts(*db, clock, 1000);
+    const auto a = *accounts.registerAccount({"fa@example.com", "pw-123456", "", "", "", ""});
+    const auto b = *accounts.registerAccount({"fb@example.com", "pw-123456", "", "", "", ""});
+    Ledger ledger(*db, clock);
+    ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 10000, "welcome", "").ok());
+    ASSERT_TRUE(ledger.change(b.id, Wallet::Deposit, 300, "deposit", "").ok());
+    ASSERT_TRUE(ledger.change(b.id, Wallet::Cash, 500, "win", "").ok());
+    EXPECT_TRUE(ledger.unsettledFees("room-1-1").empty());
+
+    // a: seated, left (refunded), seated again; b: a cash fee in two parts.
+    auto first = ledger.chargeFee(a.id, false, 1000, "room-1-1");
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(ledger.refund(*first, "room-1-1").ok());
+    ASSERT_TRUE(ledger.chargeFee(a.id, false, 1000, "room-1-1").ok());
+    ASSERT_TRUE(ledger.chargeFee(b.id, true, 700, "room-1-1").ok());
+    ASSERT_TRUE(ledger.chargeFee(a.id, false, 2000, "room-1-2").ok());              // another room
+    ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, -5, "emoji", "room-1-1").ok());  // not a fee
+
+    const auto fees = ledger.unsettledFees("room-1-1");
+    ASSERT_EQ(fees.size(), 2u);
+    EXPECT_EQ(fees[0].userId, a.id);
+    EXPECT_EQ(fees[0].parts, (std::vector<std::pair<Wallet, Money>>{{Wallet::Chips, 1000}}));
+    EXPECT_EQ(fees[1].userId, b.id);
+    EXPECT_EQ(fees[1].parts,
+              (std::vector<std::pair<Wallet, Money>>{{Wallet::Cash, 400}, {Wallet::Deposit, 300}}));
+    for (const auto& fee : fees) ASSERT_TRUE(ledger.refund(fee, "room-1-1").ok());
+    EXPECT_TRUE(ledger.unsettledFees("room-1-1").empty());
+    EXPECT_EQ(accounts.byId(b.id)->deposit, 300);
+    EXPECT_EQ(accounts.byId(b.id)->cash, 500);
+}
+
+TEST_F(StoreTest, OpenMatchesAreSavedReplacedAndRemoved) {
+    MatchStore store(*db, clock);
+    EXPECT_TRUE(store.all().empty());
+    ASSERT_TRUE(store.save("room-1-2", R"({"a":1})").ok());
+    ASSERT_TRUE(store.save("room-1-1", R"({"b":2})").ok());
+    now += 1000;
+    ASSERT_TRUE(store.save("room-1-2", R"({"a":3})").ok());
+    auto rows = store.all();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].roomName, "room-1-1");
+    EXPECT_EQ(rows[1].snapshot, R"({"a":3})");
+    EXPECT_EQ(rows[1].updatedAt, now);
+    ASSERT_TRUE(store.remove("room-1-2").ok());
+    ASSERT_TRUE(store.remove("no-such-room").ok());
+    rows = store.all();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].roomName, "room-1-1");
+}
+
+TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      ("rooms-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    {
+        // A database of the schema before the room counter, whose ledger
+        // names rooms of an older server, up to number 41.
+        auto opened = Database::open(path.string());
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        auto& old = **opened;
+        ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
+                                  "DROP INDEX ledger_reference; PRAGMA user_version=2")
+                        .ok());
+        AccountStore accounts(old, clock, 1000);
+        const auto a = *accounts.registerAccount({"old@example.com", "pw-123456", "", "", "", ""});
+        Ledger ledger(old, clock);
+        for (const char* reference : {"room-3-41", "room-12-7", "game 3", "room-x", ""})
+            ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 1, "entry fee refund", reference).ok());
+    }
+    {
+        auto opened = Database::open(path.string());
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        EXPECT_EQ((*opened)->schemaVersion(), static_cast<int>(schemaMigrations().size()));
+        MatchStore store(**opened, clock);
+        EXPECT_EQ(store.nextRoomNumber().valueOr(0), 42);
+        EXPECT_EQ(store.nextRoomNumber().valueOr(0), 43);
+    }
+    {
+        auto opened = Database::open(path.string());
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        MatchStore store(**opened, clock);
+        EXPECT_EQ(store.nextRoomNumber().valueOr(0), 44);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
 }
 
 TEST(DailyBonus, LadderMovesOnConsecutiveDaysOnly) {
