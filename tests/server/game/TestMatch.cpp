@@ -1,9 +1,11 @@
 // One match driven by a fake clock and scripted dice: the phases, the turn
-// timers and skips, bots, refusals and the money outcome. No sockets.
+// timers and skips, bots, refusals, the money outcome, and the snapshot a
+// restart goes on from. No sockets.
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "server/game/Match.h"
 
@@ -33,6 +35,7 @@ class FakeHost : public MatchHost {
     }
     void matchEnded(Match&, const MatchOutcome& o) override { outcomes.push_back(o); }
     void seatReleased(Match&, const SeatPlayer& p) override { released.push_back(p.userId); }
+    void matchChanged(Match& m) override { changes.push_back(m.snapshot()); }
 
     std::vector<Sent> of(std::int64_t user, const std::string& command) const {
         std::vector<Sent> out;
@@ -44,6 +47,7 @@ class FakeHost : public MatchHost {
     std::vector<Sent> sent;
     std::vector<MatchOutcome> outcomes;
     std::vector<std::int64_t> released;
+    std::vector<Json> changes;  // the snapshot at each change
     int botsLeft = 3;
 };
 
@@ -75,7 +79,7 @@ SeatPlayer person(std::int64_t id) {
 }
 
 class MatchTest : public ::testing::Test {
-  protected:
+  public:  // the tables of cases below drive a match through these too
     MatchTest() {
         settings.playerWait = Millis(10000);
         settings.gameWait = Millis(3000);
@@ -293,6 +297,265 @@ TEST_F(MatchTest, PrivateTableStartsWithEveryoneAtOnce) {
     EXPECT_EQ(match->phase(), Match::Phase::Playing);
     EXPECT_EQ(host.botsLeft, 3);
 }
+
+// ---- snapshots ---------------------------------------------------------------
+
+TEST_F(MatchTest, SnapshotsAreTakenAtTheStablePointsOfPlayOnly) {
+    match = make(offer(GameType::FUN, 2));
+    match->addPlayer(person(1));
+    match->addPlayer(person(2));
+    dice.script = {6, 2};
+    advance(settings.gameWait);
+    EXPECT_TRUE(host.changes.empty());  // nothing to go on with before the play
+    advance(settings.initDelay);
+    auto steps = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : host.changes) out.push_back(c["step"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(steps(), std::vector<std::string>{"Dice"});
+    ASSERT_TRUE(match->diceClick(1));
+    ASSERT_TRUE(match->pinClick(1, 1));
+    advance(settings.moveDelay);  // the six: user1 again
+    EXPECT_EQ(steps(), (std::vector<std::string>{"Dice", "Pin", "Moving", "Dice"}));
+    const Json& moved = host.changes[2];
+    EXPECT_EQ(moved["phase"], "Playing");
+    EXPECT_EQ(moved["seats"][0]["pins"], Json::array({0, -1, -1, -1}));
+    EXPECT_TRUE(moved["extraTurn"].get<bool>());
+    EXPECT_EQ(moved["seats"][0]["fee"], Json::parse(R"([{"wallet":"chips","amount":10000}])"));
+    ASSERT_TRUE(match->diceClick(1));  // a two
+    ASSERT_TRUE(match->pinClick(1, 1));
+    match->leave(1);  // the end is the host's business, no snapshot
+    EXPECT_EQ(steps().size(), 6u);
+    EXPECT_TRUE(match->finished());
+}
+
+struct RestoreCase {
+    const char* name;
+    std::function<void(MatchTest&)> play;
+};
+
+class MatchRestoreTest : public MatchTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(MatchRestoreTest, RoundTripKeepsEverything) {
+    GetParam().play(*this);
+    ASSERT_TRUE(match);
+    ASSERT_EQ(match->phase(), Match::Phase::Playing);
+    Json saved = match->snapshot();
+
+    FakeHost otherHost;
+    platform::FakeClock later;
+    later.step(platform::Seconds(5000));
+    auto restored = Match::restore(saved, settings, otherHost, dice, later);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    Json again = (*restored)->snapshot();
+    EXPECT_NEAR(again["playedMs"].get<double>(), saved["playedMs"].get<double>(), 1.0);
+    again.erase("playedMs");
+    saved.erase("playedMs");
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ((*restored)->roomName(), match->roomName());
+    EXPECT_TRUE(otherHost.sent.empty());  // restoring tells nobody anything
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MatchRestoreTest,
+    ::testing::Values(RestoreCase{"FirstTurnDice",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 2));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {4};
+                                      t.toFirstTurn();
+                                  }},
+                      RestoreCase{"WaitingForThePin",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 2));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {6};
+                                      t.toFirstTurn();
+                                      t.match->diceClick(1);
+                                  }},
+                      RestoreCase{"AfterAMoveWithAnExtraTurn",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 2));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {6};
+                                      t.toFirstTurn();
+                                      t.match->diceClick(1);
+                                      t.match->pinClick(1, 1);
+                                  }},
+                      RestoreCase{"ARollThatPasses",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 2));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {3};
+                                      t.toFirstTurn();
+                                      t.match->diceClick(1);
+                                  }},
+                      RestoreCase{"TurboWithPlayTime",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 2, GameSubType::TURBO));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {5};
+                                      t.toFirstTurn();
+                                      t.match->diceClick(1);
+                                      t.match->pinClick(1, 1);
+                                      t.advance(Millis(2000));
+                                  }},
+                      RestoreCase{"BotsTurnAfterAPersonLeft",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::FUN, 4));
+                                      t.match->addPlayer(person(1));
+                                      t.match->addPlayer(person(2));
+                                      t.advance(t.settings.playerWait);
+                                      t.dice.script = {5};
+                                      t.toFirstTurn();
+                                      t.match->leave(2);
+                                      t.match->diceClick(1);
+                                      t.advance(t.settings.noMoveDelay);
+                                  }},
+                      RestoreCase{"CashFeeInTwoParts",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::CASH, 2));
+                                      SeatPlayer a = person(1);
+                                      a.fee.parts = {{Wallet::Deposit, 3000}, {Wallet::Cash, 7000}};
+                                      t.match->addPlayer(std::move(a));
+                                      t.match->addPlayer(person(2));
+                                      t.dice.script = {2};
+                                      t.toFirstTurn();
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatchTest, RestoredMatchGoesOnWithAFreshTimerAndTheSameRoll) {
+    match = make(offer(GameType::FUN, 2));
+    match->addPlayer(person(1));
+    match->addPlayer(person(2));
+    dice.script = {6};
+    toFirstTurn();
+    advance(Millis(4000));  // most of the pin time used up before the stop
+    ASSERT_TRUE(match->diceClick(1));
+    advance(Millis(4000));
+    const Json saved = match->snapshot();
+
+    host = FakeHost{};
+    clock.step(platform::Seconds(600));
+    auto restored = Match::restore(saved, settings, host, dice, clock);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    match = std::move(*restored);
+    match->setConnected(1, false);
+    match->setConnected(2, false);
+    EXPECT_TRUE(match->canReturn(1));
+    advance(settings.turnTime - Millis(200));
+    EXPECT_TRUE(host.of(2, "DICE_TURN_EVENT").empty()) << "the pin timer did not start afresh";
+
+    match->setConnected(1, true);
+    match->playerUpdate(1);
+    const auto pinTurn = host.of(1, "PIN_TURN_EVENT");
+    ASSERT_EQ(pinTurn.size(), 1u);
+    EXPECT_EQ(pinTurn[0].param["DICE"], 6);
+    EXPECT_TRUE(pinTurn[0].param["PLAYER"]["pins"][0]["moveble"].get<bool>());
+    EXPECT_EQ(host.of(1, "DICE_TURN_EVENT").back().param["CURRENT_TIME"], 4);
+    ASSERT_TRUE(match->pinClick(1, 1));
+    EXPECT_EQ(host.of(1, "PinClickRequest").back().param["PIN_POS"], 0);
+}
+
+TEST_F(MatchTest, RestoredBotsPlayOnAndTurboKeepsItsClock) {
+    match = make(offer(GameType::FUN, 2, GameSubType::TURBO));
+    match->addPlayer(person(1));
+    advance(settings.playerWait);  // a bot takes the other seat
+    dice.script = {3, 4};
+    toFirstTurn();
+    advance(Millis(50000));  // user1 away; their turns time out, the bot plays
+    const Json saved = match->snapshot();
+    ASSERT_GE(saved["playedMs"].get<std::int64_t>(), 50000);
+
+    host = FakeHost{};
+    auto restored = Match::restore(saved, settings, host, dice, clock);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    match = std::move(*restored);
+    match->setConnected(1, false);
+    advance(Millis(9000));
+    EXPECT_FALSE(match->finished());
+    advance(Millis(1500));  // 60 s of play in all
+    EXPECT_TRUE(match->finished());
+    ASSERT_EQ(host.outcomes.size(), 1u);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<void(Json&)> spoil;
+};
+
+class MatchCorruptSnapshotTest : public MatchTest,
+                                 public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(MatchCorruptSnapshotTest, IsRefusedWithAReason) {
+    match = make(offer(GameType::FUN, 2));
+    match->addPlayer(person(1));
+    match->addPlayer(person(2));
+    dice.script = {6};
+    toFirstTurn();
+    ASSERT_TRUE(match->diceClick(1));
+    Json snapshot = match->snapshot();
+    ASSERT_TRUE(Match::restore(snapshot, settings, host, dice, clock).ok());
+    GetParam().spoil(snapshot);
+    auto restored = Match::restore(snapshot, settings, host, dice, clock);
+    EXPECT_FALSE(restored.ok());
+    EXPECT_FALSE(restored.error().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, MatchCorruptSnapshotTest,
+    ::testing::Values(
+        CorruptCase{"NotAnObject", [](Json& j) { j = Json::array({1, 2}); }},
+        CorruptCase{"OtherVersion", [](Json& j) { j["version"] = 2; }},
+        CorruptCase{"NoRoomName", [](Json& j) { j["roomName"] = ""; }},
+        CorruptCase{"NoGame", [](Json& j) { j.erase("game"); }},
+        CorruptCase{"GameNotAnObject", [](Json& j) { j["game"] = "classic"; }},
+        CorruptCase{"TooManyPlayers", [](Json& j) { j["game"]["maxPlayer"] = 9; }},
+        CorruptCase{"UnknownVariant", [](Json& j) { j["game"]["gameSubType"] = 11; }},
+        CorruptCase{"NegativePrize", [](Json& j) { j["game"]["winAmount"] = -1; }},
+        CorruptCase{"NotInPlay", [](Json& j) { j["phase"] = "PlayerWaiting"; }},
+        CorruptCase{"UnknownStep", [](Json& j) { j["step"] = "Flying"; }},
+        CorruptCase{"NoStep", [](Json& j) { j["step"] = "None"; }},
+        CorruptCase{"TurnOutOfRange", [](Json& j) { j["turn"] = 5; }},
+        CorruptCase{"TurnAsText", [](Json& j) { j["turn"] = "0"; }},
+        CorruptCase{"DiceZero", [](Json& j) { j["dice"] = 0; }},
+        CorruptCase{"DiceSeven", [](Json& j) { j["dice"] = 7; }},
+        CorruptCase{"NegativePlayTime", [](Json& j) { j["playedMs"] = -5; }},
+        CorruptCase{"SeatsNotAList", [](Json& j) { j["seats"] = Json::object(); }},
+        CorruptCase{"OneSeat", [](Json& j) { j["seats"].erase(1); }},
+        CorruptCase{"SeatNotAnObject", [](Json& j) { j["seats"][1] = 7; }},
+        CorruptCase{"ThreePins", [](Json& j) { j["seats"][0]["pins"].erase(3); }},
+        CorruptCase{"PinPastHome", [](Json& j) { j["seats"][0]["pins"][1] = 57; }},
+        CorruptCase{"PinBeforeTheYard", [](Json& j) { j["seats"][1]["pins"][0] = -2; }},
+        CorruptCase{"PinAsFraction", [](Json& j) { j["seats"][1]["pins"][0] = 1.5; }},
+        CorruptCase{"TwoSeatsInOnePlace", [](Json& j) { j["seats"][1]["pos"] = 0; }},
+        CorruptCase{"PlaceFive", [](Json& j) { j["seats"][1]["pos"] = 5; }},
+        CorruptCase{"WinnerInPlay", [](Json& j) { j["seats"][1]["status"] = 3; }},
+        CorruptCase{"OutButActive", [](Json& j) { j["seats"][1]["inPlay"] = false; }},
+        CorruptCase{"UnknownWallet", [](Json& j) { j["seats"][0]["fee"][0]["wallet"] = "gold"; }},
+        CorruptCase{"NegativeFee", [](Json& j) { j["seats"][0]["fee"][0]["amount"] = -100; }},
+        CorruptCase{"HugeUserId",
+                    [](Json& j) { j["seats"][0]["userId"] = std::uint64_t{18446744073709551615u}; }},
+        CorruptCase{"NoUserId", [](Json& j) { j["seats"][0]["userId"] = 0; }},
+        CorruptCase{"PersonSeatedTwice", [](Json& j) { j["seats"][1]["userId"] = 1; }},
+        CorruptCase{"ChipsNull", [](Json& j) { j["seats"][0]["chips"] = nullptr; }},
+        CorruptCase{"NameNotText", [](Json& j) { j["seats"][0]["userName"] = 12; }},
+        CorruptCase{"LongName", [](Json& j) { j["seats"][0]["userName"] = std::string(5000, 'x'); }},
+        CorruptCase{"TurnOfASeatThatLeft",
+                    [](Json& j) {
+                        j["seats"][0]["status"] = 2;
+                        j["seats"][0]["inPlay"] = false;
+                    }},
+        CorruptCase{"NoPinCanMoveWithTheRoll", [](Json& j) { j["dice"] = 3; }},
+        CorruptCase{"EveryPinHome",
+                    [](Json& j) { j["seats"][1]["pins"] = Json::array({56, 56, 56, 56}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace server::game
