@@ -15,6 +15,15 @@
 namespace LudoGame {
 
 std::filesystem::path defaultLayoutFolder() {
+    // An installed program finds them beside its content, in
+    // <prefix>/share/ludo-tavolin/layouts; a built one in its source tree.
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed =
+            program.parent_path().parent_path() / "share" / "ludo-tavolin" / "layouts";
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
     return LUDO_LAYOUT_DIR;
 }
 

@@ -25,7 +25,8 @@
 
 namespace LudoGame {
 
-// The layouts of the source tree the program was built from.
+// The layouts: the installed ones, else those of the source tree the program
+// was built from.
 std::filesystem::path defaultLayoutFolder();
 
 class Shell {
