@@ -1,6 +1,7 @@
 #include "platform/ui/Stage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Carousel.h"
 #include "platform/ui/Graphic.h"
@@ -48,6 +49,7 @@ void Stage::refreshWaiting(Component& component) {
         if (component.listed_) prune_ = true;
         return;
     }
+    startsDue_ = true;
     if (component.listed_ || !component.registered_) return;
     auto it = listedAt(component.order_);
     updates_.insert(it, Listed{component.order_, &component});
@@ -70,20 +72,31 @@ void Stage::queueDestroy(Component& component) {
 // leaves the list before the end of the frame.
 void Stage::runUpdate(const Time& time) {
     const std::uint64_t limit = nextOrder_;
-    for (std::size_t i = 0; i < updates_.size() && updates_[i].order < limit;) {
-        const std::uint64_t order = updates_[i].order;
-        Component* c = updates_[i].component;
-        if (c && c->live_ && !c->started_ && !c->destroying()) {
-            c->started_ = true;
-            if (!c->everyFrame_) prune_ = true;
-            c->start();
-        }
-        i = nextListed(i, order);
-    }
+    if (std::exchange(startsDue_, false)) runStarts(limit);
     for (std::size_t i = 0; i < updates_.size() && updates_[i].order < limit;) {
         const std::uint64_t order = updates_[i].order;
         Component* c = updates_[i].component;
         if (c && c->live_ && c->started_ && c->everyFrame_ && !c->destroying()) c->update(time);
+        i = nextListed(i, order);
+    }
+}
+
+// A component that becomes live from here on sets startsDue_ again, and so
+// does one passed over while being destroyed: its node may still be moved
+// out of the doomed subtree before the end of the frame.
+void Stage::runStarts(std::uint64_t limit) {
+    for (std::size_t i = 0; i < updates_.size() && updates_[i].order < limit;) {
+        const std::uint64_t order = updates_[i].order;
+        Component* c = updates_[i].component;
+        if (c && c->live_ && !c->started_) {
+            if (c->destroying()) {
+                startsDue_ = true;
+            } else {
+                c->started_ = true;
+                if (!c->everyFrame_) prune_ = true;
+                c->start();
+            }
+        }
         i = nextListed(i, order);
     }
 }

@@ -112,6 +112,7 @@ class Stage {
     void queueDestroy(Node& node);
     void queueDestroy(Component& component);
     void runUpdate(const Time& time);
+    void runStarts(std::uint64_t limit);
     std::vector<Listed>::iterator listedAt(std::uint64_t order);
     std::size_t nextListed(std::size_t index, std::uint64_t order);
     void runEndFrame();
@@ -122,6 +123,7 @@ class Stage {
     std::unique_ptr<Node> root_;
     std::vector<Listed> updates_;  // sorted by order; pruned at the end of a frame
     bool prune_ = false;           // some entry of updates_ may have to go
+    bool startsDue_ = false;       // some entry of updates_ may be waiting for its start
     std::uint64_t nextOrder_ = 0;
     std::size_t componentCount_ = 0;
     std::vector<NodeRef> doomedNodes_;

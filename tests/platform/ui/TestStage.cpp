@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Carousel.h"
 #include "platform/ui/Image.h"
@@ -173,4 +176,22 @@ TEST(Stage, ComponentCountFollowsAddsAndEndOfFrameRemovals) {
     EXPECT_EQ(w.stage.componentCount(), 4u);  // until the end of the frame
     w.frames(1);
     EXPECT_EQ(w.stage.componentCount(), 1u);
+}
+
+TEST(Stage, RescuedFromADoomedSubtreeDuringUpdateStartsNextFrame) {
+    Log log;  // outlives the world, whose teardown still records
+    World w;
+    auto& u = w.stage.root().addChild("updater").addComponent<Recorder>(log, "u");
+    w.frames(1);
+    Node& doomed = w.stage.root().addChild("doomed");
+    Node& rescued = doomed.addChild("rescued");
+    rescued.addComponent<Recorder>(log, "r");
+    doomed.destroy();
+    bool once = true;
+    u.onUpdate = [&] {
+        if (std::exchange(once, false)) rescued.setParent(w.stage.root());
+    };
+    log.clear();
+    w.frames(2);
+    EXPECT_EQ(log, (Log{"u:update", "r:start", "u:update", "r:update"}));
 }
