@@ -74,7 +74,8 @@ void VNServer::Connect(const std::string& host, std::int32_t port) {
     if (vnWebType == VNWebType::NONE) {
         if (client && client->connected()) return;
         if (client) client->close();
-        client = std::make_unique<platform::io::TcpSocket>();
+        client = std::make_unique<platform::io::TcpSocket>(
+            platform::io::TcpSocket::Options{connectTimeout_});
         task = false;
         if (auto started = client->connect(host, port); !started.ok()) {
             disconnect();
@@ -224,7 +225,7 @@ void VNServer::linkLost() {
 }
 
 void VNServer::ParseStream(platform::Seconds frameDuration) {
-    if (client) client->poll();
+    if (client) client->poll(frameDuration);
 
     // 1. WebSocket: at most one queued text.
     if (MainThreadDispatcher* dispatcher = umDispatcher.get();

@@ -84,6 +84,9 @@ class VNServer {
     void setMilliClock(MilliClock clock) { milliClock_ = std::move(clock); }
     // Certificates trusted for "wss://" in addition to the system's.
     void setTlsOptions(EditorWebSocket::TlsOptions tls) { tls_ = std::move(tls); }
+    // How long a TCP connect may take (counted in frame time) before it ends
+    // as a lost connection; for the next `Connect`.
+    void setConnectTimeout(platform::Seconds timeout) { connectTimeout_ = timeout; }
 
     void disconnect();
     void Dispose();
@@ -147,6 +150,7 @@ class VNServer {
 
     MilliClock milliClock_ = &VNServer::GetCurrentMilli;
     EditorWebSocket::TlsOptions tls_;
+    platform::Seconds connectTimeout_ = platform::io::TcpSocket::Options{}.connectTimeout;
 };
 
 }  // namespace VNT

@@ -9,6 +9,7 @@
 #include "net/GZipUtils.h"
 #include "net/MainThreadDispatcher.h"
 #include "platform/core/Log.h"
+#include "platform/io/HangingListener.h"
 #include "platform/ui/Find.h"
 
 namespace VNT::test {
@@ -344,6 +345,29 @@ TEST_F(VNServerTcp, AConnectThatFindsNoServerReportsConnectionLost) {
     EXPECT_EQ(seen[0].slot, "CONNECTION_LOST");
     EXPECT_EQ(seen[0].command, "_connection_lost");
     EXPECT_EQ(seen[0].data, R"({"MESSAGE":"Connection Lost"})");
+    loop.advanceFrames(3);
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+// A server that never answers the connect (the listener's queue is full)
+// ends the attempt after the connect timeout, in frame time, the way a
+// refused connect ends at once.
+TEST_F(VNServerTcp, AConnectThatNeverCompletesIsLostAfterTheConnectTimeout) {
+    testpeer::HangingListener listener;
+    auto server = makeServer();
+    server->setConnectTimeout(3s);
+    server->Connect("127.0.0.1", listener.port());
+    loop.advance(2.5s);
+    EXPECT_TRUE(seen.empty());
+    ASSERT_NE(server->socket(), nullptr);
+    EXPECT_TRUE(server->socket()->connecting());
+
+    loop.advance(0.5s);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].slot, "CONNECTION_LOST");
+    EXPECT_EQ(seen[0].command, "_connection_lost");
+    EXPECT_EQ(seen[0].data, R"({"MESSAGE":"Connection Lost"})");
+    EXPECT_FALSE(server->isConnected());
     loop.advanceFrames(3);
     EXPECT_EQ(seen.size(), 1u);
 }

@@ -68,6 +68,10 @@ struct Lookup {
 struct TcpSocket::Impl {
     enum class State { Idle, Resolving, Connecting, Connected, Closed };
 
+    explicit Impl(Options options) : options(options) {}
+
+    Options options;
+    Seconds connectTime{0};  // spent in the attempt so far
     asio::io_context io;
     tcp::socket socket{io};
     std::shared_ptr<Lookup> lookup;  // while resolving
@@ -153,7 +157,9 @@ struct TcpSocket::Impl {
     }
 };
 
-TcpSocket::TcpSocket() : impl_(std::make_unique<Impl>()) {}
+TcpSocket::TcpSocket() : TcpSocket(Options{}) {}
+
+TcpSocket::TcpSocket(Options options) : impl_(std::make_unique<Impl>(options)) {}
 
 TcpSocket::~TcpSocket() = default;
 
@@ -183,11 +189,21 @@ Status TcpSocket::connect(std::string_view host, int port) {
     return success();
 }
 
-void TcpSocket::poll() {
-    if (impl_->lookup) impl_->checkLookup();
-    if (impl_->pendingOps == 0) return;
-    impl_->io.restart();
-    impl_->io.poll();
+void TcpSocket::poll(Seconds elapsed) {
+    Impl& s = *impl_;
+    if (s.lookup) s.checkLookup();
+    if (s.pendingOps > 0) {
+        s.io.restart();
+        s.io.poll();
+    }
+    // Checked after the completions: a connect that completed by now counts.
+    if (!connecting()) return;
+    s.connectTime += elapsed;
+    if (s.connectTime >= s.options.connectTimeout) {
+        // Not the failure of an earlier address: the time is what ran out.
+        s.error.clear();
+        s.fail("Connection timed out");
+    }
 }
 
 bool TcpSocket::connecting() const {
