@@ -61,9 +61,11 @@ void BM_HundredRequestsInFlight(benchmark::State& state) {
     const LudoGame::SystemEpochClock epoch;
     RestClient rest({loop, http, device, epoch}, {peer.baseUrl(), "5551234567", ""});
 
-    // The first exchange also builds the TLS trust store from the system
-    // bundle, once per client: its worst frame is reported apart.
+    // The first exchange also waits for the client's trust store (built off
+    // the main thread) and makes the first TLS handshakes of the run: its
+    // worst frame is reported apart, as wall and as thread CPU time.
     double firstWorstMs = 0;
+    double firstWorstCpuMs = 0;
     bool first = true;
     double worstMs = 0;
     double worstCpuMs = 0;
@@ -79,11 +81,13 @@ void BM_HundredRequestsInFlight(benchmark::State& state) {
             const double cpuStart = threadCpuMs();
             loop.tick();
             const double cpuMs = threadCpuMs() - cpuStart;
-            if (!first) worstCpuMs = std::max(worstCpuMs, cpuMs);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
-            (first ? firstWorstMs : worstMs) = std::max(first ? firstWorstMs : worstMs, ms);
+            double& worst = first ? firstWorstMs : worstMs;
+            double& worstCpu = first ? firstWorstCpuMs : worstCpuMs;
+            worst = std::max(worst, ms);
+            worstCpu = std::max(worstCpu, cpuMs);
             totalMs += ms;
             ++frames;
             // The rest of a 60 Hz frame, cut short when a socket is ready.
@@ -94,6 +98,7 @@ void BM_HundredRequestsInFlight(benchmark::State& state) {
     state.counters["worst_frame_ms"] = worstMs;
     state.counters["worst_frame_cpu_ms"] = worstCpuMs;
     state.counters["first_worst_frame_ms"] = firstWorstMs;
+    state.counters["first_worst_frame_cpu_ms"] = firstWorstCpuMs;
     state.counters["mean_frame_ms"] = frames > 0 ? totalMs / static_cast<double>(frames) : 0;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["answered"] = static_cast<double>(answered);

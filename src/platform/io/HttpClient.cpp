@@ -1,18 +1,22 @@
 #include "platform/io/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace platform::io {
@@ -102,6 +106,85 @@ struct X509Deleter {
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
+struct StoreDeleter {
+    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+};
+
+using Certificates = std::vector<std::unique_ptr<X509, X509Deleter>>;
+using StorePtr = std::unique_ptr<X509_STORE, StoreDeleter>;
+
+// libcurl hands its TLS context to CURLOPT_SSL_CTX_FUNCTION as an SSL_CTX of
+// the OpenSSL this file is linked with only when it was built against
+// OpenSSL of the same major version.
+bool curlUsesOurOpenSsl() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info == nullptr || info->ssl_version == nullptr) return false;
+    const std::string expected = "OpenSSL/" + std::to_string(OPENSSL_version_major()) + ".";
+    return std::string_view(info->ssl_version).starts_with(expected);
+}
+
+// The trust store of a client, built on a thread of its own: reading the
+// system's certificate bundle takes tens of milliseconds, far longer than a
+// frame. The main thread only asks whether it is done, and joins the thread
+// once it is (or when the client goes, which then waits for it).
+class TrustStoreBuild {
+  public:
+    explicit TrustStoreBuild(Certificates extra)
+        : worker_([this, extra = std::move(extra)] { build(extra); }) {}
+    ~TrustStoreBuild() {
+        if (worker_.joinable()) worker_.join();
+    }
+    TrustStoreBuild(const TrustStoreBuild&) = delete;
+    TrustStoreBuild& operator=(const TrustStoreBuild&) = delete;
+
+    bool finished() {
+        std::lock_guard lock(mutex_);
+        return finished_;
+    }
+    // Blocks until the store is built or `limit` has passed.
+    void waitFor(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        done_.wait_for(lock, limit, [this] { return finished_; });
+    }
+    // The store once `finished`; null when OpenSSL could not make one.
+    StorePtr take() {
+        if (worker_.joinable()) worker_.join();
+        return std::move(store_);
+    }
+
+  private:
+    void build(const Certificates& extra) {
+        StorePtr store(X509_STORE_new());
+        if (store) {
+            // The system's bundle and hashed folder (or what SSL_CERT_FILE and
+            // SSL_CERT_DIR name instead), then the client's own certificates;
+            // one already there is not an error.
+            X509_STORE_set_default_paths(store.get());
+            for (const auto& certificate : extra)
+                X509_STORE_add_cert(store.get(), certificate.get());
+            // As libcurl sets up a store of its own: an intermediate in the
+            // store is trusted as an anchor, and the store's certificates are
+            // preferred to those the server sends.
+            X509_STORE_set_flags(store.get(),
+                                 X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
+        }
+        // OpenSSL looks its TLS algorithms up on the first context it makes;
+        // one made here spares the first handshake that cost.
+        SSL_CTX_free(SSL_CTX_new(TLS_client_method()));
+        {
+            std::lock_guard lock(mutex_);
+            store_ = std::move(store);
+            finished_ = true;
+        }
+        done_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    StorePtr store_;
+    std::thread worker_;  // last: it starts at once and uses the members above
+};
 
 }  // namespace
 
@@ -128,6 +211,7 @@ struct HttpClient::Impl {
     static constexpr int kStartsPerFrame = 2;
 
     void admit() {
+        if (!trustReady()) return;
         int started = 0;
         while (!waiting.empty() && started < kStartsPerFrame) {
             const RequestId id = waiting.front();
@@ -162,6 +246,23 @@ struct HttpClient::Impl {
                 caProblem = "cannot read the CA file " + this->options.caFile;
             }
         }
+        // Every request fails at once with a CA problem: no store is needed.
+        ownStore = caProblem.empty() && curlUsesOurOpenSsl();
+        if (ownStore) {
+            trustBuild = std::make_unique<TrustStoreBuild>(std::move(extraCertificates));
+            extraCertificates.clear();
+        }
+    }
+
+    // True once transfers may start: the client's own trust store is built
+    // (or libcurl loads the certificates itself, see `setUp`). The first
+    // call that finds the build done takes the store.
+    bool trustReady() {
+        if (!trustBuild) return true;
+        if (!trustBuild->finished()) return false;
+        trustStore = trustBuild->take();
+        trustBuild.reset();
+        return true;
     }
 
     ~Impl() {
@@ -266,6 +367,19 @@ struct HttpClient::Impl {
         return 0;
     }
 
+    // Every handshake verifies against the one store built for the client;
+    // none starts before it is built (see `admit`). Without a store (OpenSSL
+    // could not make one) nothing is trusted.
+    static CURLcode installTrustStore(CURL*, void* sslContext, void* user) {
+        const auto* self = static_cast<const Impl*>(user);
+        if (!self->trustStore) return CURLE_SSL_CACERT_BADFILE;
+        // Takes a reference of its own: the store outlives any one context.
+        SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), self->trustStore.get());
+        return CURLE_OK;
+    }
+
+    // Without a store of our own, libcurl loads the system's bundle and the
+    // CA file's certificates are added to what it loaded.
     static CURLcode onSslContext(CURL*, void* sslContext, void* user) {
         const auto* self = static_cast<const Impl*>(user);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
@@ -307,7 +421,12 @@ struct HttpClient::Impl {
         // trust store it builds for later connections instead of building it
         // again for every handshake.
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-        if (!extraCertificates.empty()) {
+        if (ownStore) {
+            // libcurl loads nothing itself; each handshake gets our store.
+            curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::installTrustStore);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+        } else if (!extraCertificates.empty()) {
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
             curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
         }
@@ -383,9 +502,14 @@ struct HttpClient::Impl {
     std::unordered_map<curl_socket_t, int> sockets;
     std::optional<std::chrono::steady_clock::time_point> timerDue;
     std::size_t rotation = 0;
-    std::deque<RequestId> waiting;  // set up, not started yet
-    std::vector<std::unique_ptr<X509, X509Deleter>> extraCertificates;
+    std::deque<RequestId> waiting;   // set up, not started yet
+    Certificates extraCertificates;  // only when libcurl loads the bundle itself
     std::string caProblem;
+    // Whether handshakes verify against a store built by the client (see
+    // `installTrustStore`): whenever libcurl's TLS library is our OpenSSL.
+    bool ownStore = false;
+    std::unique_ptr<TrustStoreBuild> trustBuild;  // until the store is taken
+    StorePtr trustStore;
     RequestId nextId = 1;
     std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers;
     std::vector<std::unique_ptr<Transfer>> failedStarts;
@@ -472,7 +596,12 @@ void HttpClient::pump() {
 }
 
 void HttpClient::waitForActivity(std::chrono::milliseconds limit) {
-    if (!impl_->failedStarts.empty() || !impl_->waiting.empty()) return;
+    if (!impl_->failedStarts.empty()) return;
+    if (!impl_->waiting.empty()) {
+        // Nothing has started before the trust store is ready.
+        if (!impl_->trustReady()) impl_->trustBuild->waitFor(limit);
+        return;
+    }
     auto wait = limit;
     if (impl_->timerDue) {
         const auto untilTimer = std::chrono::duration_cast<std::chrono::milliseconds>(

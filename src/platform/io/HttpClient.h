@@ -6,13 +6,21 @@
 // phase) the client starts a few queued requests, moves the transfers on
 // without blocking, within a small time budget (what is left waits for the
 // next frame), and calls the completion of each finished one, on the main
-// thread, in whatever order they finish. A completion is called exactly once, unless the request is
-// cancelled or the client destroyed first. Server certificates are always
-// verified against the system's trust store; `Options::caFile` adds the
-// certificates of one PEM file (a local backend's own certificate) and
-// nothing turns verification off. No retries, no time-out beyond libcurl's
-// connect default. It knows nothing of the web server's signing or query
-// rules (that is the REST client's job). Main thread only.
+// thread, in whatever order they finish. A completion is called exactly
+// once, unless the request is cancelled or the client destroyed first.
+//
+// Server certificates (peer and host name) are always verified against the
+// system's trust store; `Options::caFile` adds the certificates of one PEM
+// file (a local backend's own certificate) and nothing turns verification
+// off. Reading the system's bundle takes longer than a frame, so the client
+// builds that store once, on a thread of its own started at construction,
+// and hands it to every TLS handshake; requests sent before it is ready wait
+// for it without holding up the frame. (Where libcurl's TLS library is not
+// this program's OpenSSL, libcurl loads the bundle itself as it connects.)
+//
+// No retries, no time-out beyond libcurl's connect default. It knows nothing
+// of the web server's signing or query rules (that is the REST client's job).
+// Main thread only.
 
 #include <chrono>
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include <boost/asio.hpp>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -118,6 +119,45 @@ TEST_F(HttpClientTest, TransportFailuresAreDescribed) {
     EXPECT_NE(untrusted->transportError->find("certificate"), std::string::npos)
         << *untrusted->transportError;
     EXPECT_EQ(peer.count(), 0u);
+}
+
+// The client's own trust store holds the system's certificates: those of the
+// file OpenSSL's SSL_CERT_FILE names instead of the system bundle here.
+TEST_F(HttpClientTest, TheSystemTrustStoreIsTrustedWithoutACaFile) {
+    const char* before = std::getenv("SSL_CERT_FILE");
+    const std::optional<std::string> saved =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("SSL_CERT_FILE", peer.certFile().c_str(), 1);
+    peer.on("GET", "/system", Reply{200, "trusted"});
+    HttpClient system(loop, {});
+    std::optional<HttpResponse> response;
+    system.send({HttpMethod::Get, peer.baseUrl() + "system", {}, {}, {}},
+                [&](const HttpResponse& r) { response = r; });
+    const bool answered = runUntil(loop, system, [&] { return response.has_value(); });
+    if (saved) {
+        ::setenv("SSL_CERT_FILE", saved->c_str(), 1);
+    } else {
+        ::unsetenv("SSL_CERT_FILE");
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(response->transportError.value_or(""), "");
+    EXPECT_EQ(response->body, "trusted");
+}
+
+// Requests wait for the trust store to be built; a client destroyed before
+// that calls none of their completions.
+TEST_F(HttpClientTest, AClientGoneBeforeItsTrustStoreIsBuiltCompletesNothing) {
+    bool called = false;
+    {
+        HttpClient early(loop, {peer.certFile().string()});
+        for (int i = 0; i < 3; ++i) {
+            early.send({HttpMethod::Get, peer.baseUrl(), {}, {}, {}},
+                       [&](const HttpResponse&) { called = true; });
+        }
+        loop.advanceFrames(1);
+    }
+    loop.advanceFrames(3);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(HttpClientTest, RequestsThatCannotStartFailOnALaterFrame) {
