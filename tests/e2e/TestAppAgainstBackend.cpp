@@ -3,8 +3,9 @@
 // certificate) fetches the settings, the session connects to the game server
 // those settings name, signs a new user up, logs in and plays a two-player
 // classic match against a server bot to its end; the database's ledger and
-// the profile the app holds then agree on the balance. The servers run with
-// fast timers; every wait is bounded in real time.
+// the profile the app holds then agree on the balance. A second test restarts
+// the backend in the middle of a match, which then goes on to its end. The
+// servers run with fast timers; every wait is bounded in real time.
 
 #include <gtest/gtest.h>
 
@@ -281,15 +282,16 @@ TEST_F(AppAgainstBackend, SessionReconnectsOnItsOwnAfterABackendRestartMidMatch)
     ASSERT_TRUE(pumpUntil([&] { return connections > connectedBefore; }))
         << "the session did not reconnect";
 
-    // The account survived the restart, and a new match plays to its end
-    // (the server keeps running matches in memory only).
+    // The account and the match survived the restart: the login names the
+    // running match, and the player goes back into it and plays it to its end.
+    options.reconnectWait = std::chrono::milliseconds(5000);
+    robot = std::make_unique<LudoCli::SessionAutoPlayer>(*session, loop, options);
+    robot->start(email);
     before = systemReplies.size();
     session->login(std::string(LudoGame::Constants::Lobby::LUDO_LOBBY), email, "secret-pw");
     ASSERT_TRUE(accepted(before)) << "login refused after the restart";
-    robot = std::make_unique<LudoCli::SessionAutoPlayer>(*session, loop, options);
-    robot->start(email);
     ASSERT_TRUE(pumpUntil([&] { return robot->player().done(); }, std::chrono::seconds(60)))
-        << "the match after the restart did not end";
+        << "the match did not go on to its end after the restart";
     const auto result = robot->player().result();
     EXPECT_TRUE(result.value("status", false)) << result.dump();
 }
