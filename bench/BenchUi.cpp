@@ -2,8 +2,10 @@
 // that update every frame (each does a trivial amount of work), a tween
 // engine and a scene manager with nothing to do. The second variant also
 // puts a picture or a text on every other node (2,000 components, 1,800 of
-// them widgets without update work). The frame is one FrameLoop tick on a
-// fake clock. Global operator new is replaced to count allocations; the
+// them widgets without update work); the stage visits only the 200 that
+// update. The third variant hides every other panel before its components
+// are added: components that never started cost nothing either. The frame is
+// one FrameLoop tick on a fake clock. Global operator new is replaced to count allocations; the
 // benchmark fails if an idle frame allocates anything.
 //
 //   bench_ui --benchmark_counters_tabular=true
@@ -62,11 +64,13 @@ void BM_IdleFrame(benchmark::State& state) {
     anim::TweenEngine tweens(loop, stage);
     scene::SceneManager scenes(loop, stage);
     const bool widgets = state.range(0) != 0;
-    scenes.registerScene("Board", [widgets](ui::Node& root) {
+    const bool halfHidden = state.range(0) == 2;
+    scenes.registerScene("Board", [widgets, halfHidden](ui::Node& root) {
         // 20 panels × 10 rows × 9 cells (2,020 nodes); one spinner per row
         // (200 components); with widgets, pictures and a text on the cells.
         for (int p = 0; p < 20; ++p) {
             ui::Node& panel = root.addChild("panel");
+            if (halfHidden && p % 2 == 1) panel.setActive(false);
             for (int r = 0; r < 10; ++r) {
                 ui::Node& row = panel.addChild("row");
                 row.addComponent<Spinner>();
@@ -94,7 +98,8 @@ void BM_IdleFrame(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(stage.componentCount());
     if (allocated != 0) state.SkipWithError("an idle frame allocated");
 }
-BENCHMARK(BM_IdleFrame)->ArgName("widgets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// widgets: 0 none, 1 on every cell, 2 on every cell with half the panels hidden.
+BENCHMARK(BM_IdleFrame)->ArgName("widgets")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
