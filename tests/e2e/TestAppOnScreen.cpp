@@ -9,7 +9,8 @@
 // the app holds and the lobby's header agree on the balance. A second test
 // stops the backend in the middle of a match and starts it again: the app
 // shows the disconnect screen, reconnects on its own and the match goes on
-// from the reconnect notice.
+// from the reconnect notice. A third runs the app with its built-in settings,
+// which start the backend inside it.
 //
 // The app runs on a fake clock of 1/60 s per frame; the servers run in real
 // time with fast timers. Every wait is bounded in real time. Frames are
@@ -131,6 +132,19 @@ class Screenshots {
     std::filesystem::path folder_;
 };
 
+// Frames of the app until `done` or `limit` of real time; each frame waits
+// up to 1 ms for the sockets.
+bool runApp(platform::FrameLoop& loop, app::AppRuntime& runtime, const std::function<bool()>& done,
+            std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        loop.advanceFrames(1);
+        runtime.web().http().waitForActivity(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class AppOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -169,23 +183,13 @@ class AppOnScreen : public ::testing::Test {
         ASSERT_TRUE(started.ok()) << started.error();
     }
 
-    // Frames until `done` or `limit` of real time; each frame waits up to
-    // 1 ms for the sockets.
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto until = Clock::now() + limit;
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            frame();
-        }
-        return true;
-    }
-    void frame() {
-        loop.advanceFrames(1);
-        runtime->web().http().waitForActivity(std::chrono::milliseconds(1));
+        return runApp(loop, *runtime, done, limit);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        int left = n;
+        runUntil([&] { return left-- == 0; });
     }
 
     platform::ui::Stage& stage() { return runtime->stage(); }
@@ -430,6 +434,49 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     shots.save(stage(), loop, "8-end-after-restart");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// What a newcomer gets from `scripts/run`: with the built-in settings the app
+// starts the backend inside itself on loopback (its own data folder, its own
+// certificate trusted through the CA file) and the lobby comes online.
+TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("ludo-default-" + server::randomHex(6));
+    auto data = platform::DataFolder::open(folder);
+    ASSERT_TRUE(data) << data.error();
+    app::Settings settings;
+    ASSERT_TRUE(settings.embeddedBackend);
+    const auto backendFolder = data->folder("backend");
+    ASSERT_TRUE(backendFolder) << backendFolder.error();
+    auto backend = app::startLocalBackend(*backendFolder, settings);
+    ASSERT_TRUE(backend) << backend.error();
+    EXPECT_TRUE(settings.isLocal);
+    EXPECT_EQ(settings.hostLocal, "127.0.0.1");
+    {
+        platform::FakeClock clock{platform::Seconds(1.0 / 60)};
+        platform::FrameLoop loop{clock};
+        platform::media::SilentAudio audio;
+        platform::media::NoVibrator vibrator;
+        platform::device::FakeReachability reachability;
+        app::AppRuntime runtime({loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+                                settings);
+        ASSERT_TRUE(runtime.start().ok());
+        EXPECT_TRUE(runApp(loop, runtime, [&] {
+            return LudoGame::LobbyView::instance && runtime.session().vnt()->isConnected() &&
+                   LudoGame::App::instance->gameSettingData();
+        })) << "the lobby did not come online";
+        const auto& reply = LudoGame::App::instance->gameSettingData();
+        ASSERT_TRUE(reply && reply->data && !reply->data->servers.empty());
+        EXPECT_EQ(reply->data->servers.front().tcp, (*backend)->gamePort());
+    }
+    (*backend)->stop();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
