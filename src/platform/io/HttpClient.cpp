@@ -234,6 +234,11 @@ struct HttpClient::Impl {
     explicit Impl(Options options) : options(std::move(options)) {
         initCurlOnce();
         multi = curl_multi_init();
+        // TLS sessions are kept for the client's next connections to the same
+        // server: a resumed handshake skips the certificate exchange, the
+        // costliest step of a new connection.
+        share = curl_share_init();
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
         curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocket);
         curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
         curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimer);
@@ -273,6 +278,7 @@ struct HttpClient::Impl {
         }
         transfers.clear();
         curl_multi_cleanup(multi);
+        curl_share_cleanup(share);
     }
 
     // libcurl says which sockets to watch and when its next timeout is due;
@@ -410,6 +416,7 @@ struct HttpClient::Impl {
         const HttpRequest& request = transfer.request;
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -499,6 +506,7 @@ struct HttpClient::Impl {
 
     Options options;
     CURLM* multi = nullptr;
+    CURLSH* share = nullptr;  // outlives every transfer (cleaned up after them)
     std::unordered_map<curl_socket_t, int> sockets;
     std::optional<std::chrono::steady_clock::time_point> timerDue;
     std::size_t rotation = 0;

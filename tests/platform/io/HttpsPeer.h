@@ -236,6 +236,8 @@ class HttpsPeer {
         std::lock_guard lock(mutex_);
         return recorded_.size();
     }
+    // Handshakes that resumed an earlier TLS session instead of a full one.
+    long resumedHandshakes() const { return SSL_CTX_sess_hits(server_->ssl_context()); }
 
   private:
     static std::atomic<int>& counter() {

@@ -177,6 +177,16 @@ TEST_F(HttpClientTest, RequestsThatCannotStartFailOnALaterFrame) {
     EXPECT_TRUE(other->transportError);
 }
 
+// The peer closes each connection after one request: the next connection
+// resumes the TLS session of an earlier one instead of a full handshake.
+TEST_F(HttpClientTest, LaterConnectionsResumeTheTlsSession) {
+    peer.on("GET", "/one", Reply{200, "1"});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sendAndWait({HttpMethod::Get, peer.baseUrl() + "one", {}, {}, {}}).body, "1");
+    }
+    EXPECT_EQ(peer.resumedHandshakes(), 2);
+}
+
 TEST_F(HttpClientTest, ManyRequestsInFlightEachCompleteOnce) {
     peer.on("GET", "/n", [](const testpeer::Recorded& r) { return Reply{200, r.target}; });
     std::map<std::string, int> calls;
