@@ -277,6 +277,8 @@ struct HttpClient::Impl {
             }
         }
         transfers.clear();
+        // Their handles may use the share too, which is freed only unused.
+        failedStarts.clear();
         curl_multi_cleanup(multi);
         curl_share_cleanup(share);
     }
