@@ -136,6 +136,19 @@ void Database::rollback() {
     (void)execFixed("ROLLBACK");
 }
 
+platform::Result<int> Database::checkpoint() {
+    int logFrames = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+        SQLITE_OK)
+        return platform::Error{sqlite3_errmsg(db_)};
+    return copied < 0 ? 0 : copied;
+}
+
+platform::Status Database::setAutoCheckpoint(bool on) {
+    return execFixed(on ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0");
+}
+
 bool Database::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
 }

@@ -78,6 +78,14 @@ class Database {
     // True while a transaction is open on this connection.
     bool inTransaction() const;
 
+    // Copies what the write-ahead log holds into the database file without
+    // waiting for anyone (SQLite's passive checkpoint); how many frames of
+    // the log are in the file now.
+    platform::Result<int> checkpoint();
+    // Whether a commit may run a checkpoint itself (SQLite's default). Off
+    // when a `WalCheckpointer` does them on another thread.
+    platform::Status setAutoCheckpoint(bool on);
+
     std::int64_t lastInsertId() const;
     int schemaVersion();
 

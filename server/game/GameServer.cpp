@@ -8,6 +8,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include "platform/core/Log.h"
+#include "server/common/WalCheckpointer.h"
 #include "server/game/Envelope.h"
 
 namespace server::game {
@@ -21,6 +22,7 @@ struct GameServer::Impl {
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     asio::steady_timer tick{io};
     std::unique_ptr<Database> db;
+    std::unique_ptr<WalCheckpointer> checkpointer;  // goes before the database
     std::unique_ptr<Lobby> lobby;
     std::unordered_map<ConnectionId, std::shared_ptr<Connection>> connections;
     ConnectionId nextId = 1;
@@ -45,6 +47,16 @@ platform::Status GameServer::start() {
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
     impl->db = std::move(*db);
+    if (settings_.databasePath != ":memory:") {
+        // Matches in play write often; the disk syncs happen off this thread.
+        auto checkpointer = WalCheckpointer::start(settings_.databasePath, Millis(500));
+        if (checkpointer && impl->db->setAutoCheckpoint(false)) {
+            impl->checkpointer = std::move(*checkpointer);
+        } else {
+            platform::Log::warning("game server: checkpoints stay on the I/O thread: " +
+                                   checkpointer.error());
+        }
+    }
     GameCatalog(*impl->db).seedDefaults();
     EmojiCatalog(*impl->db).seedDefaults();
 

@@ -89,7 +89,9 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, D
     restoreMatches();
 }
 
-Lobby::~Lobby() = default;
+Lobby::~Lobby() {
+    saveChanged();
+}
 
 void Lobby::runOffThread(std::function<std::function<void()>()> work) {
     if (offload_) {
@@ -267,6 +269,17 @@ bool Lobby::saveMatch(Match& match) {
     return saved.ok();
 }
 
+void Lobby::saveChanged() {
+    if (unsaved_.empty()) return;
+    Transaction tx(db_);
+    for (const auto& name : unsaved_) {
+        auto it = matches_.find(name);
+        if (it != matches_.end() && !it->second->finished()) (void)saveMatch(*it->second);
+    }
+    unsaved_.clear();
+    if (!tx.commit()) platform::Log::error("game server: matches in play not saved");
+}
+
 void Lobby::restoreMatches() {
     for (const auto& row : openMatches_.all()) {
         auto parsed = platform::codec::parseJson(row.snapshot);
@@ -352,6 +365,7 @@ void Lobby::tick() {
             now + std::chrono::duration_cast<platform::Seconds>(settings_.supportPoll);
         pushSupportReplies();
     }
+    saveChanged();
     sweep();
 }
 
@@ -377,6 +391,7 @@ void Lobby::matchEnded(Match& match, const MatchOutcome& outcome) {
     const GameOffer& game = match.game();
     // The prize or the refunds and the end of the stored match are one
     // change, so that a restart never pays or returns anything twice.
+    unsaved_.erase(match.roomName());
     Transaction tx(db_);
     if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
         game.winAmount > 0) {
@@ -411,7 +426,7 @@ bool Lobby::refundFee(const FeeCharge& fee, const std::string& roomName) {
 }
 
 void Lobby::matchChanged(Match& match) {
-    (void)saveMatch(match);
+    unsaved_.insert(match.roomName());
 }
 
 void Lobby::seatReleased(Match& match, const SeatPlayer& player) {

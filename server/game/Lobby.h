@@ -8,7 +8,9 @@
 // and refunds through the ledger, then a fresh "PROFILE_EVENT"). A match has
 // a row in `open_matches` from before its first fee until the transaction
 // that settles it, so that a restart (see the constructor) goes on with the
-// matches in play and gives back the fees of every other one. Every
+// matches in play and gives back the fees of every other one. The snapshots
+// of matches in play are written together, once per `tick` (and when the
+// lobby goes), so a crash loses at most the last tick of play. Every
 // request is checked against the sender's session and seat. A request that
 // breaks the protocol (unknown command, wrong parameter types) drops the
 // sender's connection and nothing else. Not thread-safe: the I/O thread owns
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -122,6 +125,7 @@ class Lobby final : public MatchHost {
     SeatPlayer seatPlayerFor(const Account& account) const;
     std::optional<std::string> newRoomName(const GameOffer& game);
     bool saveMatch(Match& match);
+    void saveChanged();
     bool refundFee(const FeeCharge& fee, const std::string& roomName);
     void restoreMatches();
     void callOffStored(const std::string& roomName, const std::string& why);
@@ -176,6 +180,7 @@ class Lobby final : public MatchHost {
     std::unordered_map<ConnectionId, Session> sessions_;
     std::unordered_map<std::int64_t, ConnectionId> online_;
     std::map<std::string, std::unique_ptr<Match>> matches_;
+    std::set<std::string> unsaved_;                  // matches in play changed since the last save
     std::unordered_map<int, std::string> openRoom_;  // game id -> room still seating
     std::unordered_map<std::int64_t, std::string> userRoom_;
     std::map<std::string, PrivateTable> tables_;

@@ -17,6 +17,7 @@
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/common/Utf8.h"
+#include "server/common/WalCheckpointer.h"
 
 namespace server {
 namespace {
@@ -259,6 +260,37 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         EXPECT_EQ(store.nextRoomNumber().valueOr(0), 44);
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+}
+
+TEST(WalCheckpointer, CopiesTheWritersLogIntoTheDatabaseFile) {
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / ("checkpoint-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "ludo.db").string();
+    WallClock clock = [] { return std::int64_t{1}; };
+    // Rows in the database file alone, as a copy without its log shows.
+    auto rowsInFile = [&](const char* copyName) {
+        const auto copy = (dir / copyName).string();
+        std::filesystem::copy_file(path, copy);
+        auto opened = Database::open(copy);
+        return opened ? MatchStore(**opened, clock).all().size() : 0u;
+    };
+
+    auto writer = Database::open(path);
+    ASSERT_TRUE(writer.ok()) << writer.error();
+    ASSERT_TRUE((*writer)->setAutoCheckpoint(false).ok());
+    MatchStore store(**writer, clock);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(store.save("room-1-" + std::to_string(i), std::string(1000, 'x')).ok());
+    EXPECT_EQ(rowsInFile("before.db"), 0u);  // all in the log still
+    {
+        auto checkpointer = WalCheckpointer::start(path, std::chrono::hours(1));
+        ASSERT_TRUE(checkpointer.ok()) << checkpointer.error();
+    }  // stopping copies what is left
+    EXPECT_EQ(rowsInFile("after.db"), 50u);
+    writer->reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DailyBonus, LadderMovesOnConsecutiveDaysOnly) {
