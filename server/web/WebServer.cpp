@@ -1,6 +1,7 @@
 #include "server/web/WebServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <thread>
@@ -272,6 +273,13 @@ platform::Status WebServer::start() {
     s.set_keep_alive_timeout(2);
     s.set_keep_alive_max_count(10000);
     s.set_tcp_nodelay(true);
+    // Address reuse for a quick restart on the same port, but no port
+    // sharing: a port another server holds must be refused here, not split
+    // between the two (the caller then falls back to a free one).
+    s.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
 
     int bound = settings_.port;
     if (settings_.port == 0) {

@@ -93,6 +93,25 @@ TEST_F(EmbeddedBackendTest, ARestartKeepsItsCertificateAndDatabase) {
     EXPECT_TRUE(AccountStore(**db, systemWallClock(), 1000).byUserName("keep@example.com"));
 }
 
+TEST_F(EmbeddedBackendTest, PortsOfAnotherRunningBackendAreNotShared) {
+    EmbeddedBackend first(settings(0, 0));
+    ASSERT_TRUE(first.start());
+    const auto otherFolder = folder / "second";
+    auto s = loopbackBackendSettings(otherFolder, "1112223334");
+    s.game.port = first.gamePort();
+    s.web.port = first.webPort();
+    EmbeddedBackend second(std::move(s));
+    ASSERT_TRUE(second.start());
+    EXPECT_NE(second.gamePort(), first.gamePort());
+    EXPECT_NE(second.webPort(), first.webPort());
+    // Every connection to the second reaches the second: its own certificate.
+    for (int i = 0; i < 4; ++i) {
+        webtest::WebTestClient client(second.webPort(), second.caFile().string(), "1112223334");
+        EXPECT_EQ(client.get("/api/v1/appsetting").json["data"]["servers"][0]["tcp"],
+                  second.gamePort());
+    }
+}
+
 TEST_F(EmbeddedBackendTest, TakenPortsFallBackToFreeOnes) {
     HeldPort game;
     HeldPort web;
