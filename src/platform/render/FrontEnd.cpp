@@ -45,6 +45,7 @@ void FrontEnd::input() {
                 }
                 break;
             case SDL_APP_LOWMEMORY:
+                releaseUnused();
                 lowMemory.raise();
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -103,6 +104,11 @@ void FrontEnd::waitForNextFrame() {
     } else {
         SDL_Delay(static_cast<Uint32>(ms));
     }
+}
+
+void FrontEnd::releaseUnused() {
+    textures_.releaseUnused();
+    texts_.releaseUnused();
 }
 
 void FrontEnd::keepScreenAwake(bool awake) {

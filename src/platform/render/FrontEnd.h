@@ -57,6 +57,11 @@ class FrontEnd {
     // Another picture source (the content catalogue, once ready).
     void setSpriteSource(const SpriteSource* sprites) { textures_.setSource(sprites); }
 
+    // Frees the pictures and texts that the frame on screen does not show,
+    // and closes the fonts; what is drawn again later is read again. Done
+    // on the system's low-memory notice too.
+    void releaseUnused();
+
     // Keeps the screen saver and display sleep away (or lets them be).
     void keepScreenAwake(bool awake);
 

@@ -136,6 +136,13 @@ const Texture* TextCache::get(std::string_view text, const TextStyle& style) {
     return entry.texture.texture ? &entry.texture : nullptr;
 }
 
+void TextCache::releaseUnused() {
+    const std::uint64_t last = frame_ - 1;
+    std::erase_if(texts_, [last](const auto& kv) { return kv.second.usedInFrame < last; });
+    closeFonts();
+    ++loads_;
+}
+
 void TextCache::endFrame() {
     if (texts_.size() > kMaxTexts) {
         std::erase_if(texts_, [this](const auto& kv) { return kv.second.usedInFrame < frame_; });

@@ -54,6 +54,9 @@ class TextCache {
     // Marks the end of a frame; frees textures not used in it once the
     // cache holds more than its limit.
     void endFrame();
+    // Frees the textures the last frame did not use and closes the fonts
+    // (opened again for the next text not held).
+    void releaseUnused();
     void clear();
 
     std::uint64_t loads() const { return loads_; }

@@ -20,6 +20,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct Texture {
     TexturePtr texture;
+    // The size in pixels of what the texture shows: a text's own, a
+    // picture's own even when the texture holds it reduced.
     int width = 0;
     int height = 0;
 };

@@ -1,37 +1,79 @@
 #pragma once
 // The pictures of sprite keys as renderer textures, loaded on first use from
-// the file a SpriteSource names and kept until `clear()`.
+// the file a SpriteSource names, at the detail they are drawn with.
+//
+// A picture drawn at a fraction of its own size is kept reduced (Downscale:
+// by halves, the coarsest level that still has a pixel for every drawn
+// pixel); drawn larger later, it is read again at the finer level, and the
+// coarser texture stays alive until the next paint ends, since the paint
+// that replaced it may already have used it. The decoded file is freed as
+// soon as its texture is made, and keys naming the same file share one
+// texture.
+//
+// Pictures the screen no longer shows are let go: before a file is read
+// while the pictures held pass kBudgetBytes, those the current paint has not
+// drawn are freed, least recently drawn first; a picture not drawn for
+// kUnusedFrames paints is freed (`endFrame`); `releaseUnused` frees every
+// picture the last paint did not draw. A later draw reads it again.
 //
 // A key without a file (or with a file that does not decode) is remembered
 // as missing and logged once, so a frame never retries the disk. `loads()`
-// counts textures made, which tells the draw list that a texture address
-// may have been reused. Looking up a known key allocates nothing. Main
-// thread only.
+// counts textures made and freed, which tells the draw list that a texture
+// address may have been reused. Looking up a known key allocates nothing.
+// Main thread only.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/SpriteSource.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::render {
 
+// How a picture fills the rectangle it is drawn over.
+enum class Fit {
+    Stretch,     // the whole rectangle
+    KeepAspect,  // the largest part of it with the picture's aspect
+};
+
 class TextureCache {
   public:
+    // Paints a picture may go undrawn before it is freed (a few seconds).
+    static constexpr std::uint64_t kUnusedFrames = 180;
+    // Texture bytes past which pictures off the screen are not kept: one
+    // full-canvas picture.
+    static constexpr std::size_t kBudgetBytes = 8u << 20;
+
     TextureCache(SDL_Renderer* renderer, const SpriteSource* source)
         : renderer_(renderer), source_(source) {}
 
-    // The texture of `key`, nullptr when it has none.
+    // The texture of `key` with the detail for a rectangle of `drawn` output
+    // pixels; nullptr when it has none. Its width and height are the
+    // picture's own, whatever the level it is kept at.
+    const Texture* get(std::string_view key, ui::Vec2 drawn, Fit fit = Fit::Stretch);
+    // At full detail.
     const Texture* get(std::string_view key);
+
+    // Marks the end of a paint: frees the pictures not drawn for
+    // kUnusedFrames and the textures replaced in earlier paints.
+    void endFrame();
+    // Frees the pictures the last paint did not draw.
+    void releaseUnused();
     // Another source (e.g. once the content catalogue is ready); forgets
     // everything loaded from the old one.
     void setSource(const SpriteSource* source);
     void clear();
 
     std::uint64_t loads() const { return loads_; }
-    std::size_t size() const { return textures_.size(); }
+    // Pictures held, and the bytes of their textures' pixels.
+    std::size_t size() const { return pictures_.size(); }
+    std::size_t bytes() const;
+    // The level a key's picture is held at; -1 when it is not held.
+    int levelOf(std::string_view key) const;
 
   private:
     struct Hash {
@@ -40,10 +82,33 @@ class TextureCache {
             return std::hash<std::string_view>{}(s);
         }
     };
+    template <typename Value>
+    using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+
+    struct Picture {
+        Texture texture;  // width and height: the picture's own size
+        int level = 0;
+        std::size_t bytes = 0;
+        std::uint64_t usedInFrame = 0;
+    };
+    struct Retired {
+        TexturePtr texture;
+        std::uint64_t frame;  // the paint that replaced it
+    };
+
+    // Reads the file at the level for `drawn`; false when it does not decode.
+    bool read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into);
+    // Frees pictures the current paint has not drawn while past the budget.
+    void makeRoom();
+    // Frees the pictures last drawn before paint `frame`.
+    void freeUnusedBefore(std::uint64_t frame);
 
     SDL_Renderer* renderer_;
     const SpriteSource* source_;
-    std::unordered_map<std::string, Texture, Hash, std::equal_to<>> textures_;
+    Map<std::string> files_;  // key → file, "" when the key has none
+    Map<Picture> pictures_;   // file → picture
+    std::vector<Retired> retired_;
+    std::uint64_t frame_ = 1;
     std::uint64_t loads_ = 0;
 };
 

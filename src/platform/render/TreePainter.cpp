@@ -84,6 +84,7 @@ void TreePainter::paint(ui::Stage& stage, const Letterbox& box, const Time& time
         ui::Affine::translation(box.offset) * ui::Affine::scaling({box.scale, box.scale});
     visit(stage.root(), toPixels, 1.0f);
     drawOpenList();
+    textures_.endFrame();
     texts_.endFrame();
     out_ = nullptr;
 }
@@ -180,14 +181,22 @@ void TreePainter::drawRadial(SDL_Texture* texture, Rect rect, float amount, Colo
 }
 
 void TreePainter::drawImage(const ui::Image& image, const ui::Node& node, const Context& c) {
+    Rect r = node.localRect();
     const Texture* texture = nullptr;
     if (!image.sprite().empty()) {
-        texture = textures_.get(image.sprite());
+        // The output pixels the node's rectangle covers. A node drawn smaller
+        // than its laid-out size (a pop-up growing from nothing, a pulse)
+        // asks for the detail of that size, so its picture is not read again
+        // at every step of the animation.
+        const ui::Affine& m = c.toPixels;
+        const float across = std::max(std::hypot(m.a, m.b), box_->scale);
+        const float down = std::max(std::hypot(m.c, m.d), box_->scale);
+        texture = textures_.get(image.sprite(), {r.width * across, r.height * down},
+                                image.preserveAspect() ? Fit::KeepAspect : Fit::Stretch);
         if (!texture) return;
     }
     const float amount = image.fillAmount();
     if (amount <= 0.0f) return;
-    Rect r = node.localRect();
     if (texture && image.preserveAspect()) r = fitAspect(r, texture->width, texture->height);
     SDL_Texture* t = texture ? texture->texture.get() : nullptr;
     if (amount >= 1.0f) {

@@ -37,7 +37,7 @@ inline void startLibraries() {
 }
 
 // Pictures for the tests, under <build>/sprites-<pid>/Texture/Test/:
-//   "Test/white" 16×16 white, "Test/wide" 32×16 white.
+//   "Test/white" 16×16 white, "Test/wide" 32×16 white, "Test/large" 512×512 white.
 // One folder per process: ctest runs the cases in parallel, and a picture
 // read while another process rewrites it would be missing.
 inline std::string spriteFolder() {
@@ -53,6 +53,7 @@ inline std::string spriteFolder() {
     };
     write("white.png", 16, 16);
     write("wide.png", 32, 16);
+    write("large.png", 512, 512);
     return root.string();
 }
 

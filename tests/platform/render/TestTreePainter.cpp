@@ -126,6 +126,38 @@ TEST(TreePainter, PreservedAspectLeavesBandsEmpty) {
     EXPECT_TRUE(w.dark(kCentre + Vec2{0, -150}));
 }
 
+TEST(TreePainter, PicturesAreKeptAtTheDetailOfTheirLaidOutSize) {
+    // 400 canvas units are 100 pixels here: a 512-pixel picture is kept at
+    // a quarter, also while its node is shrunk (as a pop-up that grows
+    // from nothing), so that the animation does not read it again.
+    PaintWorld w;
+    Image& image = square(w, "Test/large");
+    w.draw();
+    EXPECT_EQ(w.textures->levelOf("Test/large"), 2);
+    EXPECT_FALSE(w.dark(kCentre));
+    const auto loads = w.textures->loads();
+    image.node().setScale(0.1f);
+    w.draw();
+    image.node().setScale(1.2f);
+    w.draw();
+    EXPECT_EQ(w.textures->levelOf("Test/large"), 2);
+    EXPECT_EQ(w.textures->loads(), loads);
+}
+
+TEST(TreePainter, APictureDrawnSmallThenLargeInOnePaintShowsInBoth) {
+    // The second draw reads the picture again, finer; the first one's
+    // texture must live on until the frame is drawn.
+    PaintWorld w;
+    boxAt(w.stage.root(), "small", {100, 100}, {40, 40}).addComponent<Image>("Test/large");
+    boxAt(w.stage.root(), "large", kCentre, {1600, 1600}).addComponent<Image>("Test/large");
+    w.draw();
+    EXPECT_EQ(w.textures->levelOf("Test/large"), 0);
+    EXPECT_FALSE(w.dark({100, 100}));
+    EXPECT_FALSE(w.dark(kCentre));
+    w.draw();
+    EXPECT_EQ(w.list.batches().size(), 1u);  // one texture for both from then on
+}
+
 TEST(TreePainter, MissingPictureIsLeftOut) {
     PaintWorld w;
     square(w, "Test/no-such-picture");
