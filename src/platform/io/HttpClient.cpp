@@ -5,19 +5,18 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
+
+#include "platform/io/TrustStoreBuild.h"
 
 namespace platform::io {
 
@@ -100,19 +99,9 @@ struct EasyDeleter {
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct X509Deleter {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
-struct StoreDeleter {
-    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
-};
-
-using Certificates = std::vector<std::unique_ptr<X509, X509Deleter>>;
-using StorePtr = std::unique_ptr<X509_STORE, StoreDeleter>;
-
 // libcurl hands its TLS context to CURLOPT_SSL_CTX_FUNCTION as an SSL_CTX of
 // the OpenSSL this file is linked with only when it was built against
 // OpenSSL of the same major version.
@@ -122,69 +111,6 @@ bool curlUsesOurOpenSsl() {
     const std::string expected = "OpenSSL/" + std::to_string(OPENSSL_version_major()) + ".";
     return std::string_view(info->ssl_version).starts_with(expected);
 }
-
-// The trust store of a client, built on a thread of its own: reading the
-// system's certificate bundle takes tens of milliseconds, far longer than a
-// frame. The main thread only asks whether it is done, and joins the thread
-// once it is (or when the client goes, which then waits for it).
-class TrustStoreBuild {
-  public:
-    explicit TrustStoreBuild(Certificates extra)
-        : worker_([this, extra = std::move(extra)] { build(extra); }) {}
-    ~TrustStoreBuild() {
-        if (worker_.joinable()) worker_.join();
-    }
-    TrustStoreBuild(const TrustStoreBuild&) = delete;
-    TrustStoreBuild& operator=(const TrustStoreBuild&) = delete;
-
-    bool finished() {
-        std::lock_guard lock(mutex_);
-        return finished_;
-    }
-    // Blocks until the store is built or `limit` has passed.
-    void waitFor(std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex_);
-        done_.wait_for(lock, limit, [this] { return finished_; });
-    }
-    // The store once `finished`; null when OpenSSL could not make one.
-    StorePtr take() {
-        if (worker_.joinable()) worker_.join();
-        return std::move(store_);
-    }
-
-  private:
-    void build(const Certificates& extra) {
-        StorePtr store(X509_STORE_new());
-        if (store) {
-            // The system's bundle and hashed folder (or what SSL_CERT_FILE and
-            // SSL_CERT_DIR name instead), then the client's own certificates;
-            // one already there is not an error.
-            X509_STORE_set_default_paths(store.get());
-            for (const auto& certificate : extra)
-                X509_STORE_add_cert(store.get(), certificate.get());
-            // As libcurl sets up a store of its own: an intermediate in the
-            // store is trusted as an anchor, and the store's certificates are
-            // preferred to those the server sends.
-            X509_STORE_set_flags(store.get(),
-                                 X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
-        }
-        // OpenSSL looks its TLS algorithms up on the first context it makes;
-        // one made here spares the first handshake that cost.
-        SSL_CTX_free(SSL_CTX_new(TLS_client_method()));
-        {
-            std::lock_guard lock(mutex_);
-            store_ = std::move(store);
-            finished_ = true;
-        }
-        done_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    StorePtr store_;
-    std::thread worker_;  // last: it starts at once and uses the members above
-};
 
 }  // namespace
 
