@@ -4,6 +4,10 @@
 // rows of picture, text and button.
 //   BM_IdleFrame    a frame in which nothing changed (walk, compare, no draw)
 //   BM_ChangedFrame a frame in which one text colour changed (full redraw)
+//   BM_LoadPicture  reading the 1080×1920 lobby background into a texture
+//                   for a window of the given height (full size at 1920,
+//                   halved at 960 and the 652 of a headless run, quartered
+//                   at 480); "bytes" is what the texture keeps
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
+#include "platform/render/TextureCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -90,6 +95,31 @@ void BM_ChangedFrame(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(s.frontEnd->framesDrawn());
 }
 BENCHMARK(BM_ChangedFrame)->Args({918, 1632})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+void BM_LoadPicture(benchmark::State& state) {
+    auto catalogue = content::BuiltInCatalogue::open(content::builtInContentFolder());
+    if (!catalogue) return state.SkipWithError(catalogue.error().c_str());
+    const render::CatalogueSprites sprites(*catalogue);
+    render::SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    if (!renderer) return state.SkipWithError(SDL_GetError());
+    {
+        render::TextureCache cache(renderer, &sprites);
+        const float height = static_cast<float>(state.range(0));
+        const ui::Vec2 drawn{height * 9 / 16, height};
+        for (auto _ : state) {
+            cache.clear();
+            if (!cache.get("Lobby/background", drawn)) {
+                state.SkipWithError("the lobby background does not load");
+                break;
+            }
+        }
+        state.counters["bytes"] = static_cast<double>(cache.bytes());
+    }
+    SDL_DestroyRenderer(renderer);
+}
+BENCHMARK(BM_LoadPicture)->Arg(1920)->Arg(960)->Arg(652)->Arg(480)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
