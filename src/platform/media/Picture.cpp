@@ -3,10 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
 
 namespace platform::media {
 
@@ -27,21 +26,26 @@ Result<Picture> fromSurface(SDL_Surface* decoded) {
     if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide) {
         return Error{"picture size out of range"};
     }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return Error{std::string("cannot convert the picture: ") + SDL_GetError()};
-    Picture picture;
-    picture.width = rgba->w;
-    picture.height = rgba->h;
-    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    picture.rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
-    if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(picture.rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                    pixels + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y),
-                    rowBytes);
+    // Palettes and colour keys are resolved by a converted copy; every other
+    // format is converted straight into the picture's bytes.
+    const Uint32 format = decoded->format->format;
+    if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_ISPIXELFORMAT_FOURCC(format) ||
+        SDL_HasColorKey(decoded)) {
+        owned.reset(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0));
+        if (!owned) return Error{std::string("cannot convert the picture: ") + SDL_GetError()};
     }
-    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
+    SDL_Surface* source = owned.get();
+    Picture picture;
+    picture.width = source->w;
+    picture.height = source->h;
+    const int rowBytes = source->w * 4;
+    picture.rgba.resize(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(source->h));
+    if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
+    const int converted =
+        SDL_ConvertPixels(source->w, source->h, source->format->format, source->pixels,
+                          source->pitch, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), rowBytes);
+    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    if (converted != 0) return Error{std::string("cannot convert the picture: ") + SDL_GetError()};
     return picture;
 }
 
@@ -63,11 +67,14 @@ Result<Picture> decodePicture(std::string_view bytes) {
 }
 
 Result<Picture> loadPicture(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Error{"cannot open " + path.string()};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return decodePicture(bytes.str());
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Error{"cannot read " + path.string()};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return Error{"cannot read " + path.string()};
+    return decodePicture(bytes);
 }
 
 Status savePng(const Picture& picture, const std::filesystem::path& path) {
