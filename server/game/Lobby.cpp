@@ -28,6 +28,15 @@ Json status(bool ok, const std::string& message) {
     return j;
 }
 
+// A stored match that was still seating or counting down.
+bool notStarted(const Json& snapshot) {
+    if (!snapshot.is_object()) return false;
+    const auto phase = snapshot.find("phase");
+    if (phase == snapshot.end() || !phase->is_string()) return false;
+    const auto& name = phase->get_ref<const std::string&>();
+    return name == "PlayerWaiting" || name == "GameWaiting" || name == "Starting";
+}
+
 }  // namespace
 
 // Typed reads of a request's parameters. A value of the wrong JSON type
@@ -283,7 +292,7 @@ void Lobby::saveChanged() {
 void Lobby::restoreMatches() {
     for (const auto& row : openMatches_.all()) {
         auto parsed = platform::codec::parseJson(row.snapshot);
-        if (parsed && parsed->is_object() && parsed->value("phase", "") != "Playing") {
+        if (parsed && notStarted(*parsed)) {
             // Still seating or counting down: nobody can be waiting for it now.
             callOffStored(row.roomName, "it had not started");
             continue;

@@ -277,19 +277,20 @@ TEST(WalCheckpointer, CopiesTheWritersLogIntoTheDatabaseFile) {
         return opened ? MatchStore(**opened, clock).all().size() : 0u;
     };
 
-    auto writer = Database::open(path);
-    ASSERT_TRUE(writer.ok()) << writer.error();
-    ASSERT_TRUE((*writer)->setAutoCheckpoint(false).ok());
-    MatchStore store(**writer, clock);
-    for (int i = 0; i < 50; ++i)
-        ASSERT_TRUE(store.save("room-1-" + std::to_string(i), std::string(1000, 'x')).ok());
-    EXPECT_EQ(rowsInFile("before.db"), 0u);  // all in the log still
     {
-        auto checkpointer = WalCheckpointer::start(path, std::chrono::hours(1));
-        ASSERT_TRUE(checkpointer.ok()) << checkpointer.error();
-    }  // stopping copies what is left
-    EXPECT_EQ(rowsInFile("after.db"), 50u);
-    writer->reset();
+        auto writer = Database::open(path);
+        ASSERT_TRUE(writer.ok()) << writer.error();
+        ASSERT_TRUE((*writer)->setAutoCheckpoint(false).ok());
+        MatchStore store(**writer, clock);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(store.save("room-1-" + std::to_string(i), std::string(1000, 'x')).ok());
+        EXPECT_EQ(rowsInFile("before.db"), 0u);  // all in the log still
+        {
+            auto checkpointer = WalCheckpointer::start(path, std::chrono::hours(1));
+            ASSERT_TRUE(checkpointer.ok()) << checkpointer.error();
+        }  // stopping copies what is left
+        EXPECT_EQ(rowsInFile("after.db"), 50u);
+    }
     std::filesystem::remove_all(dir);
 }
 

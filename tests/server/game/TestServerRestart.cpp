@@ -50,10 +50,12 @@ class ServerRestartTest : public ServerFixture {
     // server starts on it.
     void crashImage() {
         const auto image = (dir / "crash.db").string();
-        auto st = db->prepare("VACUUM INTO ?");
-        ASSERT_TRUE(st.ok()) << st.error();
-        st->bind(1, std::string_view(image));
-        ASSERT_TRUE(st->run()) << st->error();
+        {
+            auto st = db->prepare("VACUUM INTO ?");
+            ASSERT_TRUE(st.ok()) << st.error();
+            st->bind(1, std::string_view(image));
+            ASSERT_TRUE(st->run()) << st->error();
+        }
         server->stop();
         server.reset();
         db.reset();
@@ -237,16 +239,27 @@ TEST_F(ServerRestartTest, StoredMatchesThatCannotBeRestoredGiveTheirFeesBack) {
     server->stop();
     server.reset();
 
-    // Two stored matches with a fee each: one unreadable, one whose seats
-    // make no sense.
-    const std::int64_t user = userId(email);
-    Ledger ledger(*db, systemWallClock());
-    MatchStore store(*db, systemWallClock());
-    ASSERT_TRUE(ledger.chargeFee(user, false, moneyFromUnits(100), "room-1-900").ok());
-    ASSERT_TRUE(store.save("room-1-900", "{\"version\":1,\"roomNa").ok());
-    ASSERT_TRUE(ledger.chargeFee(user, false, moneyFromUnits(50), "room-2-901").ok());
-    ASSERT_TRUE(store.save("room-2-901", R"({"version":1,"phase":"Playing","seats":"x"})").ok());
-    ASSERT_EQ(chips(email), moneyFromUnits(850));
+    // Stored matches with a fee each, none of them usable.
+    struct Row {
+        const char* room;
+        const char* snapshot;
+        double fee;
+    };
+    const Row rows[] = {
+        {"room-1-900", "{\"version\":1,\"roomNa", 100},  // cut off
+        {"room-2-901", R"({"version":1,"phase":"Playing","seats":"x"})", 50},
+        {"room-3-902", R"({"phase":5})", 20},
+    };
+    {
+        const std::int64_t user = userId(email);
+        Ledger ledger(*db, systemWallClock());
+        MatchStore store(*db, systemWallClock());
+        for (const auto& row : rows) {
+            ASSERT_TRUE(ledger.chargeFee(user, false, moneyFromUnits(row.fee), row.room).ok());
+            ASSERT_TRUE(store.save(row.room, row.snapshot).ok());
+        }
+        ASSERT_EQ(chips(email), moneyFromUnits(830));
+    }  // the store's statement goes before the connection
 
     std::mutex mutex;
     std::vector<std::string> lines;
@@ -261,12 +274,13 @@ TEST_F(ServerRestartTest, StoredMatchesThatCannotBeRestoredGiveTheirFeesBack) {
     platform::Log::setEnabled(false);
 
     EXPECT_EQ(chips(email), moneyFromUnits(1000));
-    EXPECT_EQ(entries(email, "room-1-900", "entry fee refund").size(), 1u);
-    EXPECT_EQ(entries(email, "room-2-901", "entry fee refund").size(), 1u);
+    for (const auto& row : rows)
+        EXPECT_EQ(entries(email, row.room, "entry fee refund").size(), 1u) << row.room;
     EXPECT_EQ(storedMatches(), 0u);
     {
         std::lock_guard lock(mutex);
-        for (const char* room : {"room-1-900", "room-2-901"}) {
+        for (const auto& row : rows) {
+            const std::string room = row.room;
             EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                                     [&](const std::string& l) {
                                         return l.find(room) != std::string::npos &&
@@ -282,7 +296,8 @@ TEST_F(ServerRestartTest, StoredMatchesThatCannotBeRestoredGiveTheirFeesBack) {
     c.reset();
     restart();
     EXPECT_EQ(chips(email), moneyFromUnits(1000));
-    EXPECT_EQ(entries(email, "room-1-900", "entry fee refund").size(), 1u);
+    for (const auto& row : rows)
+        EXPECT_EQ(entries(email, row.room, "entry fee refund").size(), 1u) << row.room;
 }
 
 }  // namespace
