@@ -94,8 +94,12 @@ TEST_F(AccountPanels, ForgottenPasswordPostsTheAddress) {
     ASSERT_TRUE(w.runUntil([&] { return w.message() == "Unknown e-mail"; }));
     EXPECT_TRUE(view.node().activeSelf());
     EXPECT_FALSE(w.loaderShown());
-    const auto posted = w.web.requests().back();
-    EXPECT_EQ(posted.form, (testpeer::Pairs{{"email", "a@b.co"}}));
+    // The lobby's own requests may arrive before or after this one.
+    testpeer::Pairs posted;
+    for (const auto& request : w.web.requests()) {
+        if (request.path == "/api/v1/forgotpassword") posted = request.form;
+    }
+    EXPECT_EQ(posted, (testpeer::Pairs{{"email", "a@b.co"}}));
 
     view.submitEmail();
     ASSERT_TRUE(w.runUntil([&] { return w.message() == "Mail sent"; }));
