@@ -223,6 +223,21 @@ TEST(TreePainter, DevanagariTextIsShapedWithItsFont) {
     EXPECT_LT(word->width, separate);
 }
 
+TEST(TreePainter, TextsTheLastFrameDidNotUseCanBeLetGo) {
+    PaintWorld w;
+    platform::render::TextStyle style;
+    style.pixelSize = 30;
+    ASSERT_NE(w.texts->get("Old screen", style), nullptr);
+    w.texts->endFrame();
+    ASSERT_NE(w.texts->get("New screen", style), nullptr);
+    w.texts->endFrame();
+    const auto loads = w.texts->loads();
+    w.texts->releaseUnused();
+    EXPECT_EQ(w.texts->size(), 1u);
+    EXPECT_NE(w.texts->loads(), loads);
+    EXPECT_NE(w.texts->get("Old screen", style), nullptr);  // drawn again (fonts reopened)
+}
+
 TEST(TreePainter, ButtonLooksFollowItsState) {
     PaintWorld w;
     Node& node = boxAt(w.stage.root(), "button", kCentre, {400, 200});
