@@ -3,12 +3,12 @@
 // connections, the frame codec, and the `Lobby` that speaks the protocol,
 // all on one I/O thread of its own.
 //
-// `start()` opens the database, binds (port 0 picks a free port, see
-// `port()`), and runs the thread; `stop()` closes every connection and joins
-// it. Tests and an app that embeds the backend run it this way on loopback.
-// The clock drives every match timer; production passes a `SystemClock`.
-// start/stop/port from one controlling thread; everything else runs on the
-// I/O thread.
+// `start()` opens the database (the `Lobby` restores the matches that were in
+// play), binds (port 0 picks a free port, see `port()`), and runs the thread,
+// with a `WalCheckpointer` beside it for the database file; `stop()` closes
+// every connection and joins both. Tests and an app that embeds the backend run it this way on
+// loopback. The clock drives every match timer; production passes a `SystemClock`. start/stop/port
+// from one controlling thread; everything else runs on the I/O thread.
 
 #include <atomic>
 #include <cstdint>
