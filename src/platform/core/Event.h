@@ -69,7 +69,10 @@ class Event {
 
     Subscription subscribe(Handler handler) {
         const std::uint64_t id = ++list_->nextId;
-        list_->slots.push_back({id, std::move(handler)});
+        // During a raise the running handler lives in `slots` (a small one
+        // inside its storage), so `slots` must not grow until the raise ends.
+        auto& into = list_->raising > 0 ? list_->added : list_->slots;
+        into.push_back({id, std::move(handler)});
         return Subscription(list_, id);
     }
 
@@ -83,12 +86,13 @@ class Event {
         for (std::size_t i = 0; i < count; ++i) {
             if (list->slots[i].id != 0) list->slots[i].handler(args...);
         }
-        if (--list->raising == 0) list->compact();
+        if (--list->raising == 0) list->settle();
     }
 
     std::size_t subscriberCount() const {
         std::size_t n = 0;
         for (const auto& slot : list_->slots) n += slot.id != 0 ? 1 : 0;
+        for (const auto& slot : list_->added) n += slot.id != 0 ? 1 : 0;
         return n;
     }
     bool empty() const { return subscriberCount() == 0; }
@@ -100,24 +104,34 @@ class Event {
     };
     struct List final : detail::HandlerList {
         std::vector<Slot> slots;
+        std::vector<Slot> added;  // subscribed during a raise, joins after it
         std::uint64_t nextId = 0;
         int raising = 0;
         bool dirty = false;
 
         void remove(std::uint64_t id) override {
-            for (auto& slot : slots) {
-                if (slot.id == id) {
-                    slot.id = 0;
-                    dirty = true;
-                    break;
+            for (auto* list : {&slots, &added}) {
+                for (auto& slot : *list) {
+                    if (slot.id == id) {
+                        slot.id = 0;
+                        dirty = true;
+                        break;
+                    }
                 }
             }
-            if (raising == 0) compact();
+            if (raising == 0) settle();
         }
-        void compact() {
-            if (!dirty) return;
-            std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
-            dirty = false;
+        // Drops removed handlers and lets the ones added meanwhile join.
+        void settle() {
+            if (dirty) {
+                std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+                std::erase_if(added, [](const Slot& s) { return s.id == 0; });
+                dirty = false;
+            }
+            if (!added.empty()) {
+                for (auto& slot : added) slots.push_back(std::move(slot));
+                added.clear();
+            }
         }
     };
     std::shared_ptr<List> list_;

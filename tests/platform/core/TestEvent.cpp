@@ -47,6 +47,20 @@ TEST(Event, ChangesDuringRaiseAreSafe) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
 }
 
+// A handler that subscribes others and then still uses what it captured:
+// the list of handlers may grow under it, the running handler stays put.
+// (Small handlers live inside the list's own storage.)
+TEST(Event, AHandlerThatSubscribesKeepsItsCapturesWhileItRuns) {
+    Event<> event;
+    std::vector<Subscription> added;
+    auto s = event.subscribe([&event, &added] {
+        for (int i = 0; i < 64; ++i) added.push_back(event.subscribe([] {}));
+        added.push_back(event.subscribe([] {}));  // reads the captures again
+    });
+    event.raise();
+    EXPECT_EQ(event.subscriberCount(), 66u);
+}
+
 TEST(Event, HandlerMayUnsubscribeItself) {
     Event<> event;
     int calls = 0;
