@@ -11,11 +11,11 @@ using platform::Subscription;
 
 TEST(Event, CallsHandlersInSubscriptionOrder) {
     Event<int> event;
-    std::vector<std::string> calls;
-    auto a = event.subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
-    auto b = event.subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    std::vector<std::pair<char, int>> calls;
+    auto a = event.subscribe([&](int v) { calls.emplace_back('a', v); });
+    auto b = event.subscribe([&](int v) { calls.emplace_back('b', v); });
     event.raise(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
+    EXPECT_EQ(calls, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}}));
 }
 
 TEST(Event, SubscriptionUnsubscribesWhenDestroyed) {
@@ -72,6 +72,22 @@ TEST(Event, HandlerMayUnsubscribeItself) {
     event.raise();
     event.raise();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Event, AHandlerMayDestroyTheEvent) {
+    auto event = std::make_unique<Event<>>();
+    int later = 0;
+    Subscription added;
+    auto a = event->subscribe([&] {
+        added = event->subscribe([] {});
+        event.reset();
+    });
+    auto b = event->subscribe([&] { ++later; });
+    Event<>& raised = *event;
+    raised.raise();
+    EXPECT_EQ(later, 1) << "the raise goes on to the end";
+    EXPECT_FALSE(a.active());
+    EXPECT_FALSE(added.active());
 }
 
 TEST(Event, SubscriptionMayOutliveEvent) {

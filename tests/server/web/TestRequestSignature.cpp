@@ -48,8 +48,9 @@ TEST(RequestSignature, SignedTextOfTheUploadFields) {
     const std::string text =
         "S&_appname=Ludo Tavolin&_pckg=com.tavolinworks.ludo&_platform=Android&_t=1766400000000"
         "&_version=1.25&t=5&token=tok";
-    EXPECT_EQ(requestSignature("S", fields, query),
-              webtest::sha256Hex("S" + webtest::sha256Hex(text)));
+    std::string outer = "S";
+    outer += webtest::sha256Hex(text);
+    EXPECT_EQ(requestSignature("S", fields, query), webtest::sha256Hex(outer));
 }
 
 TEST(RequestSignature, QueryPairsAreDecodedAndKeepTheirFirstValue) {
