@@ -64,6 +64,12 @@ class Event {
     using Handler = std::function<void(Args...)>;
 
     Event() : list_(std::make_shared<List>()) {}
+    // Destroyed by one of its own handlers: the list stays until that raise
+    // has ended.
+    ~Event() {
+        List& list = *list_;
+        if (list.raising > 0) list.keepAlive = std::move(list_);
+    }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -79,14 +85,18 @@ class Event {
     // Calls every handler that was subscribed when the raise began and is
     // still subscribed when its turn comes.
     void raise(Args... args) const {
-        // Keep the list alive even if a handler destroys this event's owner.
-        std::shared_ptr<List> list = list_;
-        ++list->raising;
-        const std::size_t count = list->slots.size();
+        List& list = *list_;  // outlives this event if a handler destroys it
+        ++list.raising;
+        const std::size_t count = list.slots.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (list->slots[i].id != 0) list->slots[i].handler(args...);
+            if (list.slots[i].id != 0) list.slots[i].handler(args...);
         }
-        if (--list->raising == 0) list->settle();
+        if (--list.raising == 0) {
+            list.settle();
+            if (list.keepAlive) {
+                const std::shared_ptr<List> last = std::move(list.keepAlive);  // frees it
+            }
+        }
     }
 
     std::size_t subscriberCount() const {
@@ -108,6 +118,7 @@ class Event {
         std::uint64_t nextId = 0;
         int raising = 0;
         bool dirty = false;
+        std::shared_ptr<List> keepAlive;  // the list itself, once its event is gone mid-raise
 
         void remove(std::uint64_t id) override {
             for (auto* list : {&slots, &added}) {
