@@ -118,6 +118,13 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const Subscription lowMemorySub =
         frontEnd.lowMemory.subscribe([&] { runtime.device().lowMemory.raise(); });
     frontEnd.keepScreenAwake(runtime.device().sleepTimeout() == device::SleepTimeout::Never);
+    // The screens' "release unused assets" lets go of the pictures and texts
+    // the frame does not show; unhooked before the front end goes.
+    runtime.scenes().setReleaseUnusedAssets([&] { frontEnd.releaseUnused(); });
+    struct Unhook {
+        scene::SceneManager& scenes;
+        ~Unhook() { scenes.setReleaseUnusedAssets({}); }
+    } unhook{runtime.scenes()};
 
     if (Status started = runtime.start(); !started) {
         std::cerr << "ludo-tavolin: " << started.error() << '\n';
