@@ -16,9 +16,6 @@
 // time with fast timers. Every wait is bounded in real time. Frames are
 // drawn with the real renderer to build/.../screenshots/online-*.png.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,12 +38,7 @@
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/media/audio/Vibrator.h"
-#include "platform/render/CatalogueSprites.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/Letterbox.h"
-#include "platform/render/TextCache.h"
-#include "platform/render/TextureCache.h"
-#include "platform/render/TreePainter.h"
+#include "platform/render/StageCamera.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/InputField.h"
@@ -74,63 +66,15 @@ struct FastTimers : server::game::test::ServerFixture {
     using ServerFixture::fastSettings;
 };
 
-// Draws the stage with the real renderer into PNG files.
-class Screenshots {
-  public:
-    Screenshots() {
-        EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
-        EXPECT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
-        auto opened = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(opened) << opened.error();
-        if (!opened) return;
-        catalogue_.emplace(std::move(opened).value());
-        sprites_ = std::make_unique<platform::render::CatalogueSprites>(*catalogue_);
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        textures_ = std::make_unique<platform::render::TextureCache>(renderer_, sprites_.get());
-        texts_ = std::make_unique<platform::render::TextCache>(
-            renderer_, platform::render::FontFiles::system());
-        painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
-        folder_ = std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots";
-        std::filesystem::create_directories(folder_);
-    }
-    ~Screenshots() {
-        painter_.reset();
-        texts_.reset();
-        textures_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    Screenshots(const Screenshots&) = delete;
-    Screenshots& operator=(const Screenshots&) = delete;
-
-    void save(platform::ui::Stage& stage, const platform::FrameLoop& loop,
-              const std::string& name) {
-        if (!painter_) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        platform::render::DrawList list;
-        painter_->paint(stage, platform::render::Letterbox::fit(kWidth, kHeight), loop.time(),
-                        list);
-        list.submit(renderer_);
-        SDL_RenderFlush(renderer_);
-        const std::filesystem::path file = folder_ / ("online-" + name + ".png");
-        EXPECT_EQ(IMG_SavePNG(surface_, file.c_str()), 0) << SDL_GetError();
-        std::cout << "screenshot: " << file.string() << '\n';
-    }
-
-  private:
-    static constexpr int kWidth = 540;
-    static constexpr int kHeight = 960;
-    std::optional<platform::content::BuiltInCatalogue> catalogue_;
-    std::unique_ptr<platform::render::CatalogueSprites> sprites_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<platform::render::TextureCache> textures_;
-    std::unique_ptr<platform::render::TextCache> texts_;
-    std::unique_ptr<platform::render::TreePainter> painter_;
-    std::filesystem::path folder_;
-};
+// The built-in content, for the screenshots.
+const platform::content::BuiltInCatalogue& catalogue() {
+    static const platform::content::BuiltInCatalogue opened = [] {
+        auto c = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
+        EXPECT_TRUE(c) << c.error();
+        return std::move(c).value();
+    }();
+    return opened;
+}
 
 // Frames of the app until `done` or `limit` of real time; each frame waits
 // up to 1 ms for the sockets.
@@ -242,7 +186,7 @@ class AppOnScreen : public ::testing::Test {
             << "the lobby did not open";
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }))
             << "no game-server connection";
-        shots.save(stage(), loop, "1-lobby");
+        camera.save(stage(), loop.time(), "online-1-lobby");
         ASSERT_TRUE(click(shown("playClassicButton")));
         ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }))
             << "a guest's classic game asks for a login";
@@ -253,7 +197,7 @@ class AppOnScreen : public ::testing::Test {
         ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
         ASSERT_TRUE(type(shownIn("SignUpPanel", "emailId"), kEmail));
         ASSERT_TRUE(type(shownIn("SignUpPanel", "password"), kPassword));
-        shots.save(stage(), loop, "2-sign-up");
+        camera.save(stage(), loop.time(), "online-2-sign-up");
         ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
         ASSERT_TRUE(runUntil([&] {
             const auto& user = LudoGame::App::instance->user();
@@ -286,7 +230,7 @@ class AppOnScreen : public ::testing::Test {
             [&] { return shownIn("selectColorAndPlayerPanel", "playButton") != nullptr; }));
         frames(30);
         ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "2playerToggle")));
-        shots.save(stage(), loop, "3-selection");
+        camera.save(stage(), loop.time(), "online-3-selection");
         ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "playButton")));
         ASSERT_TRUE(runUntil([&] { return board() != nullptr; })) << "no board opened";
     }
@@ -356,7 +300,8 @@ class AppOnScreen : public ::testing::Test {
     std::optional<platform::DataFolder> data;
     app::Settings settings;
     std::unique_ptr<app::AppRuntime> runtime;
-    Screenshots shots;
+    rendertest::StageCamera camera{catalogue(),
+                                   std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots"};
     int diceClicks = 0;
     int pinClicks = 0;
 };
@@ -370,14 +315,14 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     bool shotTaken = false;
     ASSERT_TRUE(play([&] {
         if (!shotTaken && pinClicks >= 3) {
-            shots.save(stage(), loop, "4-board");
+            camera.save(stage(), loop.time(), "online-4-board");
             shotTaken = true;
         }
         return matchOver();
     })) << "the match did not end ("
         << diceClicks << " dice, " << pinClicks << " pins)";
     frames(60);
-    shots.save(stage(), loop, "5-end");
+    camera.save(stage(), loop.time(), "online-5-end");
     EXPECT_GT(diceClicks, 0);
     EXPECT_GT(pinClicks, 0);
     std::cout << diceClicks << " dice clicks, " << pinClicks << " pin clicks\n";
@@ -399,7 +344,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
     EXPECT_EQ(headerChips(), won ? "1080" : "900");
     frames(30);
-    shots.save(stage(), loop, "6-lobby-after");
+    camera.save(stage(), loop.time(), "online-6-lobby-after");
 }
 
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
@@ -417,7 +362,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
         << "no disconnect screen";
     EXPECT_EQ(LudoGame::DisconnectView::instance->message->text(),
               "You are disconnected \n try to reconnect");
-    shots.save(stage(), loop, "7-disconnected");
+    camera.save(stage(), loop.time(), "online-7-disconnected");
 
     // ... and comes back on the same ports over the same data folder.
     ASSERT_NO_FATAL_FAILURE(startBackend(gamePort, webPort));
@@ -431,7 +376,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     ASSERT_TRUE(play([&] { return matchOver(); }))
         << "the match did not go on to its end after the restart";
     EXPECT_GT(pinClicks, pinsBefore);
-    shots.save(stage(), loop, "8-end-after-restart");
+    camera.save(stage(), loop.time(), "online-8-end-after-restart");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
 }

@@ -5,16 +5,12 @@
 // A game against the computer and a pass-and-play game are started from the
 // lobby and played for a while; pins must leave their yards.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "account/Shell.h"
@@ -31,13 +27,7 @@
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/media/audio/SilentAudio.h"
-#include "platform/render/CatalogueSprites.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/Letterbox.h"
-#include "platform/render/SpriteSource.h"
-#include "platform/render/TextCache.h"
-#include "platform/render/TextureCache.h"
-#include "platform/render/TreePainter.h"
+#include "platform/render/StageCamera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/Preferences.h"
@@ -48,9 +38,6 @@
 
 namespace LudoGame {
 namespace {
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 
 struct Unused final : BoardRequests {
     bool connected() const override { return false; }
@@ -63,24 +50,14 @@ struct Unused final : BoardRequests {
 class LobbyPlayThrough : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0) << SDL_GetError();
-        ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
         auto opened = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
         ASSERT_TRUE(opened) << opened.error();
         catalogue.emplace(std::move(opened).value());
         content.emplace(RemoteContentController::Services{loop, *catalogue, nullptr, &scenes});
-        sprites = std::make_unique<platform::render::CatalogueSprites>(*content);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        textures = std::make_unique<platform::render::TextureCache>(renderer, sprites.get());
-        texts = std::make_unique<platform::render::TextCache>(
-            renderer, platform::render::FontFiles::system());
-        painter = std::make_unique<platform::render::TreePainter>(*textures, *texts);
         shell.emplace(Shell::Services{stage, scenes, store, audio, vibrator, {}});
         ASSERT_TRUE(shell->build().ok());
         App::instance = &app;
-        folder = std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots";
-        std::filesystem::create_directories(folder);
+        camera.emplace(*content, std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots");
 
         const std::filesystem::path source(LUDO_SOURCE_DIR);
         auto loaded = board::BoardGeometry::load(source / "assets/art/board/geometry.json");
@@ -105,31 +82,9 @@ class LobbyPlayThrough : public ::testing::Test {
         loop.advanceFrames(2);
         App::instance = nullptr;
         shell.reset();
-        painter.reset();
-        texts.reset();
-        textures.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
     }
 
-    void save(const std::string& name) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        platform::render::DrawList list;
-        painter->paint(stage, platform::render::Letterbox::fit(kWidth, kHeight), loop.time(), list);
-        list.submit(renderer);
-        SDL_RenderFlush(renderer);
-        std::set<Uint32> colours;
-        for (int y = 0; y < kHeight; y += 24) {
-            const auto* row = static_cast<const Uint32*>(surface->pixels) +
-                              static_cast<std::size_t>(y) * (surface->pitch / 4);
-            for (int x = 0; x < kWidth; x += 24) colours.insert(row[x]);
-        }
-        EXPECT_GT(colours.size(), 20u) << name << " looks empty";
-        const std::filesystem::path file = folder / (name + ".png");
-        ASSERT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << SDL_GetError();
-        std::cout << "screenshot: " << file.string() << '\n';
-    }
+    void save(const std::string& name) { camera->save(stage, loop.time(), name); }
 
     // A mouse click at the centre of the named node (searched from the
     // stage root), or of `node`; false when no widget takes it there.
@@ -227,13 +182,7 @@ class LobbyPlayThrough : public ::testing::Test {
     App app;
     Unused unused;
     std::optional<board::BoardGeometry> geometry;
-    std::unique_ptr<platform::render::CatalogueSprites> sprites;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<platform::render::TextureCache> textures;
-    std::unique_ptr<platform::render::TextCache> texts;
-    std::unique_ptr<platform::render::TreePainter> painter;
-    std::filesystem::path folder;
+    std::optional<rendertest::StageCamera> camera;
 };
 
 TEST_F(LobbyPlayThrough, AgainstTheComputerAndPassAndPlay) {

@@ -1,0 +1,96 @@
+#pragma once
+// Whole screens drawn to PNG files, for the tests that play through screens
+// and leave pictures of each step to look at: the real painter and a software
+// renderer drawing a stage into a 540×960 surface, with the pictures of a
+// content catalogue and the system fonts. A saved frame that is (nearly) one
+// flat colour fails the test. Main thread only.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/content/ContentCatalogue.h"
+#include "platform/core/Time.h"
+#include "platform/render/CatalogueSprites.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TreePainter.h"
+#include "platform/ui/Stage.h"
+
+namespace rendertest {
+
+class StageCamera {
+  public:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+
+    // Saves into `folder` (created when missing).
+    StageCamera(const platform::content::ContentCatalogue& catalogue, std::filesystem::path folder)
+        : sprites_(catalogue), folder_(std::move(folder)) {
+        EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
+        EXPECT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        textures_ = std::make_unique<platform::render::TextureCache>(renderer_, &sprites_);
+        texts_ = std::make_unique<platform::render::TextCache>(
+            renderer_, platform::render::FontFiles::system());
+        painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+        std::filesystem::create_directories(folder_);
+    }
+    ~StageCamera() {
+        painter_.reset();
+        texts_.reset();
+        textures_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    StageCamera(const StageCamera&) = delete;
+    StageCamera& operator=(const StageCamera&) = delete;
+
+    // Draws `stage` as it is at `time` and saves it as `name`.png.
+    std::filesystem::path save(platform::ui::Stage& stage, const platform::Time& time,
+                               const std::string& name) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        platform::render::DrawList list;
+        painter_->paint(stage, platform::render::Letterbox::fit(kWidth, kHeight), time, list);
+        list.submit(renderer_);
+        SDL_RenderFlush(renderer_);
+        EXPECT_GT(colourCount(), 20u) << name << " looks empty";
+        const std::filesystem::path file = folder_ / (name + ".png");
+        EXPECT_EQ(IMG_SavePNG(surface_, file.c_str()), 0) << SDL_GetError();
+        std::cout << "screenshot: " << file.string() << '\n';
+        return file;
+    }
+
+  private:
+    // Distinct colours on a coarse grid of the last frame.
+    std::size_t colourCount() const {
+        std::set<Uint32> colours;
+        for (int y = 0; y < kHeight; y += 24) {
+            const auto* row = static_cast<const Uint32*>(surface_->pixels) +
+                              static_cast<std::size_t>(y) * (surface_->pitch / 4);
+            for (int x = 0; x < kWidth; x += 24) colours.insert(row[x]);
+        }
+        return colours.size();
+    }
+
+    platform::render::CatalogueSprites sprites_;
+    std::filesystem::path folder_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<platform::render::TextureCache> textures_;
+    std::unique_ptr<platform::render::TextCache> texts_;
+    std::unique_ptr<platform::render::TreePainter> painter_;
+};
+
+}  // namespace rendertest
