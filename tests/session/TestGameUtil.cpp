@@ -95,10 +95,10 @@ TEST_F(GameUtilServices, LoadProfileChoosesTheSource) {
     util.loadProfile("http://cdn.example/p/2.png", nullptr, nullptr);
     util.loadProfile("default-user", nullptr, count);
     util.loadProfile("avatar7", nullptr, count);
-    const std::vector<std::string> expected = {
-        "image https://cdn.example/p/1.png", "image http://cdn.example/p/2.png",
-        "asset Content/Texture/Default/default-user.png",
-        "asset Content/Texture/Avtar/avatar7.png"};
+    const std::vector<std::string> expected = {"image https://cdn.example/p/1.png",
+                                               "image http://cdn.example/p/2.png",
+                                               "asset Content/Texture/Default/default-user.png",
+                                               "asset Content/Texture/Avtar/avatar7.png"};
     EXPECT_EQ(pictures.calls, expected);
     EXPECT_EQ(callbacks, 1) << "only web pictures report back";
 }
