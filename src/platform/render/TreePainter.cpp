@@ -269,7 +269,8 @@ void TreePainter::drawLabel(const ui::Label& label, const ui::Node& node, const 
 
 void TreePainter::drawFieldText(std::string_view text, Rect rect, Color color, const Context& c,
                                 Rect* placed) {
-    const float pad = std::min(rect.height * 0.25f, 24.0f);
+    // Clear of a pill's rounded ends.
+    const float pad = std::min(rect.height * 0.4f, 56.0f);
     const Rect inner{rect.x + pad, rect.y, std::max(0.0f, rect.width - 2 * pad), rect.height};
     const float fontSize = std::clamp(rect.height * 0.45f, 12.0f, 72.0f);
     if (placed) *placed = {inner.x, inner.y + inner.height / 2, 0, 0};
