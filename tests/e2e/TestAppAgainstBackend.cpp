@@ -284,7 +284,9 @@ TEST_F(AppAgainstBackend, SessionReconnectsOnItsOwnAfterABackendRestartMidMatch)
 
     // The account and the match survived the restart: the login names the
     // running match, and the player goes back into it and plays it to its end.
-    options.reconnectWait = std::chrono::milliseconds(5000);
+    // The login's reconnect notice decides; no waiting it out on the fake
+    // clock, whose frames run far faster than the servers here.
+    options.reconnectWait = std::chrono::hours(1);
     robot = std::make_unique<LudoCli::SessionAutoPlayer>(*session, loop, options);
     robot->start(email);
     before = systemReplies.size();
