@@ -337,6 +337,9 @@ TEST_F(SessionAgainstServer, ReconnectsIntoTheRunningMatch) {
     LudoCli::AutoPlayer::Options options;
     options.minDelay = std::chrono::milliseconds(5);
     options.maxDelay = std::chrono::milliseconds(30);
+    // The note after the login decides; no waiting it out on the fake clock,
+    // whose frames can outrun a loaded server.
+    options.reconnectWait = std::chrono::hours(1);
     LudoCli::SessionAutoPlayer robot(*session, loop, options);
     auto onLogin = LudoGame::ServerManager::OnLogInEventer.subscribe([&](const VNT::VNObject& p) {
         if (p.toJson().value("status", false)) robot.start(p.GetUtfString("USERNAME"));
