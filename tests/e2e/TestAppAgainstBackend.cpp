@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/SessionAutoPlayer.h"
+#include "e2e/FastBackend.h"
 #include "platform/codec/Json.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/DeviceInfo.h"
@@ -34,7 +35,6 @@
 #include "server/common/Database.h"
 #include "server/common/Ledger.h"
 #include "server/common/SecureRandom.h"
-#include "server/game/ServerFixture.h"
 #include "session/App.h"
 #include "session/ConstantsLobby.h"
 #include "session/EpochClock.h"
@@ -51,22 +51,13 @@ namespace {
 using Json = platform::codec::Json;
 constexpr const char* kSecret = "7771234567";
 
-// The fast match timers of the game server's own tests.
-struct FastTimers : server::game::test::ServerFixture {
-    using ServerFixture::fastSettings;
-};
-
 class AppAgainstBackend : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("ludo-e2e-" + server::randomHex(6));
         ASSERT_FALSE(std::filesystem::exists(folder));
-        auto s = server::backend::loopbackBackendSettings(folder / "backend", kSecret);
-        // Fast match timers; any free ports, so that parallel runs never clash.
-        s.game = FastTimers::fastSettings("");
-        s.game.port = 0;
-        s.web.port = 0;
-        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
+        backend = std::make_unique<server::backend::EmbeddedBackend>(
+            fastBackendSettings(folder / "backend", kSecret));
         const auto started = backend->start();
         ASSERT_TRUE(started.ok()) << started.error();
         LudoGame::App::instance = &app;
@@ -270,11 +261,8 @@ TEST_F(AppAgainstBackend, SessionReconnectsOnItsOwnAfterABackendRestartMidMatch)
 
     // ... and comes back on the same ports over the same data folder; the
     // session connects again on its own.
-    auto s = server::backend::loopbackBackendSettings(folder / "backend", kSecret);
-    s.game = FastTimers::fastSettings("");
-    s.game.port = gamePort;
-    s.web.port = webPort;
-    backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
+    backend = std::make_unique<server::backend::EmbeddedBackend>(
+        fastBackendSettings(folder / "backend", kSecret, gamePort, webPort));
     const auto started = backend->start();
     ASSERT_TRUE(started.ok()) << started.error();
     ASSERT_EQ(backend->gamePort(), gamePort) << "the game port was taken meanwhile";

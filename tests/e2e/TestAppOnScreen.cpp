@@ -32,6 +32,7 @@
 #include "board/EndScreens.h"
 #include "board/PinView.h"
 #include "board/PlayerView.h"
+#include "e2e/FastBackend.h"
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
@@ -48,7 +49,6 @@
 #include "server/common/Database.h"
 #include "server/common/Ledger.h"
 #include "server/common/SecureRandom.h"
-#include "server/game/ServerFixture.h"
 #include "session/App.h"
 #include "session/ServerManager.h"
 
@@ -60,11 +60,6 @@ using platform::ui::Node;
 constexpr const char* kSecret = "7771234567";
 constexpr const char* kEmail = "mira@example.com";
 constexpr const char* kPassword = "tiger-42";
-
-// The fast match timers of the game server's own tests.
-struct FastTimers : server::game::test::ServerFixture {
-    using ServerFixture::fastSettings;
-};
 
 // The built-in content, for the screenshots.
 const platform::content::BuiltInCatalogue& catalogue() {
@@ -118,11 +113,8 @@ class AppOnScreen : public ::testing::Test {
     }
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
-        auto s = server::backend::loopbackBackendSettings(folder / "backend", kSecret);
-        s.game = FastTimers::fastSettings("");
-        s.game.port = gamePort;
-        s.web.port = webPort;
-        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
+        backend = std::make_unique<server::backend::EmbeddedBackend>(
+            fastBackendSettings(folder / "backend", kSecret, gamePort, webPort));
         const auto started = backend->start();
         ASSERT_TRUE(started.ok()) << started.error();
     }

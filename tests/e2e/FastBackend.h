@@ -1,0 +1,28 @@
+#pragma once
+// The whole backend (game and web servers) for the end-to-end tests: on
+// loopback over `folder`, with the test's signing secret and the fast match
+// timers of the game server's own tests. Port 0 takes any free port, so that
+// parallel runs never clash; a restart passes the ports it had.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "server/backend/EmbeddedBackend.h"
+#include "server/game/ServerFixture.h"
+
+namespace e2e {
+
+inline server::backend::EmbeddedBackendSettings fastBackendSettings(
+    const std::filesystem::path& folder, const char* secret, std::uint16_t gamePort = 0,
+    std::uint16_t webPort = 0) {
+    struct FastTimers : server::game::test::ServerFixture {
+        using ServerFixture::fastSettings;
+    };
+    auto s = server::backend::loopbackBackendSettings(folder, secret);
+    s.game = FastTimers::fastSettings("");
+    s.game.port = gamePort;
+    s.web.port = webPort;
+    return s;
+}
+
+}  // namespace e2e
