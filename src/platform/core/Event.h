@@ -91,7 +91,7 @@ class Event {
         for (std::size_t i = 0; i < count; ++i) {
             if (list.slots[i].id != 0) list.slots[i].handler(args...);
         }
-        if (--list.raising == 0) {
+        if (--list.raising == 0 && list.unsettled()) {
             list.settle();
             if (list.keepAlive) {
                 const std::shared_ptr<List> last = std::move(list.keepAlive);  // frees it
@@ -132,6 +132,7 @@ class Event {
             }
             if (raising == 0) settle();
         }
+        bool unsettled() const { return dirty || !added.empty() || keepAlive; }
         // Drops removed handlers and lets the ones added meanwhile join.
         void settle() {
             if (dirty) {
