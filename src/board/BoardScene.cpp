@@ -2,6 +2,7 @@
 
 #include "board/EndScreens.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
 
 namespace LudoGame::board {
@@ -18,6 +19,10 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         if (!holder) return platform::Error{"board.json: no seat" + std::to_string(s)};
         auto seat = loader.loadFile(dir / "seat.json", *holder);
         if (!seat) return platform::Error{seat.error()};
+        // The seat's own name until a player record names it.
+        if (auto* name = ui::find<ui::Label>(**seat, "playerName")) {
+            name->setText("Player " + std::to_string(s + 1));
+        }
     }
     std::vector<ui::Node*> screens;
     for (const char* file :
