@@ -14,6 +14,7 @@ LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
     out.tcpPort = s.tcpPort;
     out.wsPort = s.wsPort;
     out.wssPort = s.wssPort;
+    out.connectTimeout = platform::Seconds(s.connectTimeout);
     out.cashGame = s.cashGame;
     out.isGZip = s.isGZip;
     out.isEncrypt = s.isEncrypt;

@@ -30,6 +30,8 @@ struct Settings {
     int tcpPort = 7933;
     int wsPort = 7080;
     int wssPort = 7080;
+    // Seconds a game-server connection attempt may take before it fails.
+    int connectTimeout = 10;
     bool isLocal = false;
     bool isGZip = false;
     bool isEncrypt = false;

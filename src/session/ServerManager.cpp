@@ -99,6 +99,7 @@ void ServerManager::eventAdd() {
         vnt_->addEvent(name, [this, member](const VNEvent& e) { (this->*member)(e); });
     }
     vnt_->enablePingPong(true, kPingInterval, kPingSamples);
+    vnt_->setConnectTimeout(settings_.connectTimeout);
 }
 
 void ServerManager::setServer() {

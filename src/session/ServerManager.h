@@ -141,6 +141,8 @@ class ServerManager {
         bool isEncrypt = false;
         std::string encryptKey;
         std::string secretKey;  // request-signing secret of the web server
+        // A connection attempt that has not completed by then fails.
+        platform::Seconds connectTimeout{10};
     };
 
     // What the session works with; all must outlive it.

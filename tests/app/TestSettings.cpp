@@ -41,6 +41,7 @@ TEST(Settings, DefaultsPointAtTheLocalBackend) {
     EXPECT_EQ(s.tcpPort, 7933);
     EXPECT_EQ(s.wsPort, 7080);
     EXPECT_EQ(s.wssPort, 7080);
+    EXPECT_EQ(s.connectTimeout, 10);
     EXPECT_FALSE(s.isLocal);
     EXPECT_FALSE(s.isGZip);
     EXPECT_FALSE(s.isEncrypt);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/HangingListener.h"
 #include "session/ConstantsPKeys.h"
 #include "session/SessionFixture.h"
 
@@ -312,6 +313,25 @@ TEST_F(ServerManagerSession, FailedAttemptsRepeatEveryTwoSeconds) {
         EXPECT_LE(gap, 2.25) << i;
     }
     EXPECT_FALSE(session->vnt()->isConnected());
+}
+
+// The settings' connect timeout reaches the client: an attempt towards a
+// server that never answers the connect is lost after it, in frame time.
+TEST_F(ServerManagerSession, AHangingConnectIsLostAfterTheSettingsTimeout) {
+    testpeer::HangingListener listener;
+    ServerManager::Settings s;
+    s.host = "127.0.0.1";
+    s.tcpPort = listener.port();
+    s.connectTimeout = platform::Seconds(3);
+    start(s);
+    int lost = 0;
+    auto sub =
+        ServerManager::OnConnectionLostEventer.subscribe([&](const VNT::VNObject&) { ++lost; });
+    session->startConnection();
+    loop.advance(platform::Seconds(2.5));
+    EXPECT_EQ(lost, 0);
+    loop.advance(platform::Seconds(0.6));
+    EXPECT_EQ(lost, 1);
 }
 
 TEST_F(ServerManagerSession, PendingAttemptsConnectOnlyWhileNotConnected) {
