@@ -107,6 +107,15 @@ class MatchTest : public ::testing::Test {
         advance(settings.gameWait);
         advance(settings.initDelay);
     }
+    // Two people seated in a match of `game`, at the first turn, with the
+    // dice to come scripted.
+    void twoPeopleAtTheFirstTurn(GameOffer game, std::deque<int> rolls) {
+        match = make(std::move(game));
+        match->addPlayer(person(1));
+        match->addPlayer(person(2));
+        dice.script = std::move(rolls);
+        toFirstTurn();
+    }
 
     MatchSettings settings;
     FakeHost host;
@@ -140,11 +149,7 @@ TEST_F(MatchTest, FullTableGoesThroughThePhasesToTheFirstTurn) {
 }
 
 TEST_F(MatchTest, RollWithoutMovablePinPassesAndSixEntersTheBoard) {
-    match = make(offer(GameType::FUN, 2));
-    match->addPlayer(person(1));
-    match->addPlayer(person(2));
-    dice.script = {3, 6, 2};
-    toFirstTurn();
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {3, 6, 2});
     EXPECT_FALSE(match->diceClick(2));  // not user2's turn
     ASSERT_TRUE(match->diceClick(1));
     EXPECT_FALSE(match->diceClick(1));  // rolled already
@@ -245,11 +250,7 @@ TEST_F(MatchTest, LeavingBeforeTheStartFreesTheSeatAndLaterForfeits) {
 }
 
 TEST_F(MatchTest, ReconnectGetsTheWholeStateOfTheTurn) {
-    match = make(offer(GameType::FUN, 2));
-    match->addPlayer(person(1));
-    match->addPlayer(person(2));
-    dice.script = {6};
-    toFirstTurn();
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {6});
     match->setConnected(1, false);
     EXPECT_EQ(host.of(2, "UPDATE_PLAYER_EVENT").back().param["PLAYER"][0]["status"],
               static_cast<int>(PlayerStatus::DISCONNECT));
@@ -267,11 +268,7 @@ TEST_F(MatchTest, ReconnectGetsTheWholeStateOfTheTurn) {
 }
 
 TEST_F(MatchTest, TurboEndsOnTheClockWithTheHighestScore) {
-    match = make(offer(GameType::FUN, 2, GameSubType::TURBO));
-    match->addPlayer(person(1));
-    match->addPlayer(person(2));
-    dice.script = {5};
-    toFirstTurn();
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2, GameSubType::TURBO), {5});
     const auto first = host.of(1, "UPDATE_PLAYER_EVENT").back().param;
     EXPECT_EQ(first["GAME_MAX_TIME"], 60);
     EXPECT_EQ(first["PLAYER"][0]["pins"][0]["currentPosition"], 0);  // turbo pins start out
@@ -361,47 +358,28 @@ INSTANTIATE_TEST_SUITE_P(
     States, MatchRestoreTest,
     ::testing::Values(RestoreCase{"FirstTurnDice",
                                   [](MatchTest& t) {
-                                      t.match = t.make(offer(GameType::FUN, 2));
-                                      t.match->addPlayer(person(1));
-                                      t.match->addPlayer(person(2));
-                                      t.dice.script = {4};
-                                      t.toFirstTurn();
+                                      t.twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {4});
                                   }},
                       RestoreCase{"WaitingForThePin",
                                   [](MatchTest& t) {
-                                      t.match = t.make(offer(GameType::FUN, 2));
-                                      t.match->addPlayer(person(1));
-                                      t.match->addPlayer(person(2));
-                                      t.dice.script = {6};
-                                      t.toFirstTurn();
+                                      t.twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {6});
                                       t.match->diceClick(1);
                                   }},
                       RestoreCase{"AfterAMoveWithAnExtraTurn",
                                   [](MatchTest& t) {
-                                      t.match = t.make(offer(GameType::FUN, 2));
-                                      t.match->addPlayer(person(1));
-                                      t.match->addPlayer(person(2));
-                                      t.dice.script = {6};
-                                      t.toFirstTurn();
+                                      t.twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {6});
                                       t.match->diceClick(1);
                                       t.match->pinClick(1, 1);
                                   }},
                       RestoreCase{"ARollThatPasses",
                                   [](MatchTest& t) {
-                                      t.match = t.make(offer(GameType::FUN, 2));
-                                      t.match->addPlayer(person(1));
-                                      t.match->addPlayer(person(2));
-                                      t.dice.script = {3};
-                                      t.toFirstTurn();
+                                      t.twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {3});
                                       t.match->diceClick(1);
                                   }},
                       RestoreCase{"TurboWithPlayTime",
                                   [](MatchTest& t) {
-                                      t.match = t.make(offer(GameType::FUN, 2, GameSubType::TURBO));
-                                      t.match->addPlayer(person(1));
-                                      t.match->addPlayer(person(2));
-                                      t.dice.script = {5};
-                                      t.toFirstTurn();
+                                      t.twoPeopleAtTheFirstTurn(
+                                          offer(GameType::FUN, 2, GameSubType::TURBO), {5});
                                       t.match->diceClick(1);
                                       t.match->pinClick(1, 1);
                                       t.advance(Millis(2000));
@@ -431,11 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MatchTest, RestoredMatchGoesOnWithAFreshTimerAndTheSameRoll) {
-    match = make(offer(GameType::FUN, 2));
-    match->addPlayer(person(1));
-    match->addPlayer(person(2));
-    dice.script = {6};
-    toFirstTurn();
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {6});
     advance(Millis(4000));  // most of the pin time used up before the stop
     ASSERT_TRUE(match->diceClick(1));
     advance(Millis(4000));
@@ -494,11 +468,7 @@ class MatchCorruptSnapshotTest : public MatchTest,
                                  public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(MatchCorruptSnapshotTest, IsRefusedWithAReason) {
-    match = make(offer(GameType::FUN, 2));
-    match->addPlayer(person(1));
-    match->addPlayer(person(2));
-    dice.script = {6};
-    toFirstTurn();
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {6});
     ASSERT_TRUE(match->diceClick(1));
     Json snapshot = match->snapshot();
     ASSERT_TRUE(Match::restore(snapshot, settings, host, dice, clock).ok());
