@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,95 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliRun.h"
 #include "session/GamePeer.h"
-
-extern char** environ;
 
 namespace LudoGame::test {
 namespace {
 
 using Json = platform::codec::Json;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    std::vector<Json> events() const {
-        std::vector<Json> lines;
-        std::size_t start = 0;
-        while (start < out.size()) {
-            const std::size_t end = out.find('\n', start);
-            auto parsed = platform::codec::parseJson(out.substr(start, end - start));
-            if (parsed) lines.push_back(*parsed);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return lines;
-    }
-    std::vector<std::string> eventNames() const {
-        std::vector<std::string> names;
-        for (const auto& e : events()) names.push_back(e.value("event", ""));
-        return names;
-    }
-};
+using clitest::CliRun;
 
 // Runs ludo-cli as a user would, serving `peer` (when given) while it runs.
-// A watchdog of 30 s of wall time ends a run that hangs.
 CliRun runCli(const std::vector<std::string>& args, GamePeer* peer) {
-    int outPipe[2];
-    int errPipe[2];
-    CliRun run;
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    std::vector<std::string> all{LUDO_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LUDO_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) return run;
-    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
-    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
-
-    const auto drain = [](int fd, std::string& into) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0) return;
-            into.append(buffer, static_cast<std::size_t>(n));
-        }
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    bool exited = false;
-    while (!exited && std::chrono::steady_clock::now() < deadline) {
-        if (peer) peer->poll();
-        drain(outPipe[0], run.out);
-        drain(errPipe[0], run.err);
-        exited = waitpid(pid, &status, WNOHANG) == pid;
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        if (!exited) ::poll(fds, 2, 2);  // waits for output, at most 2 ms
-    }
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "ludo-cli did not end within the watchdog";
-    }
-    drain(outPipe[0], run.out);
-    drain(errPipe[0], run.err);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return clitest::runCli(
+        args,
+        [peer] {
+            if (peer) peer->poll();
+        },
+        std::chrono::seconds(30));
 }
 
 class LudoCli : public ::testing::Test {

@@ -6,20 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "cli/CliRun.h"
 #include "server/common/GameCatalog.h"
 #include "server/game/ServerFixture.h"
-
-extern char** environ;
 
 namespace integration {
 namespace {
@@ -29,77 +23,8 @@ using server::GameType;
 using server::game::test::Json;
 using server::game::test::ServerFixture;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-
-    std::vector<Json> lines() const {
-        std::vector<Json> all;
-        std::size_t start = 0;
-        while (start < out.size()) {
-            const std::size_t end = out.find('\n', start);
-            if (auto parsed = platform::codec::parseJson(out.substr(start, end - start)))
-                all.push_back(*parsed);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return all;
-    }
-};
-
-// Runs ludo-cli with `args`; a run that takes longer than `limit` is killed
-// (and reported with exit code -1).
-CliRun runCli(std::vector<std::string> args,
-              std::chrono::seconds limit = std::chrono::seconds(60)) {
-    CliRun run;
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0) return run;
-    if (pipe(errPipe) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    args.insert(args.begin(), LUDO_CLI);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, LUDO_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned == 0) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        std::string* into[2] = {&run.out, &run.err};
-        int open = 2;
-        while (open > 0 && std::chrono::steady_clock::now() < until) {
-            if (poll(fds, 2, 100) <= 0) continue;
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-                char buffer[4096];
-                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    into[i]->append(buffer, static_cast<std::size_t>(n));
-                } else {
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-        if (open > 0) kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (open == 0 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return run;
-}
+using clitest::CliRun;
+using clitest::runCli;
 
 class CliAgainstServer : public ServerFixture {
   protected:
