@@ -17,6 +17,7 @@
 #include "account/Shell.h"
 #include "account/SplashScreen.h"
 #include "board/BoardScene.h"
+#include "board/RecordingRequests.h"
 #include "device/RemoteContentController.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
@@ -32,14 +33,6 @@
 
 namespace LudoGame {
 namespace {
-
-struct NoRequests final : BoardRequests {
-    bool connected() const override { return true; }
-    void playerUpdateRequest(const std::string&) override {}
-    void diceClickRequest(const std::string&) override {}
-    void pinClickRequest(const std::string&, std::int32_t) override {}
-    void leaveRoom(const std::string&) override {}
-};
 
 class ShellScreenshots : public ::testing::Test {
   protected:
@@ -109,7 +102,7 @@ TEST_F(ShellScreenshots, BoardWithPinsInEveryState) {
     const std::filesystem::path source(LUDO_SOURCE_DIR);
     auto geometry = board::BoardGeometry::load(source / "assets/art/board/geometry.json");
     ASSERT_TRUE(geometry) << geometry.error();
-    NoRequests requests;
+    test::RecordingRequests requests;
     scenes.registerScene(
         "Board", board::buildBoardScene([&] {
             BoardContext ctx{

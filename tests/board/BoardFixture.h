@@ -13,6 +13,7 @@
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
+#include "board/RecordingRequests.h"
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
@@ -28,22 +29,6 @@
 #include "session/ServerManager.h"
 
 namespace LudoGame::test {
-
-struct RecordingRequests final : BoardRequests {
-    bool up = true;
-    std::vector<std::string> sent;
-    bool connected() const override { return up; }
-    void playerUpdateRequest(const std::string& room) override {
-        sent.push_back("PlayerUpdateRequest " + room);
-    }
-    void diceClickRequest(const std::string& room) override {
-        sent.push_back("DiceClickRequest " + room);
-    }
-    void pinClickRequest(const std::string& room, std::int32_t id) override {
-        sent.push_back("PinClickRequest " + room + " " + std::to_string(id));
-    }
-    void leaveRoom(const std::string& room) override { sent.push_back("leave " + room); }
-};
 
 struct RecordingHooks final : BoardHooks {
     std::vector<BoardSound> sounds;

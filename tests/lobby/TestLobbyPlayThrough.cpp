@@ -16,6 +16,7 @@
 #include "account/Shell.h"
 #include "board/BoardGeometry.h"
 #include "board/PlayerView.h"
+#include "board/RecordingRequests.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/LobbyView.h"
@@ -39,14 +40,6 @@
 namespace LudoGame {
 namespace {
 
-struct Unused final : BoardRequests {
-    bool connected() const override { return false; }
-    void playerUpdateRequest(const std::string&) override {}
-    void diceClickRequest(const std::string&) override {}
-    void pinClickRequest(const std::string&, std::int32_t) override {}
-    void leaveRoom(const std::string&) override {}
-};
-
 class LobbyPlayThrough : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,13 +52,14 @@ class LobbyPlayThrough : public ::testing::Test {
         App::instance = &app;
         camera.emplace(*content, std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots");
 
+        requests.up = false;
         const std::filesystem::path source(LUDO_SOURCE_DIR);
         auto loaded = board::BoardGeometry::load(source / "assets/art/board/geometry.json");
         ASSERT_TRUE(loaded) << loaded.error();
         geometry.emplace(std::move(loaded).value());
         auto boardContext = [this, source] {
             BoardContext ctx{
-                loop, stage, tweens, store, unused, *geometry, source / "assets/layouts/board"};
+                loop, stage, tweens, store, requests, *geometry, source / "assets/layouts/board"};
             ctx.scenes = &scenes;
             return ctx;
         };
@@ -180,7 +174,7 @@ class LobbyPlayThrough : public ::testing::Test {
     platform::media::NoVibrator vibrator;
     std::optional<Shell> shell;
     App app;
-    Unused unused;
+    test::RecordingRequests requests;  // offline boards send none
     std::optional<board::BoardGeometry> geometry;
     std::optional<rendertest::StageCamera> camera;
 };
