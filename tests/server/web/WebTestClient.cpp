@@ -1,68 +1,26 @@
 #include "server/web/WebTestClient.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
-#include <map>
+
+#include "platform/io/HttpsPeer.h"
 
 namespace webtest {
 
-namespace {
-
-// A sort key per key: a primary text where punctuation, digits and letters
-// fall into rising bands and case is folded, then a case text (lower '1',
-// upper '2').
-std::pair<std::string, std::string> sortKey(const std::string& key) {
-    static const std::string punctuation = "_-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$";
-    std::string primary;
-    std::string tertiary;
-    for (const char ch : key) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (const auto at = punctuation.find(ch); at != std::string::npos) {
-            primary += static_cast<char>(0x30 + at);
-        } else if (std::isdigit(c)) {
-            primary += static_cast<char>(0x60 + (c - '0'));
-        } else if (std::isalpha(c)) {
-            primary += static_cast<char>(0x70 + (std::tolower(c) - 'a'));
-        } else {
-            primary += static_cast<char>(c < 0x80 ? 0x01 : c);
-        }
-        tertiary += std::islower(c) ? '1' : std::isupper(c) ? '2' : '0';
-    }
-    return {primary, tertiary};
-}
-
-}  // namespace
-
 std::string sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return testpeer::sha256Hex(text);
 }
 
 std::vector<std::string> signatureOrder(std::vector<std::string> keys) {
-    std::sort(keys.begin(), keys.end(),
-              [](const auto& x, const auto& y) { return sortKey(x) < sortKey(y); });
+    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) {
+        return testpeer::sortKey(x) < testpeer::sortKey(y);
+    });
     return keys;
 }
 
+// The same signer the client tests' HTTPS peer checks the app with.
 std::string sign(const std::string& secret, const Pairs& fields, const Pairs& query) {
-    std::map<std::string, std::string> merged;
-    for (const auto& [k, v] : fields) merged[k] = v;
-    for (const auto& [k, v] : query) merged[k] = v;
-    std::vector<std::string> keys;
-    for (const auto& [k, v] : merged) keys.push_back(k);
-    std::string text = secret;
-    for (const auto& k : signatureOrder(keys)) text += "&" + k + "=" + merged[k];
-    return sha256Hex(secret + sha256Hex(text));
+    return testpeer::expectedSignature(secret, fields, query);
 }
 
 std::string escape(const std::string& text) {
