@@ -57,8 +57,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
-                    platform::device::desktopDeviceFacts(LUDO_APP_VERSION).deviceUniqueIdentifier,
-                    &web_.rest(), &web_.gameUtil()}) {
+                    web_.deviceFacts().deviceUniqueIdentifier, &web_.rest(), &web_.gameUtil()}) {
     web_.attach(session_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());

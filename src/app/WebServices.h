@@ -54,6 +54,7 @@ class WebServices {
     LudoGame::GameUtil& gameUtil() { return gameUtil_; }
     LudoGame::RestClient& rest() { return rest_; }
     platform::io::HttpClient& http() { return http_; }
+    const platform::device::DeviceFacts& deviceFacts() const { return device_.facts(); }
 
   private:
     LudoGame::App app_;
