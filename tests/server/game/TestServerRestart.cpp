@@ -222,6 +222,10 @@ TEST_F(ServerRestartTest, MatchInPlayAtACrashGoesOnToo) {
         ASSERT_TRUE(m) << "the match did not start";
         if (m->command == "DICE_TURN_EVENT" && mine(*m, *c)) break;
     }
+    // The turn went out while the server was still in the tick that stores
+    // the matches it changed; a reply to a later request comes after that.
+    c->send("_ping_pong");
+    ASSERT_TRUE(c->waitFor("_ping_pong"));
     ASSERT_NO_FATAL_FAILURE(crashImage());
     auto back = connect();
     auto login = back->login(email, "secret-pw");
