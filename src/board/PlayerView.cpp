@@ -61,8 +61,7 @@ void PlayerView::awake() {
 
     diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
         [this](const VNT::VNObject& p) { diceTurnEvent(p); });
-    refillBag();
-    continueNum = sequence = numforsix = 0;
+    showBag(DiceBag{});
     controls_.push_back(gift->onClick.subscribe([this] { giftClick(); }));
     controls_.push_back(diseSpriteHolderr->onClick.subscribe([this] { OnDiceClick(); }));
     controls_.push_back(numbreDiceButton->onClick.subscribe([this] { OnDiceClick(); }));
@@ -79,8 +78,11 @@ void PlayerView::onDestroy() {
     }
 }
 
-void PlayerView::refillBag() {
-    numbers = {6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1};
+void PlayerView::showBag(const DiceBag& bag) {
+    numbers = bag.numbers;
+    continueNum = bag.continueNum;
+    sequence = bag.sequence;
+    numforsix = bag.numforsix;
 }
 
 void PlayerView::diceTurnEvent(const VNT::VNObject&) {
@@ -166,32 +168,11 @@ PinView* PlayerView::findPinViewByPinId(std::int32_t id) const {
 }
 
 std::int32_t PlayerView::diceNumber() {
-    for (;;) {
-        if (numbers.empty()) refillBag();
-        const std::size_t i =
-            pick_ ? pick_(numbers.size()) % numbers.size()
-                  : std::uniform_int_distribution<std::size_t>(0, numbers.size() - 1)(random_);
-        const std::int32_t value = numbers[i];
-        if (value == 6) {
-            ++numforsix;
-            if (numforsix < 3) {
-                ++continueNum;
-                ++sequence;
-                numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(i));
-                return 6;
-            }
-            // A third 6 in a row is never drawn: the 6 stays and the draw starts again.
-            continue;
-        }
-        ++sequence;
-        numforsix = 0;
-        if (sequence == 3 && continueNum == 0) {
-            numforsix = 1;
-            return 6;
-        }
-        numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(i));
-        return value;
-    }
+    if (!random_) random_ = std::make_unique<SeededRandom>(SeededRandom::fromEntropy());
+    DiceBag drawn = bag();
+    const std::int32_t value = drawn.draw(*random_);
+    showBag(drawn);
+    return value;
 }
 
 void PlayerView::showSkipMarks(std::int32_t red) {

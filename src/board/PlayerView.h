@@ -9,12 +9,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "board/DiceBag.h"
+#include "board/RandomSource.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"
@@ -82,8 +83,11 @@ class PlayerView : public platform::ui::Component {
     PinView* findPinViewByPinId(std::int32_t id) const;
     // An offline dice value from this seat's bag.
     std::int32_t diceNumber();
-    // The random source of `diceNumber` (uniform index below `size`).
-    void setRandom(std::function<std::size_t(std::size_t size)> pick) { pick_ = std::move(pick); }
+    // The chance behind `diceNumber`; the operating system's entropy unless set.
+    void setRandom(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
+    // The seat's bag fields as a bag, and back.
+    DiceBag bag() const { return {numbers, continueNum, sequence, numforsix}; }
+    void showBag(const DiceBag& bag);
 
     // --- used by the board ---
     // Colours every mark green, then the first `red` marks red.
@@ -105,7 +109,6 @@ class PlayerView : public platform::ui::Component {
 
   private:
     void showValue(std::int32_t value, bool online, bool localRoll);
-    void refillBag();
 
     BoardView& board_;
     int seat_;
@@ -116,8 +119,7 @@ class PlayerView : public platform::ui::Component {
     platform::Timer ring_;
     float ringElapsed_ = 0;
     float ringMax_ = 0;
-    std::function<std::size_t(std::size_t)> pick_;
-    std::mt19937 random_{std::random_device{}()};
+    std::unique_ptr<RandomSource> random_;
 };
 
 }  // namespace LudoGame

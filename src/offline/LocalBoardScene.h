@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "board/BoardContext.h"
+#include "board/RandomSource.h"
 #include "offline/LocalBoardView.h"
-#include "offline/RandomSource.h"
 #include "platform/core/Result.h"
 #include "platform/scene/SceneManager.h"
 

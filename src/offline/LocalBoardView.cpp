@@ -140,11 +140,7 @@ void LocalBoardView::diceClickRequestForLocalPalyer(PlayerView& seat) {
     seat.diseSpriteHolderr->setInteractable(false);
     const int rolling = game_->playerIndex;
     const std::int32_t value = game_->roll(*random_);
-    const DiceBag& bag = game_->bags[rolling];
-    seat.numbers = bag.numbers;
-    seat.continueNum = bag.continueNum;
-    seat.sequence = bag.sequence;
-    seat.numforsix = bag.numforsix;
+    seat.showBag(game_->bags[rolling]);
     rolled.raise(rolling, value);
     if (game_->mode().teamUp()) seat.pinTurnForTeamUP(value);
     const auto player = Ludo::model::writeValue(game_->player(game_->numberOfPlayer));

@@ -21,8 +21,8 @@
 
 #include "board/BoardView.h"
 #include "board/OfflineRules.h"
+#include "board/RandomSource.h"
 #include "offline/LocalGame.h"
-#include "offline/RandomSource.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"

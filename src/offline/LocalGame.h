@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "offline/DiceBag.h"
-#include "offline/RandomSource.h"
+#include "board/DiceBag.h"
+#include "board/RandomSource.h"
 #include "session/model/MatchRecords.h"
 
 namespace LudoGame {

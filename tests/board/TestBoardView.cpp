@@ -187,11 +187,16 @@ TEST_F(BoardFixture, OfflineBoardHandsTurnsToItsRules) {
     EXPECT_EQ(rules.turns, 1);
 }
 
+// Always the first entry of the bag.
+struct FirstEntry final : RandomSource {
+    std::size_t below(std::size_t) override { return 0; }
+};
+
 TEST_F(BoardFixture, OfflineDiceBagNeverGivesAThirdSixAndForcesAnEarlySix) {
     open(BoardMode::LocalPlayers);
     PlayerView& seat = *view->playerViews[0];
-    // Always the first entry: the bag starts with its two 6s.
-    seat.setRandom([](std::size_t) { return std::size_t{0}; });
+    // The bag starts with its two 6s.
+    seat.setRandom(std::make_unique<FirstEntry>());
     EXPECT_EQ(seat.diceNumber(), 6);
     EXPECT_EQ(seat.diceNumber(), 6);
     const auto third = seat.diceNumber();
@@ -199,7 +204,7 @@ TEST_F(BoardFixture, OfflineDiceBagNeverGivesAThirdSixAndForcesAnEarlySix) {
     // A fresh seat whose first two rolls bring no 6 gets a 6 on the third.
     PlayerView& other = *view->playerViews[2];
     other.numbers = {1, 2, 3};
-    other.setRandom([](std::size_t) { return std::size_t{0}; });
+    other.setRandom(std::make_unique<FirstEntry>());
     EXPECT_EQ(other.diceNumber(), 1);
     EXPECT_EQ(other.diceNumber(), 2);
     EXPECT_EQ(other.diceNumber(), 6);

@@ -5,8 +5,8 @@
 #include <deque>
 #include <vector>
 
-#include "offline/DiceBag.h"
-#include "offline/RandomSource.h"
+#include "board/DiceBag.h"
+#include "board/RandomSource.h"
 
 namespace LudoGame::test {
 

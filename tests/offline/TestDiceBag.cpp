@@ -3,7 +3,7 @@
 #include <map>
 
 #include "ScriptedRandom.h"
-#include "offline/DiceBag.h"
+#include "board/DiceBag.h"
 
 namespace LudoGame::test {
 namespace {

@@ -18,7 +18,7 @@
 #include <array>
 #include <cmath>
 
-#include "offline/DiceBag.h"
+#include "board/DiceBag.h"
 
 namespace LudoGame::test {
 namespace {

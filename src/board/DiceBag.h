@@ -3,12 +3,12 @@
 // without replacement and refilled when empty, and the counters that keep a
 // seat from rolling three 6s in a row and give it a 6 by its third roll at
 // the latest. The counters live for the whole game. Plain value type, no
-// screen; the engine mirrors it into the seat's fields. Any thread.
+// screen; the board shows it in the seat's fields. Any thread.
 
 #include <cstdint>
 #include <vector>
 
-#include "offline/RandomSource.h"
+#include "board/RandomSource.h"
 
 namespace LudoGame {
 

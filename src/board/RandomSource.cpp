@@ -1,4 +1,4 @@
-#include "offline/RandomSource.h"
+#include "board/RandomSource.h"
 
 namespace LudoGame {
 

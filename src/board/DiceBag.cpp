@@ -1,4 +1,4 @@
-#include "offline/DiceBag.h"
+#include "board/DiceBag.h"
 
 namespace LudoGame {
 
