@@ -76,9 +76,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
     }
 
+    // Frames asked for before the handshake has ended wait for it: the
+    // stream takes one write at a time, and the handshake's reply is one.
     void send(Outgoing out) override {
         outbox_.push_back(std::move(out));
-        if (outbox_.size() == 1) writeNext();
+        if (accepted_ && outbox_.size() == 1) writeNext();
     }
 
     void drop() override {
@@ -90,8 +92,10 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     void acceptWs() {
         ws_.async_accept([self = this->shared_from_this()](error_code ec) {
             if (ec) return;
+            self->accepted_ = true;
             self->owner_.hasClient = true;
             self->read();
+            if (!self->outbox_.empty()) self->writeNext();
         });
     }
 
@@ -127,6 +131,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     websocket::stream<Stream> ws_;
     beast::flat_buffer buffer_;
     std::deque<Outgoing> outbox_;
+    bool accepted_ = false;
 };
 
 }  // namespace
