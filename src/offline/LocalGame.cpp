@@ -42,18 +42,8 @@ void LocalGame::updatePlayers() {
 }
 
 bool LocalGame::safeIndex(std::int32_t d) {
-    switch (d) {
-        case 8:
-        case 13:
-        case 21:
-        case 26:
-        case 34:
-        case 39:
-        case 47:
-            return true;
-        default:
-            return false;
-    }
+    // The board's safe cells without the mover's own start cell (index 0).
+    return d != 0 && board::isSafeIndex(d);
 }
 
 bool LocalGame::seatShown(int seat) const {
