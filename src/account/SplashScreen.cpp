@@ -10,7 +10,6 @@
 #include "platform/ui/LayoutLoader.h"
 #include "session/App.h"
 #include "session/ServerManager.h"
-#include "session/model/RecordJson.h"
 
 namespace LudoGame {
 
@@ -25,18 +24,7 @@ void settingsArrived(platform::Result<std::string> body) {
         Log::info("GAME_SETTING: " + body.error());
         return;
     }
-    auto settings = Ludo::model::readJson<Ludo::model::GameSettingData>(std::string_view(*body));
-    if (!settings) {
-        Log::warning("GAME_SETTING: unreadable settings: " + settings.error());
-        return;
-    }
-    if (App::instance) App::instance->setGameSettingData(std::move(settings).value());
-    if (ServerManager::Instance) ServerManager::Instance->setServer();
-}
-
-void killTweens(platform::anim::TweenEngine& tweens, platform::ui::Node& node) {
-    tweens.kill(node);
-    for (std::size_t i = 0; i < node.childCount(); ++i) killTweens(tweens, *node.child(i));
+    ServerManager::settingsArrived(*body);
 }
 
 }  // namespace
@@ -77,7 +65,7 @@ void SplashScreen::fetchSettings() {
 }
 
 void SplashScreen::onDestroy() {
-    if (auto* tweens = stage().tweens()) killTweens(*tweens, node());
+    if (auto* tweens = stage().tweens()) tweens->killTree(node());
 }
 
 void registerSplashScene(platform::scene::SceneManager& scenes, LocalStore& store,

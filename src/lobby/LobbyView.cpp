@@ -60,22 +60,6 @@ void setLabel(const platform::ui::Ref<platform::ui::Label>& label, std::string_v
     if (auto* l = label.get()) l->setText(std::string(text));
 }
 
-// The settings from a reply body; nothing when it does not read as settings.
-void storeSettings(const std::string& body) {
-    auto settings = model::readJson<model::GameSettingData>(std::string_view(body));
-    if (!settings) {
-        Log::warning("GAME_SETTING: unreadable settings: " + settings.error());
-        return;
-    }
-    if (App::instance) App::instance->setGameSettingData(std::move(settings).value());
-    if (ServerManager::Instance) ServerManager::Instance->setServer();
-}
-
-void killTweens(platform::anim::TweenEngine& tweens, platform::ui::Node& node) {
-    tweens.kill(node);
-    for (std::size_t i = 0; i < node.childCount(); ++i) killTweens(tweens, *node.child(i));
-}
-
 bool signedIn() {
     return App::instance && App::instance->user().has_value();
 }
@@ -200,7 +184,7 @@ void LobbyView::onDestroy() {
     coinTimers_.clear();
     // Only the lobby's own animations: the dialogs kept across scenes may be
     // closing right now and must finish.
-    if (auto* tweens = stage().tweens()) killTweens(*tweens, node());
+    if (auto* tweens = stage().tweens()) tweens->killTree(node());
 }
 
 void LobbyView::subscribeEvents() {
@@ -289,7 +273,7 @@ void LobbyView::fetchSettings(std::function<void()> then) {
     context_.rest->wsGet(
         context_.rest->siteUrl().GAME_SETTING_URL,
         [self, then](const std::string& body) {
-            if (!body.empty()) storeSettings(body);
+            if (!body.empty()) ServerManager::settingsArrived(body);
             if (self.get() && then) then();
         },
         [self, then](const std::string& error) {

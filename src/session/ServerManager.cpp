@@ -102,6 +102,16 @@ void ServerManager::eventAdd() {
     vnt_->setConnectTimeout(settings_.connectTimeout);
 }
 
+void ServerManager::settingsArrived(std::string_view body) {
+    auto settings = Ludo::model::readJson<Ludo::model::GameSettingData>(body);
+    if (!settings) {
+        Log::warning("GAME_SETTING: unreadable settings: " + settings.error());
+        return;
+    }
+    if (App::instance) App::instance->setGameSettingData(std::move(settings).value());
+    if (Instance) Instance->setServer();
+}
+
 void ServerManager::setServer() {
     const App* app = App::instance;
     if (!app || !app->gameSettingData() || !app->gameSettingData()->data) return;

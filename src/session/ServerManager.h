@@ -169,6 +169,10 @@ class ServerManager {
     // Applies every "ludo" entry (any case) of the app settings' servers, in
     // order, and connects 2 s later when not connected.
     void setServer();
+    // Stores an app-settings reply body with the app and applies it to the
+    // session when there is one; a body that does not read as settings is
+    // logged and changes nothing.
+    static void settingsArrived(std::string_view body);
     void reConnection();     // connects after `waitForReconnectSecond`
     void startConnection();  // connects now
     void login(const std::string& lobbyName, const std::string& userName,

@@ -69,6 +69,20 @@ std::size_t TweenEngine::kill(const ui::Node& target) {
     return n;
 }
 
+std::size_t TweenEngine::killTree(const ui::Node& root) {
+    std::size_t n = 0;
+    for (auto& t : tweens_) {
+        if (t->over || !t->hasTarget) continue;
+        const ui::Node* node = t->target.get();
+        while (node && node != &root) node = node->parent();
+        if (!node) continue;
+        t->over = true;
+        t->done = nullptr;
+        ++n;
+    }
+    return n;
+}
+
 void TweenEngine::killAll() {
     for (auto& t : tweens_) {
         t->over = true;

@@ -61,6 +61,8 @@ class TweenEngine {
     }
     // Kills every tween of `target`; returns how many.
     std::size_t kill(const ui::Node& target);
+    // Kills every tween of `root` and of the nodes below it; returns how many.
+    std::size_t killTree(const ui::Node& root);
     void killAll();
     bool isTweening(const ui::Node& target) const;
     std::size_t playingCount() const;

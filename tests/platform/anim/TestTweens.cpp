@@ -120,6 +120,23 @@ TEST(TweenEngine, MoveScaleFadeRotateFillOverTime) {
     EXPECT_EQ(w.tweens.playingCount(), 0u);
 }
 
+TEST(TweenEngine, KillingATreeStopsItsNodesAndNoOthers) {
+    World w;
+    Node& child = w.node.addChild("child");
+    Node& grandchild = child.addChild("grandchild");
+    Node& sibling = w.stage.root().addChild("sibling");
+    int completions = 0;
+    auto done = [&] { ++completions; };
+    for (Node* n : {&w.node, &child, &grandchild, &sibling})
+        w.tweens.play(*n, fadeTo(*n, 0.5f, 1s)).onComplete(done);
+    w.tweens.play(nullptr, delay(1s)).onComplete(done);
+    EXPECT_EQ(w.tweens.killTree(child), 2u);
+    EXPECT_TRUE(w.tweens.isTweening(w.node));
+    EXPECT_EQ(w.tweens.killTree(w.node), 1u);
+    w.run(2s);
+    EXPECT_EQ(completions, 2);  // the sibling and the tween of no node
+}
+
 TEST(TweenEngine, KilledTweensNeverCallBack) {
     World w;
     int completions = 0;
