@@ -65,6 +65,22 @@ std::unique_ptr<TestClient> ServerFixture::connect() {
     return c;
 }
 
+std::string ServerFixture::join(TestClient& client, int game) {
+    Json p = Json::object();
+    p["GAME_ID"] = game;
+    p["JOIN_TYPE"] = "PLAYER";
+    client.send("JoinRoomRequest", p);
+    auto reply = client.waitFor("JoinRoomRequest");
+    EXPECT_TRUE(reply && reply->param.value("status", false));
+    return reply ? reply->param.value("ROOM_NAME", "") : "";
+}
+
+Json ServerFixture::withRoom(const std::string& room) {
+    Json p = Json::object();
+    p["ROOM_NAME"] = room;
+    return p;
+}
+
 std::unique_ptr<TestClient> ServerFixture::newPlayer(const std::string& email) {
     auto c = connect();
     auto reply = c->registerUser(email, "secret-pw");

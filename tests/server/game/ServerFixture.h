@@ -32,6 +32,10 @@ class ServerFixture : public ::testing::Test {
     std::int64_t userId(const std::string& userName);
     Money chips(const std::string& userName);
     int gameId(GameType type, GameSubType sub, int players, double fee);
+    // Joins `game` as a player; the room name ("" when refused, which fails the test).
+    std::string join(TestClient& client, int game);
+    // Request parameters naming `room`.
+    static Json withRoom(const std::string& room);
 
     // Plays the client's own turns (first movable pin) until "GAME_EXIT".
     std::optional<Message> playUntilExit(TestClient& client, const std::string& room);

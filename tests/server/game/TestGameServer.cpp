@@ -12,12 +12,6 @@
 namespace server::game::test {
 namespace {
 
-Json withRoom(const std::string& room) {
-    Json p = Json::object();
-    p["ROOM_NAME"] = room;
-    return p;
-}
-
 class GameServerTest : public ServerFixture {
   protected:
     void SetUp() override {
@@ -25,15 +19,9 @@ class GameServerTest : public ServerFixture {
         startServer();
     }
 
-    // Joins a game and returns the room name.
+    // Joins a game, asks for the room's players and returns the room name.
     std::string join(TestClient& c, int game) {
-        Json p = Json::object();
-        p["GAME_ID"] = game;
-        p["JOIN_TYPE"] = "PLAYER";
-        c.send("JoinRoomRequest", p);
-        auto reply = c.waitFor("JoinRoomRequest");
-        EXPECT_TRUE(reply && reply->param.value("status", false));
-        const std::string room = reply ? reply->param.value("ROOM_NAME", "") : "";
+        const std::string room = ServerFixture::join(c, game);
         c.send("PlayerUpdateRequest", withRoom(room));
         return room;
     }

@@ -16,12 +16,6 @@
 namespace server::game::test {
 namespace {
 
-Json withRoom(const std::string& room) {
-    Json p = Json::object();
-    p["ROOM_NAME"] = room;
-    return p;
-}
-
 bool mine(const Message& m, const TestClient& c) {
     return m.param.contains("PLAYER") && m.param["PLAYER"].is_object() &&
            m.param["PLAYER"].value("userName", "") == c.userName;
@@ -61,15 +55,6 @@ class ServerRestartTest : public ServerFixture {
         db.reset();
         settings.databasePath = image;
         startServer();
-    }
-    std::string join(TestClient& c, int game) {
-        Json p = Json::object();
-        p["GAME_ID"] = game;
-        p["JOIN_TYPE"] = "PLAYER";
-        c.send("JoinRoomRequest", p);
-        auto reply = c.waitFor("JoinRoomRequest");
-        EXPECT_TRUE(reply && reply->param.value("status", false));
-        return reply ? reply->param.value("ROOM_NAME", "") : "";
     }
     std::vector<LedgerEntry> entries(const std::string& user, const std::string& room,
                                      const std::string& reason) {
