@@ -202,6 +202,8 @@ void BoardView::setUpOfWholeBoardInBegin() {
     const PinColor local = board::localColorFromPreference(pinColor);
     diceColor = static_cast<std::int32_t>(local);
     boardNode->setRotation(board::boardRotation(local));
+    // The pins stand upright on the screen whichever way the board is turned.
+    for (auto* pin : pinList) pin->node().setRotation(-board::boardRotation(local));
     noOfPlayerActiveForLocalPlayer = board::activePlayerCount(PlayerType);
     for (int s = 0; s < 4; ++s) {
         PlayerView& seat = *playerViews[s];

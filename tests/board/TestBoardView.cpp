@@ -25,6 +25,14 @@ TEST_F(BoardFixture, BlueLocalColourTurnsTheBoardAndColoursTheSeats) {
     const auto centre = view->boardNode->localToCanvas().apply({0, 0});
     EXPECT_LT(spot.x, centre.x);
     EXPECT_GT(spot.y, centre.y);
+    // The pins stand upright on the turned board.
+    for (const auto* pin : view->pinList) {
+        const auto toCanvas = pin->node().localToCanvas();
+        const auto right = toCanvas.apply({1, 0});
+        const auto origin = toCanvas.apply({0, 0});
+        EXPECT_GT(right.x - origin.x, 0.5f);
+        EXPECT_NEAR(right.y - origin.y, 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(BoardFixture, TwoPlayersHideSeatsOneAndThree) {
