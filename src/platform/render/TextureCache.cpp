@@ -3,8 +3,11 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/render/Downscale.h"
@@ -22,14 +25,21 @@ int levelFor(int width, int height, ui::Vec2 drawn, Fit fit) {
     return downscaleLevel(fit == Fit::KeepAspect ? std::min(sx, sy) : std::max(sx, sy));
 }
 
-// Whether the renderer makes a texture of `surface` without converting it.
-bool takesAsIs(SDL_Renderer* renderer, SDL_Surface& surface) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_HasColorKey(&surface)) return false;
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        if (info.texture_formats[i] == surface.format->format) return true;
+// Runs job(0) .. job(count - 1) on up to `threads` threads, this one included.
+void sideBySide(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) job(i);
+    };
+    std::vector<std::jthread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(count, threads);
+    for (std::size_t i = 1; i < wanted; ++i) {
+        helpers.emplace_back([&work] {
+            work();
+            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own
+        });
     }
-    return false;
+    work();
 }
 
 }  // namespace
@@ -66,6 +76,10 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
         Picture& picture = held->second;
         picture.usedInFrame = frame_;
         if (levelFor(picture.texture.width, picture.texture.height, drawn, fit) < picture.level) {
+            if (deferring_) {
+                note(key, path, drawn, fit);
+                return &picture.texture;
+            }
             // Should the file no longer read, the coarser picture still serves.
             makeRoom();
             Picture finer;
@@ -77,6 +91,10 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
         }
         return &picture.texture;
     }
+    if (deferring_) {
+        note(key, path, drawn, fit);
+        return nullptr;
+    }
     makeRoom();
     Picture picture;
     if (!read(path, drawn, fit, picture)) {
@@ -87,36 +105,111 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
     return &pictures_.emplace(path, std::move(picture)).first->second.texture;
 }
 
-bool TextureCache::read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into) {
-    SurfacePtr surface(IMG_Load(path.c_str()));
-    if (!surface) {
-        Log::warning("render: cannot read " + path + ": " + IMG_GetError());
-        return false;
-    }
-    const int width = surface->w;
-    const int height = surface->h;
-    const int level = levelFor(width, height, drawn, fit);
-    // The decoded surface goes as soon as its reduced (or converted) copy
-    // is made, so that only one full-size copy exists besides the texture.
-    if (level > 0 || !takesAsIs(renderer_, *surface)) {
-        surface = downscale(*surface, level);
-        if (!surface) {
-            Log::warning("render: cannot reduce " + path + ": " + SDL_GetError());
-            return false;
+void TextureCache::note(std::string_view key, const std::string& path, ui::Vec2 drawn, Fit fit) {
+    auto noted =
+        std::find_if(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.path == path; });
+    if (noted == noted_.end()) noted = noted_.insert(noted_.end(), Noted{path, {}, {}});
+    if (std::find(noted->keys.begin(), noted->keys.end(), key) == noted->keys.end())
+        noted->keys.emplace_back(key);
+    noted->draws.push_back({drawn, fit});
+}
+
+bool TextureCache::readDeferred() {
+    if (noted_.empty()) return false;
+    const std::vector<Noted> noted = std::move(noted_);
+    noted_.clear();
+    makeRoom();
+    std::vector<Decoded> decoded(noted.size());
+    const auto& asIs = formatsAsIs();
+    sideBySide(noted.size(), kReadThreads,
+               [&](std::size_t i) { decoded[i] = decode(noted[i].path, noted[i].draws, asIs); });
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        const std::string& path = noted[i].path;
+        auto held = pictures_.find(path);
+        Picture picture;
+        if (!adopt(path, decoded[i], picture)) {
+            // Should the file no longer read, a coarser picture still serves.
+            if (held == pictures_.end()) {
+                for (const auto& key : noted[i].keys) {
+                    if (auto file = files_.find(key); file != files_.end()) file->second.clear();
+                }
+            }
+            continue;
+        }
+        picture.usedInFrame = frame_;
+        if (held != pictures_.end()) {
+            retired_.push_back({std::move(held->second.texture.texture), frame_});
+            held->second = std::move(picture);
+        } else {
+            pictures_.emplace(path, std::move(picture));
         }
     }
-    Texture made = makeTexture(renderer_, surface.get());
+    return true;
+}
+
+bool TextureCache::read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into) {
+    Decoded decoded = decode(path, {{drawn, fit}}, formatsAsIs());
+    return adopt(path, decoded, into);
+}
+
+TextureCache::Decoded TextureCache::decode(const std::string& path, const std::vector<Draw>& draws,
+                                           const std::vector<Uint32>& asIs) {
+    Decoded out;
+    SurfacePtr surface(IMG_Load(path.c_str()));
+    if (!surface) {
+        out.error = "render: cannot read " + path + ": " + IMG_GetError();
+        return out;
+    }
+    out.width = surface->w;
+    out.height = surface->h;
+    out.level = kMaxDownscaleLevel;
+    for (const Draw& d : draws)
+        out.level = std::min(out.level, levelFor(out.width, out.height, d.drawn, d.fit));
+    // The decoded surface goes as soon as its reduced (or converted) copy
+    // is made, so that only one full-size copy exists besides the texture.
+    const bool takenAsIs =
+        !SDL_HasColorKey(surface.get()) &&
+        std::find(asIs.begin(), asIs.end(), surface->format->format) != asIs.end();
+    if (out.level > 0 || !takenAsIs) {
+        surface = downscale(*surface, out.level);
+        if (!surface) {
+            out.error = "render: cannot reduce " + path + ": " + SDL_GetError();
+            return out;
+        }
+    }
+    out.surface = std::move(surface);
+    return out;
+}
+
+bool TextureCache::adopt(const std::string& path, Decoded& decoded, Picture& into) {
+    if (!decoded.surface) {
+        Log::warning(decoded.error);
+        return false;
+    }
+    Texture made = makeTexture(renderer_, decoded.surface.get());
     if (!made.texture) {
         Log::warning("render: cannot make a texture of " + path + ": " + SDL_GetError());
         return false;
     }
-    made.width = width;
-    made.height = height;
+    made.width = decoded.width;
+    made.height = decoded.height;
     into.texture = std::move(made);
-    into.level = level;
-    into.bytes = static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->w) * 4;
+    into.level = decoded.level;
+    into.bytes = static_cast<std::size_t>(decoded.surface->h) *
+                 static_cast<std::size_t>(decoded.surface->w) * 4;
+    decoded.surface.reset();
     ++loads_;
     return true;
+}
+
+const std::vector<Uint32>& TextureCache::formatsAsIs() {
+    if (!asIsKnown_) {
+        asIsKnown_ = true;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0)
+            asIs_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    }
+    return asIs_;
 }
 
 void TextureCache::makeRoom() {
@@ -163,6 +256,7 @@ void TextureCache::clear() {
     files_.clear();
     pictures_.clear();
     retired_.clear();
+    noted_.clear();
     ++loads_;  // addresses of freed textures may come back
 }
 

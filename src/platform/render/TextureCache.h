@@ -20,9 +20,16 @@
 // as missing and logged once, so a frame never retries the disk. `loads()`
 // counts textures made and freed, which tells the draw list that a texture
 // address may have been reused. Looking up a known key allocates nothing.
-// Main thread only.
+//
+// A paint that shows several new pictures at once (a scene appearing) reads
+// them side by side: while reads are deferred, `get` notes what it would
+// read and gives what is held; `readDeferred` then decodes the noted files
+// on up to kReadThreads threads and makes their textures, and the paint is
+// made again. Decoding and reducing run on those threads, the textures are
+// made on the caller's. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +54,9 @@ class TextureCache {
     // Texture bytes past which pictures off the screen are not kept: one
     // full-canvas picture.
     static constexpr std::size_t kBudgetBytes = 8u << 20;
+    // Files decoded at once by `readDeferred` (the caller's thread included),
+    // which bounds the full-size copies held at the same time.
+    static constexpr unsigned kReadThreads = 2;
 
     TextureCache(SDL_Renderer* renderer, const SpriteSource* source)
         : renderer_(renderer), source_(source) {}
@@ -57,6 +67,14 @@ class TextureCache {
     const Texture* get(std::string_view key, ui::Vec2 drawn, Fit fit = Fit::Stretch);
     // At full detail.
     const Texture* get(std::string_view key);
+
+    // While on, `get` reads no file but notes it for `readDeferred`, and
+    // gives the picture held (possibly coarser than asked for) or nullptr.
+    void deferReads(bool on) { deferring_ = on; }
+    // Reads the files noted while deferring, side by side, at the finest
+    // detail any of their draws asked for; true when there were any (what
+    // the deferred paint drew has changed).
+    bool readDeferred();
 
     // Marks the end of a paint: frees the pictures not drawn for
     // kUnusedFrames and the textures replaced in earlier paints.
@@ -96,8 +114,35 @@ class TextureCache {
         std::uint64_t frame;  // the paint that replaced it
     };
 
+    struct Draw {
+        ui::Vec2 drawn;
+        Fit fit;
+    };
+    // A file noted while deferring: every key and draw that asked for it.
+    struct Noted {
+        std::string path;
+        std::vector<std::string> keys;
+        std::vector<Draw> draws;
+    };
+    // A file decoded (and reduced) off the main thread.
+    struct Decoded {
+        SurfacePtr surface;  // nullptr when it failed
+        int width = 0;       // the picture's own size
+        int height = 0;
+        int level = 0;
+        std::string error;
+    };
+
     // Reads the file at the level for `drawn`; false when it does not decode.
     bool read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into);
+    // Decodes `path` at the finest level `draws` need; any thread.
+    static Decoded decode(const std::string& path, const std::vector<Draw>& draws,
+                          const std::vector<Uint32>& asIs);
+    // Makes the texture of a decoded file; false (logged) when it fails.
+    bool adopt(const std::string& path, Decoded& decoded, Picture& into);
+    void note(std::string_view key, const std::string& path, ui::Vec2 drawn, Fit fit);
+    // The pixel formats the renderer takes without converting.
+    const std::vector<Uint32>& formatsAsIs();
     // Frees pictures the current paint has not drawn while past the budget.
     void makeRoom();
     // Frees the pictures last drawn before paint `frame`.
@@ -108,6 +153,10 @@ class TextureCache {
     Map<std::string> files_;  // key → file, "" when the key has none
     Map<Picture> pictures_;   // file → picture
     std::vector<Retired> retired_;
+    std::vector<Noted> noted_;
+    std::vector<Uint32> asIs_;
+    bool asIsKnown_ = false;
+    bool deferring_ = false;
     std::uint64_t frame_ = 1;
     std::uint64_t loads_ = 0;
 };

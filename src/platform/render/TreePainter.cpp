@@ -82,8 +82,18 @@ void TreePainter::paint(ui::Stage& stage, const Letterbox& box, const Time& time
     open_.reset();
     const ui::Affine toPixels =
         ui::Affine::translation(box.offset) * ui::Affine::scaling({box.scale, box.scale});
+    // The pictures this paint shows for the first time are read together,
+    // then the paint is made again with them.
+    textures_.deferReads(true);
     visit(stage.root(), toPixels, 1.0f);
     drawOpenList();
+    textures_.deferReads(false);
+    if (textures_.readDeferred()) {
+        out.clear();
+        open_.reset();
+        visit(stage.root(), toPixels, 1.0f);
+        drawOpenList();
+    }
     textures_.endFrame();
     texts_.endFrame();
     out_ = nullptr;

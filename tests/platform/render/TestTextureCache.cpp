@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/render/RenderTestKit.h"
@@ -25,6 +26,7 @@ namespace {
 //   "Cache/halves"   256×256, left half red, right half blue
 //   "Cache/tall"     64×256
 //   "Cache/big-a".."Cache/big-d"  1024×1024 (4 MiB as a texture)
+//   "Cache/broken"   a file that is not a picture
 std::filesystem::path writePictures() {
     const std::filesystem::path root =
         std::filesystem::path(LUDO_TEST_OUTPUT) / ("cache-" + std::to_string(::getpid()));
@@ -40,6 +42,7 @@ std::filesystem::path writePictures() {
     write("halves", 256, 256);
     write("tall", 64, 256);
     for (const char* name : {"big-a", "big-b", "big-c", "big-d"}) write(name, 1024, 1024);
+    std::ofstream(dir / "broken.png") << "not a picture";
     return root;
 }
 
@@ -207,4 +210,48 @@ TEST(TextureCache, PastTheBudgetPicturesOffTheScreenGoFirst) {
     paint({"Cache/big-b", "Cache/big-c", "Cache/big-d", "Cache/big-a"});
     EXPECT_EQ(w.cache->size(), 4u);
     EXPECT_EQ(w.cache->bytes(), 4 * kBig);
+}
+
+TEST(TextureCache, DeferredReadsAreNotedThenReadTogetherAtTheFinestDetailAskedFor) {
+    World w;
+    w.cache->deferReads(true);
+    EXPECT_EQ(w.cache->get("Cache/halves", {64, 64}), nullptr);
+    EXPECT_EQ(w.cache->get("Content/Texture/Cache/halves.png", {256, 256}), nullptr);
+    EXPECT_EQ(w.cache->get("Cache/tall", {16, 64}), nullptr);
+    EXPECT_EQ(w.cache->get("Cache/broken", {64, 64}), nullptr);
+    for (const char* b : {"Cache/big-a", "Cache/big-b", "Cache/big-c"})
+        EXPECT_EQ(w.cache->get(b, {64, 64}), nullptr);
+    EXPECT_EQ(w.cache->size(), 0u);  // nothing read yet
+    w.cache->deferReads(false);
+
+    EXPECT_TRUE(w.cache->readDeferred());
+    EXPECT_EQ(w.cache->levelOf("Cache/halves"), 0);  // the larger of its two draws
+    EXPECT_EQ(w.cache->levelOf("Cache/tall"), 2);
+    EXPECT_EQ(w.cache->levelOf("Cache/big-c"), 4);
+    EXPECT_EQ(w.cache->levelOf("Cache/broken"), -1);
+    const auto loads = w.cache->loads();
+    const Texture* halves = w.cache->get("Cache/halves", {64, 64});
+    ASSERT_NE(halves, nullptr);
+    EXPECT_EQ(textureSize(*halves), (Vec2{256, 256}));
+    EXPECT_EQ(w.cache->loads(), loads);  // held: nothing read again
+
+    // The file that did not decode is missing from now on, deferred or not.
+    w.cache->deferReads(true);
+    EXPECT_EQ(w.cache->get("Cache/broken", {64, 64}), nullptr);
+    w.cache->deferReads(false);
+    EXPECT_FALSE(w.cache->readDeferred());
+    EXPECT_EQ(w.cache->get("Cache/broken", {64, 64}), nullptr);
+}
+
+TEST(TextureCache, ADeferredFinerReadKeepsTheCoarserPictureUntilItIsDone) {
+    World w;
+    const Texture* coarse = w.cache->get("Cache/halves", {64, 64});
+    ASSERT_NE(coarse, nullptr);
+    w.cache->endFrame();
+    w.cache->deferReads(true);
+    EXPECT_EQ(w.cache->get("Cache/halves", {256, 256}), coarse);  // serves meanwhile
+    EXPECT_EQ(w.cache->levelOf("Cache/halves"), 2);
+    w.cache->deferReads(false);
+    EXPECT_TRUE(w.cache->readDeferred());
+    EXPECT_EQ(w.cache->levelOf("Cache/halves"), 0);
 }

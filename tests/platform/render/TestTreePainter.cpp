@@ -158,6 +158,22 @@ TEST(TreePainter, APictureDrawnSmallThenLargeInOnePaintShowsInBoth) {
     EXPECT_EQ(w.list.batches().size(), 1u);  // one texture for both from then on
 }
 
+TEST(TreePainter, PicturesNewToAPaintAreAllDrawnInIt) {
+    PaintWorld w;
+    const char* sprites[] = {"Test/white", "Test/wide", "Test/large"};
+    for (int i = 0; i < 3; ++i) {
+        boxAt(w.stage.root(), sprites[i], {200.0f + 300.0f * static_cast<float>(i), 300},
+              {200, 200})
+            .addComponent<Image>(sprites[i]);
+    }
+    w.draw();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(w.dark({200.0f + 300.0f * static_cast<float>(i), 300})) << sprites[i];
+        EXPECT_GE(w.textures->levelOf(sprites[i]), 0) << sprites[i];
+    }
+    EXPECT_EQ(w.textures->size(), 3u);
+}
+
 TEST(TreePainter, MissingPictureIsLeftOut) {
     PaintWorld w;
     square(w, "Test/no-such-picture");
