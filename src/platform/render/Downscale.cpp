@@ -8,8 +8,9 @@ namespace platform::render {
 
 namespace {
 
-// Alpha and alpha-weighted colour of one block; a block of 16 × 16 pixels
-// sums to at most 256 · 255 · 255, far inside 32 bits.
+// Alpha and alpha-weighted colour of one block (plain colour for an opaque
+// picture); a block of 16 × 16 pixels sums to at most 256 · 255 · 255, far
+// inside 32 bits.
 struct Sums {
     std::uint32_t a = 0, r = 0, g = 0, b = 0;
 };
@@ -35,6 +36,12 @@ Uint32 meanOf(const Sums& s, std::uint32_t count) {
     const std::uint32_t a = (s.a + count / 2) / count;
     auto channel = [&](std::uint32_t weighted) { return (weighted + s.a / 2) / s.a; };
     return (a << 24) | (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
+}
+
+// The mean colour of an opaque block, whose sums are not weighted by alpha.
+Uint32 opaqueMeanOf(const Sums& s, std::uint32_t count) {
+    auto channel = [&](std::uint32_t sum) { return (sum + count / 2) / count; };
+    return (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
 }
 
 }  // namespace
@@ -84,8 +91,14 @@ SurfacePtr downscale(SDL_Surface& source, int level) {
     if (!out) return nullptr;
 
     const int block = 1 << level;
+    const bool opaque = outFormat == SDL_PIXELFORMAT_RGB888;
+    // RGB24 and RGBA32 rows (what PNGs decode to) are read as they are; other
+    // formats are converted to RGBA32 a row at a time.
+    const Uint32 rowFormat = from->format->format;
+    const bool asIs = rowFormat == SDL_PIXELFORMAT_RGB24 || rowFormat == SDL_PIXELFORMAT_RGBA32;
+    const int step = rowFormat == SDL_PIXELFORMAT_RGB24 ? 3 : 4;
     const int rowBytes = from->w * 4;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
+    std::vector<std::uint8_t> row(asIs ? 0 : static_cast<std::size_t>(rowBytes));
     std::vector<Sums> sums(static_cast<std::size_t>(width));
     const Locked lockedSource(*from);
     const auto* pixels = static_cast<const std::uint8_t*>(from->pixels);
@@ -94,18 +107,30 @@ SurfacePtr downscale(SDL_Surface& source, int level) {
         const int top = oy * block;
         const int bottom = std::min(from->h, top + block);
         for (int y = top; y < bottom; ++y) {
-            if (SDL_ConvertPixels(from->w, 1, from->format->format, pixels + y * from->pitch,
-                                  from->pitch, SDL_PIXELFORMAT_RGBA32, row.data(), rowBytes) != 0) {
-                return nullptr;
+            const std::uint8_t* p = pixels + y * from->pitch;
+            if (!asIs) {
+                if (SDL_ConvertPixels(from->w, 1, rowFormat, p, from->pitch, SDL_PIXELFORMAT_RGBA32,
+                                      row.data(), rowBytes) != 0) {
+                    return nullptr;
+                }
+                p = row.data();
             }
-            for (int x = 0; x < from->w; ++x) {
-                const std::uint8_t* p = row.data() + x * 4;
-                Sums& s = sums[static_cast<std::size_t>(x >> level)];
-                const std::uint32_t a = p[3];
-                s.a += a;
-                s.r += std::uint32_t{p[0]} * a;
-                s.g += std::uint32_t{p[1]} * a;
-                s.b += std::uint32_t{p[2]} * a;
+            if (opaque) {
+                for (int x = 0; x < from->w; ++x, p += step) {
+                    Sums& s = sums[static_cast<std::size_t>(x >> level)];
+                    s.r += p[0];
+                    s.g += p[1];
+                    s.b += p[2];
+                }
+            } else {
+                for (int x = 0; x < from->w; ++x, p += 4) {
+                    Sums& s = sums[static_cast<std::size_t>(x >> level)];
+                    const std::uint32_t a = p[3];
+                    s.a += a;
+                    s.r += std::uint32_t{p[0]} * a;
+                    s.g += std::uint32_t{p[1]} * a;
+                    s.b += std::uint32_t{p[2]} * a;
+                }
             }
         }
         auto* target =
@@ -114,7 +139,8 @@ SurfacePtr downscale(SDL_Surface& source, int level) {
         for (int ox = 0; ox < width; ++ox) {
             const int left = ox * block;
             const auto columns = static_cast<std::uint32_t>(std::min(from->w, left + block) - left);
-            target[ox] = meanOf(sums[static_cast<std::size_t>(ox)], rows * columns);
+            const Sums& s = sums[static_cast<std::size_t>(ox)];
+            target[ox] = opaque ? opaqueMeanOf(s, rows * columns) : meanOf(s, rows * columns);
         }
     }
     return out;

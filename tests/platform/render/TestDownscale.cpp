@@ -27,6 +27,10 @@ void put(SDL_Surface& s, int x, int y, Rgba c) {
                                  static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
     if (s.format->BytesPerPixel == 1) {
         row[x] = static_cast<Uint8>(v);
+    } else if (s.format->BytesPerPixel == 3) {  // RGB24: bytes in that order
+        row[x * 3] = static_cast<Uint8>(c.r);
+        row[x * 3 + 1] = static_cast<Uint8>(c.g);
+        row[x * 3 + 2] = static_cast<Uint8>(c.b);
     } else {
         reinterpret_cast<Uint32*>(row)[x] = v;
     }
@@ -62,24 +66,38 @@ TEST(Downscale, LevelIsTheCoarsestThatCoversTheDrawnSize) {
 }
 
 TEST(Downscale, EachPixelIsTheMeanOfItsBlock) {
-    // 4×2: a red and a blue 2×2 block.
-    SurfacePtr source = surface(4, 2, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 4; ++x) put(*source, x, y, x < 2 ? kRed : kBlue);
-    }
-    SurfacePtr half = downscale(*source, 1);
-    ASSERT_TRUE(half);
-    ASSERT_EQ(half->w, 2);
-    ASSERT_EQ(half->h, 1);
-    EXPECT_EQ(half->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
-    EXPECT_EQ(at(*half, 0, 0), kRed);
-    EXPECT_EQ(at(*half, 1, 0), kBlue);
+    // 4×2: a red and a blue 2×2 block, with alpha (as PNGs with it decode,
+    // or in another layout) and without (read without weighting).
+    const struct {
+        Uint32 format;
+        int depth;
+        Uint32 reduced;
+    } cases[] = {
+        {SDL_PIXELFORMAT_ABGR8888, 32, SDL_PIXELFORMAT_ARGB8888},
+        {SDL_PIXELFORMAT_ARGB8888, 32, SDL_PIXELFORMAT_ARGB8888},  // converted row by row
+        {SDL_PIXELFORMAT_RGB24, 24, SDL_PIXELFORMAT_RGB888},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(c.format));
+        SurfacePtr source(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, c.depth, c.format));
+        ASSERT_TRUE(source);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) put(*source, x, y, x < 2 ? kRed : kBlue);
+        }
+        SurfacePtr half = downscale(*source, 1);
+        ASSERT_TRUE(half);
+        ASSERT_EQ(half->w, 2);
+        ASSERT_EQ(half->h, 1);
+        EXPECT_EQ(half->format->format, c.reduced);
+        EXPECT_EQ(at(*half, 0, 0), kRed);
+        EXPECT_EQ(at(*half, 1, 0), kBlue);
 
-    SurfacePtr quarter = downscale(*source, 2);
-    ASSERT_TRUE(quarter);
-    EXPECT_EQ(quarter->w, 1);
-    EXPECT_EQ(quarter->h, 1);
-    EXPECT_EQ(at(*quarter, 0, 0), (Rgba{128, 0, 128, 255}));
+        SurfacePtr quarter = downscale(*source, 2);
+        ASSERT_TRUE(quarter);
+        EXPECT_EQ(quarter->w, 1);
+        EXPECT_EQ(quarter->h, 1);
+        EXPECT_EQ(at(*quarter, 0, 0), (Rgba{128, 0, 128, 255}));
+    }
 }
 
 TEST(Downscale, TransparentPixelsLendNoColour) {
