@@ -8,13 +8,6 @@ namespace platform::render {
 
 namespace {
 
-// Alpha and alpha-weighted colour of one block (plain colour for an opaque
-// picture); a block of 16 × 16 pixels sums to at most 256 · 255 · 255, far
-// inside 32 bits.
-struct Sums {
-    std::uint32_t a = 0, r = 0, g = 0, b = 0;
-};
-
 // Locks a surface for reading its pixels while in scope, when it must be.
 class Locked {
   public:
@@ -30,19 +23,6 @@ class Locked {
   private:
     SDL_Surface* surface_;
 };
-
-Uint32 meanOf(const Sums& s, std::uint32_t count) {
-    if (s.a == 0) return 0;  // wholly transparent
-    const std::uint32_t a = (s.a + count / 2) / count;
-    auto channel = [&](std::uint32_t weighted) { return (weighted + s.a / 2) / s.a; };
-    return (a << 24) | (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
-}
-
-// The mean colour of an opaque block, whose sums are not weighted by alpha.
-Uint32 opaqueMeanOf(const Sums& s, std::uint32_t count) {
-    auto channel = [&](std::uint32_t sum) { return (sum + count / 2) / count; };
-    return (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
-}
 
 }  // namespace
 
@@ -68,6 +48,84 @@ Uint32 downscaledFormat(SDL_Surface& source) {
     return opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
 }
 
+// A block of 16 × 16 pixels sums to at most 256 · 255 · 255, far inside 32 bits.
+Uint32 BlockReducer::meanOf(const Sums& s, std::uint32_t count) {
+    if (s.a == 0) return 0;  // wholly transparent
+    const std::uint32_t a = (s.a + count / 2) / count;
+    auto channel = [&](std::uint32_t weighted) { return (weighted + s.a / 2) / s.a; };
+    return (a << 24) | (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
+}
+
+Uint32 BlockReducer::opaqueMeanOf(const Sums& s, std::uint32_t count) {
+    auto channel = [&](std::uint32_t sum) { return (sum + count / 2) / count; };
+    return (channel(s.r) << 16) | (channel(s.g) << 8) | channel(s.b);
+}
+
+BlockReducer::BlockReducer(int width, int height, int level, bool opaque)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      level_(std::clamp(level, 0, kMaxDownscaleLevel)),
+      opaque_(opaque),
+      sums_(static_cast<std::size_t>(downscaledSide(width_, level_))) {
+    out_.reset(SDL_CreateRGBSurfaceWithFormat(
+        0, downscaledSide(width_, level_), downscaledSide(height_, level_), 32,
+        opaque_ ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888));
+}
+
+void BlockReducer::addRow(const std::uint8_t* p, int step) {
+    if (!out_ || y_ >= height_) return;
+    if (level_ == 0) {
+        // Each pixel as it is, transparent ones keeping their colour.
+        auto* target = targetRow(y_);
+        for (int x = 0; x < width_; ++x, p += step) {
+            const Uint32 a = opaque_ ? 0 : p[3];
+            target[x] = (a << 24) | (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2];
+        }
+    } else if (opaque_) {
+        for (int x = 0; x < width_; ++x, p += step) {
+            Sums& s = sums_[static_cast<std::size_t>(x >> level_)];
+            s.r += p[0];
+            s.g += p[1];
+            s.b += p[2];
+        }
+    } else {
+        for (int x = 0; x < width_; ++x, p += step) {
+            Sums& s = sums_[static_cast<std::size_t>(x >> level_)];
+            const std::uint32_t a = p[3];
+            s.a += a;
+            s.r += std::uint32_t{p[0]} * a;
+            s.g += std::uint32_t{p[1]} * a;
+            s.b += std::uint32_t{p[2]} * a;
+        }
+    }
+    ++y_;
+    const int block = 1 << level_;
+    if (level_ > 0 && (y_ % block == 0 || y_ == height_)) writeBlockRow();
+}
+
+void BlockReducer::writeBlockRow() {
+    const int block = 1 << level_;
+    const int oy = (y_ - 1) / block;
+    const auto rows = static_cast<std::uint32_t>(y_ - oy * block);
+    auto* target = targetRow(oy);
+    for (std::size_t ox = 0; ox < sums_.size(); ++ox) {
+        const int left = static_cast<int>(ox) * block;
+        const auto columns = static_cast<std::uint32_t>(std::min(width_, left + block) - left);
+        target[ox] =
+            opaque_ ? opaqueMeanOf(sums_[ox], rows * columns) : meanOf(sums_[ox], rows * columns);
+    }
+    std::fill(sums_.begin(), sums_.end(), Sums{});
+}
+
+Uint32* BlockReducer::targetRow(int y) {
+    return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(out_->pixels) + y * out_->pitch);
+}
+
+SurfacePtr BlockReducer::finish() {
+    if (y_ < height_) return nullptr;
+    return std::move(out_);
+}
+
 SurfacePtr downscale(SDL_Surface& source, int level) {
     level = std::clamp(level, 0, kMaxDownscaleLevel);
     const Uint32 outFormat = downscaledFormat(source);
@@ -85,13 +143,8 @@ SurfacePtr downscale(SDL_Surface& source, int level) {
         if (!resolved) return nullptr;
         from = resolved.get();
     }
-    const int width = downscaledSide(from->w, level);
-    const int height = downscaledSide(from->h, level);
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, outFormat));
-    if (!out) return nullptr;
-
-    const int block = 1 << level;
-    const bool opaque = outFormat == SDL_PIXELFORMAT_RGB888;
+    BlockReducer reducer(from->w, from->h, level, outFormat == SDL_PIXELFORMAT_RGB888);
+    if (!reducer.ok()) return nullptr;
     // RGB24 and RGBA32 rows (what PNGs decode to) are read as they are; other
     // formats are converted to RGBA32 a row at a time.
     const Uint32 rowFormat = from->format->format;
@@ -99,51 +152,20 @@ SurfacePtr downscale(SDL_Surface& source, int level) {
     const int step = rowFormat == SDL_PIXELFORMAT_RGB24 ? 3 : 4;
     const int rowBytes = from->w * 4;
     std::vector<std::uint8_t> row(asIs ? 0 : static_cast<std::size_t>(rowBytes));
-    std::vector<Sums> sums(static_cast<std::size_t>(width));
     const Locked lockedSource(*from);
     const auto* pixels = static_cast<const std::uint8_t*>(from->pixels);
-    for (int oy = 0; oy < height; ++oy) {
-        std::fill(sums.begin(), sums.end(), Sums{});
-        const int top = oy * block;
-        const int bottom = std::min(from->h, top + block);
-        for (int y = top; y < bottom; ++y) {
-            const std::uint8_t* p = pixels + y * from->pitch;
-            if (!asIs) {
-                if (SDL_ConvertPixels(from->w, 1, rowFormat, p, from->pitch, SDL_PIXELFORMAT_RGBA32,
-                                      row.data(), rowBytes) != 0) {
-                    return nullptr;
-                }
-                p = row.data();
+    for (int y = 0; y < from->h; ++y) {
+        const std::uint8_t* p = pixels + y * from->pitch;
+        if (!asIs) {
+            if (SDL_ConvertPixels(from->w, 1, rowFormat, p, from->pitch, SDL_PIXELFORMAT_RGBA32,
+                                  row.data(), rowBytes) != 0) {
+                return nullptr;
             }
-            if (opaque) {
-                for (int x = 0; x < from->w; ++x, p += step) {
-                    Sums& s = sums[static_cast<std::size_t>(x >> level)];
-                    s.r += p[0];
-                    s.g += p[1];
-                    s.b += p[2];
-                }
-            } else {
-                for (int x = 0; x < from->w; ++x, p += 4) {
-                    Sums& s = sums[static_cast<std::size_t>(x >> level)];
-                    const std::uint32_t a = p[3];
-                    s.a += a;
-                    s.r += std::uint32_t{p[0]} * a;
-                    s.g += std::uint32_t{p[1]} * a;
-                    s.b += std::uint32_t{p[2]} * a;
-                }
-            }
+            p = row.data();
         }
-        auto* target =
-            reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(out->pixels) + oy * out->pitch);
-        const auto rows = static_cast<std::uint32_t>(bottom - top);
-        for (int ox = 0; ox < width; ++ox) {
-            const int left = ox * block;
-            const auto columns = static_cast<std::uint32_t>(std::min(from->w, left + block) - left);
-            const Sums& s = sums[static_cast<std::size_t>(ox)];
-            target[ox] = opaque ? opaqueMeanOf(s, rows * columns) : meanOf(s, rows * columns);
-        }
+        reducer.addRow(p, step);
     }
-    return out;
+    return reducer.finish();
 }
 
 }  // namespace platform::render

@@ -15,6 +15,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/render/Texture.h"
 
 namespace platform::render {
@@ -36,5 +39,38 @@ Uint32 downscaledFormat(SDL_Surface& source);
 // `source` at `level` (clamped to 0..kMaxDownscaleLevel); nullptr when SDL
 // cannot read the source's pixel format or has no memory.
 SurfacePtr downscale(SDL_Surface& source, int level);
+
+// The same reduction fed a row at a time, for a decoder that never holds the
+// whole picture: rows of 8-bit R, G, B (and A unless `opaque`) bytes, `step`
+// bytes a pixel, top to bottom. At level 0 the pixels are kept as they are.
+class BlockReducer {
+  public:
+    BlockReducer(int width, int height, int level, bool opaque);
+
+    // False when the result could not be made (no memory).
+    bool ok() const { return out_ != nullptr; }
+    void addRow(const std::uint8_t* row, int step);
+    // The reduced picture (RGB888 when opaque, else ARGB8888) once every row
+    // has come; nullptr before.
+    SurfacePtr finish();
+
+  private:
+    // Alpha and alpha-weighted colour of one block (plain colour when opaque).
+    struct Sums {
+        std::uint32_t a = 0, r = 0, g = 0, b = 0;
+    };
+    void writeBlockRow();
+    Uint32* targetRow(int y);
+    static Uint32 meanOf(const Sums& s, std::uint32_t count);
+    static Uint32 opaqueMeanOf(const Sums& s, std::uint32_t count);
+
+    int width_;
+    int height_;
+    int level_;
+    bool opaque_;
+    int y_ = 0;  // rows added
+    std::vector<Sums> sums_;
+    SurfacePtr out_;
+};
 
 }  // namespace platform::render

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Downscale.h"
+#include "platform/render/PngReader.h"
 
 namespace platform::render {
 
@@ -155,6 +156,25 @@ bool TextureCache::read(const std::string& path, ui::Vec2 drawn, Fit fit, Pictur
 TextureCache::Decoded TextureCache::decode(const std::string& path, const std::vector<Draw>& draws,
                                            const std::vector<Uint32>& asIs) {
     Decoded out;
+    const auto finestLevel = [&draws](int width, int height) {
+        int level = kMaxDownscaleLevel;
+        for (const Draw& d : draws)
+            level = std::min(level, levelFor(width, height, d.drawn, d.fit));
+        return level;
+    };
+    // PNGs are reduced while they are read; other pictures are decoded whole.
+    PngRead png = readPng(path, finestLevel);
+    if (png.status == PngRead::Status::Done) {
+        out.surface = std::move(png.surface);
+        out.width = png.width;
+        out.height = png.height;
+        out.level = png.level;
+        return out;
+    }
+    if (png.status == PngRead::Status::Failed) {
+        out.error = "render: cannot read " + path + ": " + png.error;
+        return out;
+    }
     SurfacePtr surface(IMG_Load(path.c_str()));
     if (!surface) {
         out.error = "render: cannot read " + path + ": " + IMG_GetError();
@@ -162,9 +182,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& path, const std::v
     }
     out.width = surface->w;
     out.height = surface->h;
-    out.level = kMaxDownscaleLevel;
-    for (const Draw& d : draws)
-        out.level = std::min(out.level, levelFor(out.width, out.height, d.drawn, d.fit));
+    out.level = finestLevel(out.width, out.height);
     // The decoded surface goes as soon as its reduced (or converted) copy
     // is made, so that only one full-size copy exists besides the texture.
     const bool takenAsIs =

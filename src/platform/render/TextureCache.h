@@ -6,9 +6,10 @@
 // by halves, the coarsest level that still has a pixel for every drawn
 // pixel); drawn larger later, it is read again at the finer level, and the
 // coarser texture stays alive until the next paint ends, since the paint
-// that replaced it may already have used it. The decoded file is freed as
-// soon as its texture is made, and keys naming the same file share one
-// texture.
+// that replaced it may already have used it. A PNG is reduced while it is
+// read (PngReader), so its full-size pixels are never held; other files are
+// decoded whole and freed as soon as their texture is made. Keys naming the
+// same file share one texture.
 //
 // Pictures the screen no longer shows are let go: before a file is read
 // while the pictures held pass kBudgetBytes, those the current paint has not
