@@ -76,7 +76,8 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
     if (auto held = pictures_.find(path); held != pictures_.end()) {
         Picture& picture = held->second;
         picture.usedInFrame = frame_;
-        if (levelFor(picture.texture.width, picture.texture.height, drawn, fit) < picture.level) {
+        if (!picture.final &&
+            levelFor(picture.texture.width, picture.texture.height, drawn, fit) < picture.level) {
             if (deferring_) {
                 note(key, path, drawn, fit);
                 return &picture.texture;
@@ -88,6 +89,8 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
                 retired_.push_back({std::move(picture.texture.texture), frame_});
                 finer.usedInFrame = frame_;
                 picture = std::move(finer);
+            } else {
+                picture.final = true;
             }
         }
         return &picture.texture;
@@ -130,7 +133,9 @@ bool TextureCache::readDeferred() {
         Picture picture;
         if (!adopt(path, decoded[i], picture)) {
             // Should the file no longer read, a coarser picture still serves.
-            if (held == pictures_.end()) {
+            if (held != pictures_.end()) {
+                held->second.final = true;
+            } else {
                 for (const auto& key : noted[i].keys) {
                     if (auto file = files_.find(key); file != files_.end()) file->second.clear();
                 }

@@ -18,7 +18,8 @@
 // picture the last paint did not draw. A later draw reads it again.
 //
 // A key without a file (or with a file that does not decode) is remembered
-// as missing and logged once, so a frame never retries the disk. `loads()`
+// as missing and logged once, and a held picture whose file no longer reads
+// stays at the level it has, so a frame never retries the disk. `loads()`
 // counts textures made and freed, which tells the draw list that a texture
 // address may have been reused. Looking up a known key allocates nothing.
 //
@@ -109,6 +110,7 @@ class TextureCache {
         int level = 0;
         std::size_t bytes = 0;
         std::uint64_t usedInFrame = 0;
+        bool final = false;  // its file no longer reads: this level serves from now on
     };
     struct Retired {
         TexturePtr texture;

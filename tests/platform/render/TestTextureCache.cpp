@@ -255,3 +255,32 @@ TEST(TextureCache, ADeferredFinerReadKeepsTheCoarserPictureUntilItIsDone) {
     EXPECT_TRUE(w.cache->readDeferred());
     EXPECT_EQ(w.cache->levelOf("Cache/halves"), 0);
 }
+
+TEST(TextureCache, APictureWhoseFileWentServesAtItsLevelWithoutReadingAgain) {
+    for (bool deferred : {true, false}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        World w;
+        const auto dir = w.folder / "Texture" / "Cache";
+        std::filesystem::copy_file(dir / "halves.png", dir / "going.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const Texture* coarse = w.cache->get("Cache/going", {64, 64});
+        ASSERT_NE(coarse, nullptr);
+        std::filesystem::remove(dir / "going.png");
+        // Drawn larger: the finer read fails once, and the coarse picture serves.
+        w.cache->deferReads(deferred);
+        EXPECT_EQ(w.cache->get("Cache/going", {256, 256}), coarse);
+        w.cache->deferReads(false);
+        EXPECT_EQ(w.cache->readDeferred(), deferred);
+        w.cache->endFrame();
+
+        // From then on neither way tries the disk again.
+        const auto loads = w.cache->loads();
+        w.cache->deferReads(true);
+        EXPECT_EQ(w.cache->get("Cache/going", {256, 256}), coarse);
+        w.cache->deferReads(false);
+        EXPECT_FALSE(w.cache->readDeferred());
+        EXPECT_EQ(w.cache->get("Cache/going", {256, 256}), coarse);
+        EXPECT_EQ(w.cache->loads(), loads);
+        EXPECT_EQ(w.cache->levelOf("Cache/going"), 2);
+    }
+}
