@@ -309,7 +309,7 @@ void BoardView::infoButtonClick() {
 
 void BoardView::backButtonClick() {
     hooks().playSound(BoardSound::popUpMusic);
-    platform::anim::openPopUp(ctx_.tweens, *exitPanel);
+    platform::anim::openScreen(ctx_.tweens, *exitPanel);
     hooks().showMiddleBanner();
 }
 

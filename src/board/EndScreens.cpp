@@ -110,7 +110,7 @@ void CongratulationView::awake() {
 }
 
 void CongratulationView::open() {
-    platform::anim::openPopUp(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
     board_.hooks().playSound(BoardSound::WinnerScreenMusic);
 }
 
@@ -208,7 +208,7 @@ void LoseView::awake() {
 }
 
 void LoseView::show(int n) {
-    platform::anim::openPopUp(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
     board_.hooks().playSound(BoardSound::lossScreenMusic);
     const auto& players = board_.gamePlayer.PLAYER;
     for (int i = 0; i < n && i < static_cast<int>(noOfPlayersWinPanel.size()); ++i) {
@@ -264,7 +264,7 @@ void RequirePlayerNotFoundView::awake() {
 
 void RequirePlayerNotFoundView::show(std::string_view msg) {
     message->setText(std::string(msg));
-    platform::anim::openPopUp(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
 }
 
 void RequirePlayerNotFoundView::backButtonClick() {

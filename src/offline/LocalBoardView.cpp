@@ -249,7 +249,7 @@ void LocalBoardView::Bot::pinClick() {
 
 void LocalBoardView::backButtonClick() {
     board_.hooks().playSound(BoardSound::popUpMusic);
-    if (exitPanel) platform::anim::openPopUp(board_.context().tweens, *exitPanel);
+    if (exitPanel) platform::anim::openScreen(board_.context().tweens, *exitPanel);
 }
 
 void LocalBoardView::yesButtonClick() {

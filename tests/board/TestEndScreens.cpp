@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "board/Decorations.h"
+#include "platform/ui/Find.h"
 
 namespace LudoGame::test {
 namespace {
@@ -52,9 +53,12 @@ TEST_F(BoardFixture, WinnerScreenOpensFromNothingAndGoesBackToTheLobby) {
     auto& win = *CongratulationView::instance;
     win.show(1);
     loop.advanceFrames(1);
-    EXPECT_LT(win.node().scale().x, 0.2f);
-    loop.advance(0.4s);
+    // The dimmed backdrop covers the board at once; its pop-up grows.
+    platform::ui::Node& popUp = *platform::ui::findNode(win.node(), "popUp");
     EXPECT_FLOAT_EQ(win.node().scale().x, 1.0f);
+    EXPECT_LT(popUp.scale().x, 0.2f);
+    loop.advance(0.4s);
+    EXPECT_FLOAT_EQ(popUp.scale().x, 1.0f);
     EXPECT_TRUE(win.particle1->activeSelf());
     EXPECT_EQ(win.playersImage[0]->sprite(),
               "Default/default-user");  // web pictures are downloaded

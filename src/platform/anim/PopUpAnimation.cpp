@@ -1,6 +1,7 @@
 #include "platform/anim/PopUpAnimation.h"
 
 #include "platform/anim/Tweens.h"
+#include "platform/ui/Find.h"
 
 namespace platform::anim {
 
@@ -10,6 +11,15 @@ TweenHandle openPopUp(TweenEngine& engine, ui::Node& popUp, PopUpStart start) {
     popUp.setActive(true);
     return engine.play(
         popUp, sequence(scaleTo(popUp, 1.2f, kPopUpStep), scaleTo(popUp, 1.0f, kPopUpStep)));
+}
+
+TweenHandle openScreen(TweenEngine& engine, ui::Node& screen, PopUpStart start) {
+    ui::Node* popUp = ui::findNode(screen, "popUp");
+    if (!popUp) return openPopUp(engine, screen, start);
+    engine.kill(screen);
+    screen.setScale(1.0f);
+    screen.setActive(true);
+    return openPopUp(engine, *popUp, start);
 }
 
 TweenHandle closePopUp(TweenEngine& engine, ui::Node& popUp) {

@@ -6,7 +6,9 @@
 // sets scale 1, scales it to 0 in 0.125 s and hides the node when that step
 // ends. Starting either animation kills the node's other tweens first, so
 // that a close interrupted by an open does not hide the freshly opened
-// pop-up. Main thread only.
+// pop-up. A screen (a dimmed backdrop holding a pop-up) is shown whole at
+// once, so the backdrop covers what lies below from the first frame, and
+// only its pop-up grows. Main thread only.
 
 #include "platform/anim/TweenEngine.h"
 #include "platform/ui/Node.h"
@@ -20,5 +22,9 @@ enum class PopUpStart { EightTenths, Zero };
 TweenHandle openPopUp(TweenEngine& engine, ui::Node& popUp,
                       PopUpStart start = PopUpStart::EightTenths);
 TweenHandle closePopUp(TweenEngine& engine, ui::Node& popUp);
+// Shows `screen` at full size and opens the node named "popUp" below it
+// (the screen itself when it has none).
+TweenHandle openScreen(TweenEngine& engine, ui::Node& screen,
+                       PopUpStart start = PopUpStart::EightTenths);
 
 }  // namespace platform::anim

@@ -229,6 +229,26 @@ TEST(TweenEngine, PunchScaleShakesAndReturns) {
     EXPECT_EQ(w.node.scale(), (Vec2{1, 1}));
 }
 
+TEST(PopUpAnimation, AScreenShowsWholeAndOnlyItsPopUpGrows) {
+    World w;
+    Node& popUp = w.node.addChild("frame").addChild("popUp");
+    w.node.setActive(false);
+    w.node.setScale(0.5f);  // as a close left it
+    openScreen(w.tweens, w.node, PopUpStart::Zero);
+    EXPECT_TRUE(w.node.activeSelf());
+    EXPECT_FLOAT_EQ(w.node.scale().x, 1.0f);
+    EXPECT_FLOAT_EQ(popUp.scale().x, 0.0f);
+    w.run(0.25s);
+    EXPECT_NEAR(popUp.scale().x, 1.0, 1e-4);
+
+    // A screen without a pop-up grows itself.
+    Node& bare = w.stage.root().addChild("bare");
+    openScreen(w.tweens, bare, PopUpStart::Zero);
+    EXPECT_FLOAT_EQ(bare.scale().x, 0.0f);
+    w.run(0.25s);
+    EXPECT_NEAR(bare.scale().x, 1.0, 1e-4);
+}
+
 TEST(PopUpAnimation, OpenAndCloseSteps) {
     World w;
     w.clock.setFrameLength(Seconds(0.0625));  // two frames per step
