@@ -216,6 +216,14 @@ TEST_F(LobbyPlayThrough, AgainstTheComputerAndPassAndPlay) {
     ASSERT_EQ(scenes.activeScene(), "LocalPlayerBoard");
     EXPECT_EQ(store.get(Constants::LocalKeys::PlayerType), "3playerToggle");
     EXPECT_GT(play(false, 90, "pass-and-play-game"), 0);
+
+    // Leaving: the board's back button asks first, and "yes" goes to the lobby.
+    ASSERT_TRUE(click("backButton"));
+    advance(0.5);
+    save("pass-and-play-leave");
+    ASSERT_TRUE(click("yesExitButton"));
+    advance(1.0);
+    EXPECT_EQ(scenes.activeScene(), "LobbyScene");
 }
 
 }  // namespace
