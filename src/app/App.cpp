@@ -119,12 +119,17 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         frontEnd.lowMemory.subscribe([&] { runtime.device().lowMemory.raise(); });
     frontEnd.keepScreenAwake(runtime.device().sleepTimeout() == device::SleepTimeout::Never);
     // The screens' "release unused assets" lets go of the pictures and texts
-    // the frame does not show; unhooked before the front end goes.
+    // the frame does not show, and the lobby's exit closes the window; both
+    // unhooked before the front end goes.
     runtime.scenes().setReleaseUnusedAssets([&] { frontEnd.releaseUnused(); });
+    runtime.setQuit([&] { frontEnd.requestQuit(); });
     struct Unhook {
-        scene::SceneManager& scenes;
-        ~Unhook() { scenes.setReleaseUnusedAssets({}); }
-    } unhook{runtime.scenes()};
+        AppRuntime& runtime;
+        ~Unhook() {
+            runtime.scenes().setReleaseUnusedAssets({});
+            runtime.setQuit({});
+        }
+    } unhook{runtime};
 
     if (Status started = runtime.start(); !started) {
         std::cerr << "ludo-tavolin: " << started.error() << '\n';

@@ -9,6 +9,7 @@
 // outlive it. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ class AppRuntime {
 
     // Opens the splash screen, which leads on to the lobby.
     platform::Status start();
+    // What the lobby's exit does (the window's quit); nothing until set.
+    void setQuit(std::function<void()> quit) { lobbyWiring_.setQuit(std::move(quit)); }
 
     platform::FrameLoop& loop() { return services_.loop; }
     platform::ui::Stage& stage() { return stage_; }

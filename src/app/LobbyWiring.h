@@ -7,13 +7,13 @@
 // scene manager's use of them. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
-#include "board/BoardHooks.h"
 #include "board/BoardRequests.h"
-#include "lobby/LobbyHooks.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
@@ -49,13 +49,15 @@ class LobbyWiring {
     // Registers the scenes; an error when the board geometry cannot be read
     // (the lobby is registered all the same, the boards are not).
     platform::Status registerScenes();
+    // What the lobby's exit does.
+    void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
 
   private:
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
-    LudoGame::BoardHooks boardHooks_;
-    LudoGame::LobbyHooks lobbyHooks_;
+    AppBoardHooks boardHooks_{services_.scenes, services_.gameUtil};
+    AppLobbyHooks lobbyHooks_;
 };
 
 }  // namespace app

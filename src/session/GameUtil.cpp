@@ -57,6 +57,10 @@ void GameUtil::loadProfile(std::string_view image, platform::ui::Image* target,
     }
 }
 
+void GameUtil::loadAsset(std::string_view path, platform::ui::Image* target) {
+    if (pictures_) pictures_->loadAsset(std::string(kContentRoot).append(path), target);
+}
+
 void GameUtil::getSelectedTheam(std::function<void(const model::Inventory&)> callback) {
     if (const auto cached = cache_.getCache(Constants::PKeys::Theame.key)) {
         auto theme = model::readJson<model::InventoryBuy>(std::string_view(*cached));

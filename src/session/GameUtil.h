@@ -75,6 +75,9 @@ class GameUtil {
     // other text names a built-in avatar (the callback is not used for those).
     void loadProfile(std::string_view image, platform::ui::Image* target,
                      PictureServices::SpriteCallback callback);
+    // A picture of the content catalogue by its path below the root
+    // ("Texture/…").
+    void loadAsset(std::string_view path, platform::ui::Image* target);
     // The selected theme: the item of the `Theame` cache entry, or else the
     // default theme, fetched, stored as the entry (never expiring) and passed on.
     void getSelectedTheam(std::function<void(const Ludo::model::Inventory&)> callback);

@@ -337,6 +337,16 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     EXPECT_EQ(headerChips(), won ? "1080" : "900");
     frames(30);
     camera.save(stage(), loop.time(), "online-6-lobby-after");
+
+    // The lobby's Exit asks first; "yes" closes the app.
+    bool quit = false;
+    runtime->setQuit([&] { quit = true; });
+    ASSERT_TRUE(click(shownIn("Lobby", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("exitPanel", "yesButton") != nullptr; }));
+    EXPECT_FALSE(quit);
+    ASSERT_TRUE(click(shownIn("exitPanel", "yesButton")));
+    EXPECT_TRUE(quit);
+    runtime->setQuit({});
 }
 
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
