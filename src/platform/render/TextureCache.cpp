@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -24,23 +26,6 @@ int levelFor(int width, int height, ui::Vec2 drawn, Fit fit) {
     const float sx = std::fabs(drawn.x) / static_cast<float>(width);
     const float sy = std::fabs(drawn.y) / static_cast<float>(height);
     return downscaleLevel(fit == Fit::KeepAspect ? std::min(sx, sy) : std::max(sx, sy));
-}
-
-// Runs job(0) .. job(count - 1) on up to `threads` threads, this one included.
-void sideBySide(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& job) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) job(i);
-    };
-    std::vector<std::jthread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(count, threads);
-    for (std::size_t i = 1; i < wanted; ++i) {
-        helpers.emplace_back([&work] {
-            work();
-            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own
-        });
-    }
-    work();
 }
 
 }  // namespace
@@ -120,37 +105,97 @@ void TextureCache::note(std::string_view key, const std::string& path, ui::Vec2 
 
 bool TextureCache::readDeferred() {
     if (noted_.empty()) return false;
-    const std::vector<Noted> noted = std::move(noted_);
+    std::vector<Noted> noted = std::move(noted_);
     noted_.clear();
-    makeRoom();
-    std::vector<Decoded> decoded(noted.size());
-    const auto& asIs = formatsAsIs();
-    sideBySide(noted.size(), kReadThreads,
-               [&](std::size_t i) { decoded[i] = decode(noted[i].path, noted[i].draws, asIs); });
-    for (std::size_t i = 0; i < noted.size(); ++i) {
-        const std::string& path = noted[i].path;
-        auto held = pictures_.find(path);
-        Picture picture;
-        if (!adopt(path, decoded[i], picture)) {
-            // Should the file no longer read, a coarser picture still serves.
-            if (held != pictures_.end()) {
-                held->second.final = true;
-            } else {
-                for (const auto& key : noted[i].keys) {
-                    if (auto file = files_.find(key); file != files_.end()) file->second.clear();
-                }
-            }
-            continue;
-        }
-        picture.usedInFrame = frame_;
-        if (held != pictures_.end()) {
-            retired_.push_back({std::move(held->second.texture.texture), frame_});
-            held->second = std::move(picture);
-        } else {
-            pictures_.emplace(path, std::move(picture));
-        }
+    // Largest files first: helpers take files from the front, this thread
+    // from the back, and this thread makes each texture (freeing the decoded
+    // pixels) as soon as a file is done, so that the small files are held
+    // only briefly while a helper still reads a large one.
+    std::vector<std::uintmax_t> sizes;
+    for (const Noted& n : noted) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(n.path, ec);
+        sizes.push_back(ec ? 0 : size);
     }
+    std::vector<std::size_t> order(noted.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
+    });
+
+    makeRoom();
+    const auto& asIs = formatsAsIs();
+    const std::size_t count = order.size();
+    std::vector<Decoded> decoded(count);
+    std::vector<std::atomic<bool>> done(count);
+    std::vector<bool> adopted(count, false);
+    std::mutex claims;
+    std::size_t front = 0;
+    std::size_t back = count;
+    const auto read = [&](std::size_t i) {
+        const Noted& n = noted[order[i]];
+        decoded[i] = decode(n.path, n.draws, asIs);
+        done[i].store(true, std::memory_order_release);
+    };
+    const auto adoptDone = [&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (adopted[i] || !done[i].load(std::memory_order_acquire)) continue;
+            makeRoom();
+            adoptNoted(noted[order[i]], decoded[i]);
+            adopted[i] = true;
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (unsigned h = 1; h < kReadThreads && h < count; ++h) {
+        helpers.emplace_back([&] {
+            for (;;) {
+                std::size_t i = 0;
+                {
+                    const std::lock_guard lock(claims);
+                    if (front >= back) break;
+                    i = front++;
+                }
+                read(i);
+            }
+            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own
+        });
+    }
+    for (;;) {
+        std::size_t i = 0;
+        {
+            const std::lock_guard lock(claims);
+            if (front >= back) break;
+            i = --back;
+        }
+        read(i);
+        adoptDone();
+    }
+    for (auto& helper : helpers) helper.join();
+    adoptDone();
     return true;
+}
+
+void TextureCache::adoptNoted(const Noted& noted, Decoded& decoded) {
+    auto held = pictures_.find(noted.path);
+    Picture picture;
+    if (!adopt(noted.path, decoded, picture)) {
+        // Should the file no longer read, a coarser picture still serves.
+        if (held != pictures_.end()) {
+            held->second.final = true;
+        } else {
+            for (const auto& key : noted.keys) {
+                if (auto file = files_.find(key); file != files_.end()) file->second.clear();
+            }
+        }
+        return;
+    }
+    picture.usedInFrame = frame_;
+    if (held != pictures_.end()) {
+        retired_.push_back({std::move(held->second.texture.texture), frame_});
+        held->second = std::move(picture);
+    } else {
+        pictures_.emplace(noted.path, std::move(picture));
+    }
 }
 
 bool TextureCache::read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into) {

@@ -56,8 +56,7 @@ class TextureCache {
     // Texture bytes past which pictures off the screen are not kept: one
     // full-canvas picture.
     static constexpr std::size_t kBudgetBytes = 8u << 20;
-    // Files decoded at once by `readDeferred` (the caller's thread included),
-    // which bounds the full-size copies held at the same time.
+    // Files decoded at once by `readDeferred` (the caller's thread included).
     static constexpr unsigned kReadThreads = 2;
 
     TextureCache(SDL_Renderer* renderer, const SpriteSource* source)
@@ -143,6 +142,8 @@ class TextureCache {
                           const std::vector<Uint32>& asIs);
     // Makes the texture of a decoded file; false (logged) when it fails.
     bool adopt(const std::string& path, Decoded& decoded, Picture& into);
+    // Holds a file read for `readDeferred`, or marks it missing.
+    void adoptNoted(const Noted& noted, Decoded& decoded);
     void note(std::string_view key, const std::string& path, ui::Vec2 drawn, Fit fit);
     // The pixel formats the renderer takes without converting.
     const std::vector<Uint32>& formatsAsIs();
