@@ -59,8 +59,4 @@ void AppBoardHooks::loadRemotePicture(std::string_view keySuffix, platform::ui::
     if (gameUtil_) gameUtil_->loadAsset(keySuffix, target);
 }
 
-void AppBoardHooks::loadWebPicture(std::string_view url, platform::ui::Image* target) {
-    if (gameUtil_) gameUtil_->loadProfile(url, target, {});
-}
-
 }  // namespace app

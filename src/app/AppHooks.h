@@ -1,7 +1,7 @@
 #pragma once
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
-// pictures through GameUtil, the screens' "release unused assets", and
+// catalogue pictures through GameUtil, the screens' "release unused assets", and
 // quitting. The panels of later screens (settings, information, emoji,
 // ads, store, …) are still the hooks' no-ops. Each object is reached when
 // it is called, so a hook does nothing while its object does not exist.
@@ -26,7 +26,6 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
     void vibrate() override;
     void showMessage(std::string_view text) override;
     void loadRemotePicture(std::string_view keySuffix, platform::ui::Image* target) override;
-    void loadWebPicture(std::string_view url, platform::ui::Image* target) override;
     void releaseUnusedAssets() override { scenes_.releaseUnusedAssets(); }
 
   private:

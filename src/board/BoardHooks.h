@@ -51,11 +51,6 @@ class BoardHooks {
         (void)keySuffix;
         (void)target;
     }
-    // A web picture (a profile picture by address).
-    virtual void loadWebPicture(std::string_view url, platform::ui::Image* target) {
-        (void)url;
-        (void)target;
-    }
     virtual void releaseUnusedAssets() {}
 };
 

@@ -125,11 +125,9 @@ void CongratulationView::show(int n) {
                                      board_.isLocalUser(p.userName), false);
         if (text.empty()) continue;
         fill(i, p.name, text);
-        if (isWebAddress(p.image)) {
-            board_.hooks().loadWebPicture(p.image, playersImage[i]);
-        } else if (auto* util = board_.context().gameUtil) {
-            util->loadProfile(p.image, playersImage[i], {});
-        } else {
+        if (auto* util = board_.context().gameUtil) {
+            util->loadProfile(p.image, playersImage[i], {});  // web pictures too
+        } else if (!isWebAddress(p.image)) {
             playersImage[i]->setSprite("Avtar/" + p.image);
         }
     }
