@@ -105,27 +105,23 @@ void TextureCache::note(std::string_view key, const std::string& path, ui::Vec2 
 
 bool TextureCache::readDeferred() {
     if (noted_.empty()) return false;
-    std::vector<Noted> noted = std::move(noted_);
-    noted_.clear();
     // Largest files first: helpers take files from the front, this thread
     // from the back, and this thread makes each texture (freeing the decoded
     // pixels) as soon as a file is done, so that the small files are held
     // only briefly while a helper still reads a large one.
-    std::vector<std::uintmax_t> sizes;
-    for (const Noted& n : noted) {
+    std::vector<std::pair<std::uintmax_t, Noted>> files;
+    for (Noted& n : noted_) {
         std::error_code ec;
         const auto size = std::filesystem::file_size(n.path, ec);
-        sizes.push_back(ec ? 0 : size);
+        files.emplace_back(ec ? 0 : size, std::move(n));
     }
-    std::vector<std::size_t> order(noted.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
-    });
+    noted_.clear();
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
 
     makeRoom();
     const auto& asIs = formatsAsIs();
-    const std::size_t count = order.size();
+    const std::size_t count = files.size();
     std::vector<Decoded> decoded(count);
     std::vector<std::atomic<bool>> done(count);
     std::vector<bool> adopted(count, false);
@@ -133,7 +129,7 @@ bool TextureCache::readDeferred() {
     std::size_t front = 0;
     std::size_t back = count;
     const auto read = [&](std::size_t i) {
-        const Noted& n = noted[order[i]];
+        const Noted& n = files[i].second;
         decoded[i] = decode(n.path, n.draws, asIs);
         done[i].store(true, std::memory_order_release);
     };
@@ -141,7 +137,7 @@ bool TextureCache::readDeferred() {
         for (std::size_t i = 0; i < count; ++i) {
             if (adopted[i] || !done[i].load(std::memory_order_acquire)) continue;
             makeRoom();
-            adoptNoted(noted[order[i]], decoded[i]);
+            adoptNoted(files[i].second, decoded[i]);
             adopted[i] = true;
         }
     };
