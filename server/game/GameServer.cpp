@@ -77,7 +77,7 @@ platform::Status GameServer::start() {
     port_ = acceptor->local_endpoint().port();
     impl->acceptors.push_back(std::move(acceptor));
 
-    LobbyOutbox& outbox = *this;
+    ConnectionOutbox& outbox = *this;
     impl->lobby =
         std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_, wallClock_);
     impl_ = std::move(impl);

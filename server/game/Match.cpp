@@ -4,10 +4,6 @@
 
 namespace server::game {
 
-namespace {
-constexpr const char* kRoom = "ROOM_NAME";
-}
-
 Match::Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
              const MatchSettings& settings, MatchHost& host, DiceSource& dice,
              const platform::Clock& clock)
