@@ -13,7 +13,7 @@ void AccountService::runOffThread(std::function<std::function<void()>()> work) {
 }
 
 void AccountService::onPing(ConnectionId id, Session&, Params&) {
-    replies_.reply(id, "_ping_pong", Json::object());
+    context_.replies.reply(id, "_ping_pong", Json::object());
 }
 
 void AccountService::signIn(ConnectionId id, Session& session, const Account& account,
@@ -25,8 +25,8 @@ void AccountService::signIn(ConnectionId id, Session& session, const Account& ac
     j["status"] = true;
     j["message"] = command == "_register" ? "Registration successful." : "Login successful.";
     j["SESSION_ID"] = session.sessionId;
-    replies_.reply(id, command, j);
-    replies_.reply(id, "PROFILE_EVENT", userJson(account, session.token));
+    context_.replies.reply(id, command, j);
+    context_.replies.reply(id, "PROFILE_EVENT", userJson(account, session.token));
     followUp_.signedIn(id, account);
 }
 
@@ -41,30 +41,30 @@ void AccountService::onLogin(ConnectionId id, Session& session, Params& p) {
     const std::string password = p.text("PASSWORD");
     if (p.broken()) return;
     if (!lobby.empty() && lobby != "LUDO_LOBBY") {
-        replies_.refuse(id, "_login_error", "Unknown lobby.");
+        context_.replies.refuse(id, "_login_error", "Unknown lobby.");
         return;
     }
     if (password.empty()) {
-        auto account = accounts_.loginByToken(userName);
+        auto account = context_.accounts.loginByToken(userName);
         if (!account) {
-            replies_.refuse(id, "_login_error", account.error());
+            context_.replies.refuse(id, "_login_error", account.error());
             return;
         }
         signIn(id, session, *account, userName, "_login");
         return;
     }
-    auto record = accounts_.passwordRecord(trimmed(userName));
+    auto record = context_.accounts.passwordRecord(trimmed(userName));
     runOffThread([this, id, record, password]() -> std::function<void()> {
         const bool verified = verifyPassword(password, record.hash);
         return [this, id, record, verified] {
             Session* session = sessions_.find(id);
             if (!session) return;  // the client left meanwhile
-            auto account = accounts_.finishLogin(record, verified);
+            auto account = context_.accounts.finishLogin(record, verified);
             if (!account) {
-                replies_.refuse(id, "_login_error", account.error());
+                context_.replies.refuse(id, "_login_error", account.error());
                 return;
             }
-            signIn(id, *session, *account, accounts_.issueToken(account->id), "_login");
+            signIn(id, *session, *account, context_.accounts.issueToken(account->id), "_login");
         };
     });
 }
@@ -80,48 +80,50 @@ void AccountService::onRegister(ConnectionId id, Session&, Params& p) {
     input.refferId = p.text("refferId");
     input.agentId = p.text("agentId");
     if (p.broken()) return;
-    auto checked = accounts_.checkNew(input);
+    auto checked = context_.accounts.checkNew(input);
     if (!checked) {
-        replies_.refuse(id, "_register_error", checked.error());
+        context_.replies.refuse(id, "_register_error", checked.error());
         return;
     }
-    const int iterations = accounts_.passwordIterations();
+    const int iterations = context_.accounts.passwordIterations();
     runOffThread([this, id, checked = *checked, iterations]() -> std::function<void()> {
         std::string hash = hashPassword(checked.password, iterations);
         return [this, id, checked, hash] {
             Session* session = sessions_.find(id);
             if (!session) return;
-            auto account = accounts_.insertNew(checked, hash);
+            auto account = context_.accounts.insertNew(checked, hash);
             if (!account) {
-                replies_.refuse(id, "_register_error", account.error());
+                context_.replies.refuse(id, "_register_error", account.error());
                 return;
             }
             if (startChips_ > 0)
-                (void)ledger_.change(account->id, Wallet::Chips, startChips_, "welcome chips", "");
-            auto fresh = accounts_.byId(account->id);
-            signIn(id, *session, fresh ? *fresh : *account, accounts_.issueToken(account->id),
-                   "_register");
+                (void)context_.ledger.change(account->id, Wallet::Chips, startChips_,
+                                             "welcome chips", "");
+            auto fresh = context_.accounts.byId(account->id);
+            signIn(id, *session, fresh ? *fresh : *account,
+                   context_.accounts.issueToken(account->id), "_register");
         };
     });
 }
 
 void AccountService::onLogout(ConnectionId id, Session& session, Params&) {
     if (session.userId != 0) {
-        accounts_.revokeToken(session.token);
+        context_.accounts.revokeToken(session.token);
         signOut(session);
     }
     Json j = status(true, "You have been logged out.");
     j["reason"] = "";
-    replies_.reply(id, "_logout", j);
+    context_.replies.reply(id, "_logout", j);
 }
 
 void AccountService::onProfileUpdate(ConnectionId id, Session& session, Params& p) {
     const std::string name = p.text("fullName");
     const std::string image = p.text("IMAGE");
     if (p.broken()) return;
-    auto done = accounts_.updateProfile(session.userId, name, image);
-    replies_.reply(id, "ProfileUpdateRequest",
-                   status(done.ok(), done ? "Profile updated successfully." : done.error()));
+    auto done = context_.accounts.updateProfile(session.userId, name, image);
+    context_.replies.reply(
+        id, "ProfileUpdateRequest",
+        status(done.ok(), done ? "Profile updated successfully." : done.error()));
     if (done) sessions_.sendProfile(session.userId);
 }
 
@@ -130,12 +132,12 @@ void AccountService::onPasswordChange(ConnectionId id, Session& session, Params&
     const std::string newPassword = p.text("new_password");
     if (p.broken()) return;
     if (auto st = AccountStore::checkNewPassword(newPassword); !st) {
-        replies_.refuse(id, "PasswordChangeRequest", st.error());
+        context_.replies.refuse(id, "PasswordChangeRequest", st.error());
         return;
     }
     const std::int64_t user = session.userId;
-    const std::string stored = accounts_.passwordHashOf(user);
-    const int iterations = accounts_.passwordIterations();
+    const std::string stored = context_.accounts.passwordHashOf(user);
+    const int iterations = context_.accounts.passwordIterations();
     runOffThread([=, this]() -> std::function<void()> {
         const bool verified = verifyPassword(oldPassword, stored);
         std::string hash = verified ? hashPassword(newPassword, iterations) : std::string();
@@ -143,16 +145,17 @@ void AccountService::onPasswordChange(ConnectionId id, Session& session, Params&
             Session* session = sessions_.find(id);
             if (!session || session->userId != user) return;
             if (!verified) {
-                replies_.refuse(id, "PasswordChangeRequest", "The old password is not correct.");
+                context_.replies.refuse(id, "PasswordChangeRequest",
+                                        "The old password is not correct.");
                 return;
             }
-            if (auto st = accounts_.setPasswordHash(user, hash); !st) {
-                replies_.refuse(id, "PasswordChangeRequest", st.error());
+            if (auto st = context_.accounts.setPasswordHash(user, hash); !st) {
+                context_.replies.refuse(id, "PasswordChangeRequest", st.error());
                 return;
             }
-            accounts_.revokeOtherTokens(user, session->token);
-            replies_.reply(id, "PasswordChangeRequest",
-                           status(true, "Password changed successfully."));
+            context_.accounts.revokeOtherTokens(user, session->token);
+            context_.replies.reply(id, "PasswordChangeRequest",
+                                   status(true, "Password changed successfully."));
         };
     });
 }

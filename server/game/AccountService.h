@@ -10,10 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "server/common/AccountStore.h"
-#include "server/common/Ledger.h"
-#include "server/game/Outbox.h"
 #include "server/game/Params.h"
+#include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
 
 namespace server::game {
@@ -34,12 +32,10 @@ class SignInFollowUp {
 class AccountService {
   public:
     // `startChips` go to every new account as a ledger row.
-    AccountService(Sessions& sessions, AccountStore& accounts, Ledger& ledger, Replies replies,
-                   SignInFollowUp& followUp, Money startChips, Offload offload)
-        : sessions_(sessions),
-          accounts_(accounts),
-          ledger_(ledger),
-          replies_(replies),
+    AccountService(ServiceContext context, Sessions& sessions, SignInFollowUp& followUp,
+                   Money startChips, Offload offload)
+        : context_(context),
+          sessions_(sessions),
           followUp_(followUp),
           startChips_(startChips),
           offload_(std::move(offload)) {}
@@ -58,10 +54,8 @@ class AccountService {
     void signOut(Session& session);
     void runOffThread(std::function<std::function<void()>()> work);
 
+    ServiceContext context_;
     Sessions& sessions_;
-    AccountStore& accounts_;
-    Ledger& ledger_;
-    Replies replies_;
     SignInFollowUp& followUp_;
     Money startChips_;
     Offload offload_;

@@ -17,35 +17,37 @@ void BonusService::sendState(ConnectionId id, const Account& account) {
     j["list"] = std::move(list);
     j["dailyBonus"] = state.due;
     j["day"] = state.day;
-    replies_.reply(id, "DailyBonusEvent", j);
+    context_.replies.reply(id, "DailyBonusEvent", j);
 }
 
 void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
     const auto claimed = p.integer("id");
     if (p.broken()) return;
-    auto account = accounts_.byId(session.userId);
+    auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const auto today = DailyBonus::utcDay(wallClock_());
     const auto state = bonus_.state(account->bonusDay, account->bonusLastClaim, today);
     if (!state.due) {
-        replies_.refuse(id, "BonusClaimRequest", "You have already claimed today's bonus.");
+        context_.replies.refuse(id, "BonusClaimRequest", "You have already claimed today's bonus.");
         return;
     }
     const BonusStep& step = bonus_.stepFor(state.day);
     if (!claimed || *claimed != step.id) {
-        replies_.refuse(id, "BonusClaimRequest", "This bonus cannot be claimed today.");
+        context_.replies.refuse(id, "BonusClaimRequest", "This bonus cannot be claimed today.");
         return;
     }
-    auto paid = ledger_.change(session.userId, Wallet::Chips, step.cash, "daily bonus",
-                               "day " + std::to_string(state.day));
-    if (!paid || !accounts_.setBonusState(session.userId, state.day, today)) {
-        replies_.refuse(id, "BonusClaimRequest", "The bonus could not be paid, please try again.");
+    auto paid = context_.ledger.change(session.userId, Wallet::Chips, step.cash, "daily bonus",
+                                       "day " + std::to_string(state.day));
+    if (!paid || !context_.accounts.setBonusState(session.userId, state.day, today)) {
+        context_.replies.refuse(id, "BonusClaimRequest",
+                                "The bonus could not be paid, please try again.");
         return;
     }
-    replies_.reply(id, "BonusClaimRequest",
-                   status(true, "You received " + std::to_string(step.cash / 100) + " chips."));
-    users_.sendProfile(session.userId);
-    if (auto fresh = accounts_.byId(session.userId)) sendState(id, *fresh);
+    context_.replies.reply(
+        id, "BonusClaimRequest",
+        status(true, "You received " + std::to_string(step.cash / 100) + " chips."));
+    context_.users.sendProfile(session.userId);
+    if (auto fresh = context_.accounts.byId(session.userId)) sendState(id, *fresh);
 }
 
 }  // namespace server::game

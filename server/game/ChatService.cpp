@@ -13,38 +13,39 @@ void ChatService::onChat(ConnectionId id, Session& session, Params& p) {
     if (p.broken()) return;
     Match* match = matches_.room(session.userId, room);
     if (!match) {
-        replies_.refuse(id, "ChatRequest", "You are not in this room.");
+        context_.replies.refuse(id, "ChatRequest", "You are not in this room.");
         return;
     }
-    auto account = accounts_.byId(session.userId);
+    auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const int kind = static_cast<int>(type.value_or(0));
     const std::string text = trimmed(message);
     if (kind == 0) {
         if (text.empty() || text.size() > maxLength_) {
-            replies_.refuse(id, "ChatRequest", "The message cannot be sent.");
+            context_.replies.refuse(id, "ChatRequest", "The message cannot be sent.");
             return;
         }
     } else if (kind == 1) {
         const auto emoji = emojis_.find(text);
         if (!emoji) {
-            replies_.refuse(id, "ChatRequest", "This emoji is not available.");
+            context_.replies.refuse(id, "ChatRequest", "This emoji is not available.");
             return;
         }
         if (emoji->amount > 0 &&
             (emoji->payType == PayType::COIN || emoji->payType == PayType::DIAMOND)) {
             const bool chips = emoji->payType == PayType::COIN;
             const Wallet wallet = chips ? Wallet::Chips : Wallet::Diamond;
-            if (!ledger_.change(account->id, wallet, -emoji->amount, "emoji", emoji->prefabId)) {
-                replies_.refuse(
+            if (!context_.ledger.change(account->id, wallet, -emoji->amount, "emoji",
+                                        emoji->prefabId)) {
+                context_.replies.refuse(
                     id, "ChatRequest",
                     chips ? "You do not have enough chips." : "You do not have enough diamonds.");
                 return;
             }
-            users_.sendProfile(account->id);
+            context_.users.sendProfile(account->id);
         }
     } else {
-        replies_.refuse(id, "ChatRequest", "The message cannot be sent.");
+        context_.replies.refuse(id, "ChatRequest", "The message cannot be sent.");
         return;
     }
     Json j = Json::object();

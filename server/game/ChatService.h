@@ -7,37 +7,26 @@
 
 #include <cstddef>
 
-#include "server/common/AccountStore.h"
 #include "server/common/EmojiCatalog.h"
-#include "server/common/Ledger.h"
 #include "server/game/MatchRegistry.h"
-#include "server/game/Outbox.h"
 #include "server/game/Params.h"
+#include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
 
 namespace server::game {
 
 class ChatService {
   public:
-    ChatService(MatchRegistry& matches, AccountStore& accounts, EmojiCatalog& emojis,
-                Ledger& ledger, UserOutbox& users, Replies replies, std::size_t maxLength)
-        : matches_(matches),
-          accounts_(accounts),
-          emojis_(emojis),
-          ledger_(ledger),
-          users_(users),
-          replies_(replies),
-          maxLength_(maxLength) {}
+    ChatService(ServiceContext context, MatchRegistry& matches, EmojiCatalog& emojis,
+                std::size_t maxLength)
+        : context_(context), matches_(matches), emojis_(emojis), maxLength_(maxLength) {}
 
     void onChat(ConnectionId id, Session& session, Params& p);
 
   private:
+    ServiceContext context_;
     MatchRegistry& matches_;
-    AccountStore& accounts_;
     EmojiCatalog& emojis_;
-    Ledger& ledger_;
-    UserOutbox& users_;
-    Replies replies_;
     std::size_t maxLength_;
 };
 

@@ -17,18 +17,19 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
-      accountService_(sessions_, accounts_, ledger_, Replies(outbox), *this, settings.startChips,
-                      std::move(offload)),
-      rooms_(matches_, games_, accounts_, ledger_, sessions_, Replies(outbox),
+      accountService_(context(), sessions_, *this, settings.startChips, std::move(offload)),
+      rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
-      tables_(matches_, games_, accounts_, ledger_, sessions_, Replies(outbox), clock,
-              settings.privateCodeLifetime),
-      chat_(matches_, accounts_, emojis_, ledger_, sessions_, Replies(outbox),
-            settings.maxChatLength),
-      bonusService_(bonus_, accounts_, ledger_, sessions_, Replies(outbox), wallClock),
+      tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime),
+      chat_(context(), matches_, emojis_, settings.maxChatLength),
+      bonusService_(context(), bonus_, wallClock),
       router_(outbox) {
     addRoutes();
     matches_.restore();
+}
+
+ServiceContext Lobby::context() {
+    return {accounts_, ledger_, sessions_, Replies(outbox_)};
 }
 
 void Lobby::addRoutes() {

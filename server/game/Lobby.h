@@ -65,6 +65,7 @@ class Lobby final : private SignInFollowUp {
     void signedIn(ConnectionId id, const Account& account) override;
     void signedOut(std::int64_t userId) override;
 
+    ServiceContext context();
     void addRoutes();
 
     ConnectionOutbox& outbox_;

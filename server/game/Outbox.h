@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/game/Connection.h"
+#include "server/game/UserMessages.h"
 #include "server/game/Wire.h"
 
 namespace server::game {
@@ -44,13 +45,8 @@ class Replies {
     ConnectionOutbox& outbox_;
 };
 
-class UserOutbox {
+class UserOutbox : public UserMessages {
   public:
-    virtual ~UserOutbox() = default;
-    // Nothing goes to a user who is not signed in.
-    virtual void sendToUser(std::int64_t userId, const std::string& command, const Json& param) = 0;
-    virtual void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
-                             const Json& param) = 0;
     // A fresh "PROFILE_EVENT": the user's record and balances as stored now.
     virtual void sendProfile(std::int64_t userId) = 0;
     virtual bool isOnline(std::int64_t userId) const = 0;

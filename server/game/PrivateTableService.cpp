@@ -47,7 +47,7 @@ Json PrivateTableService::joined(const Table& table) {
 void PrivateTableService::sendMembers(const Table& table) {
     Json list = Json::array();
     for (auto member : table.members) {
-        auto a = accounts_.byId(member);
+        auto a = context_.accounts.byId(member);
         if (!a) continue;
         Json p = Json::object();
         p["image"] = a->image;
@@ -57,7 +57,8 @@ void PrivateTableService::sendMembers(const Table& table) {
     }
     Json j = tableJson(table.code, table.hostUserName);
     j["PLAYER"] = std::move(list);
-    for (auto member : table.members) users_.sendToUser(member, "PrivatePlayerListEvent", j);
+    for (auto member : table.members)
+        context_.users.sendToUser(member, "PrivatePlayerListEvent", j);
 }
 
 void PrivateTableService::close(const std::string& code, const std::string& message,
@@ -70,7 +71,7 @@ void PrivateTableService::close(const std::string& code, const std::string& mess
     j["CODE"] = code;
     for (auto member : table.members) {
         userTable_.erase(member);
-        if (member != except) users_.sendToUser(member, "CodeExpired", j);
+        if (member != except) context_.users.sendToUser(member, "CodeExpired", j);
     }
 }
 
@@ -102,22 +103,12 @@ void PrivateTableService::tick() {
 }
 
 void PrivateTableService::onCreate(ConnectionId id, Session& session, Params& p) {
-    const auto gameId = p.integer("GAME_ID");
-    (void)p.text("JOIN_TYPE");
-    if (p.broken()) return;
-    const auto game = gameId ? games_.find(static_cast<int>(*gameId)) : std::nullopt;
-    if (!game) {
-        replies_.refuse(id, "PrivateCreateRequest", "This game is not available.");
-        return;
-    }
-    if (matches_.playing(session.userId)) {
-        replies_.refuse(id, "PrivateCreateRequest", "You are already playing a game.");
-        return;
-    }
-    auto account = accounts_.byId(session.userId);
+    const auto game = rooms_.chosenGame(id, session, p, "PrivateCreateRequest");
+    if (!game) return;
+    auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     if (auto refusal = cannotPay(*account, *game)) {
-        replies_.refuse(id, "PrivateCreateRequest", *refusal);
+        context_.replies.refuse(id, "PrivateCreateRequest", *refusal);
         return;
     }
     leave(session.userId);
@@ -130,41 +121,48 @@ void PrivateTableService::onCreate(ConnectionId id, Session& session, Params& p)
     table.expires = clock_.now() + std::chrono::duration_cast<platform::Seconds>(codeLifetime_);
     tables_[table.code] = table;
     userTable_[account->id] = table.code;
-    replies_.reply(id, "PrivateCreateRequest", joined(table));
+    context_.replies.reply(id, "PrivateCreateRequest", joined(table));
     sendMembers(table);
 }
 
-void PrivateTableService::onJoin(ConnectionId id, Session& session, Params& p) {
+PrivateTableService::Table* PrivateTableService::named(ConnectionId id, Params& p,
+                                                       const std::string& command) {
     const std::string code = trimmed(p.text("CODE"));
-    if (p.broken()) return;
+    if (p.broken()) return nullptr;
     auto it = tables_.find(code);
     if (it == tables_.end()) {
-        replies_.refuse(id, "PrivateJoinRequest", "Invalid code.");
-        return;
+        context_.replies.refuse(id, command, "Invalid code.");
+        return nullptr;
     }
-    Table& table = it->second;
+    return &it->second;
+}
+
+void PrivateTableService::onJoin(ConnectionId id, Session& session, Params& p) {
+    Table* named = this->named(id, p, "PrivateJoinRequest");
+    if (!named) return;
+    Table& table = *named;
     const bool member = std::find(table.members.begin(), table.members.end(), session.userId) !=
                         table.members.end();
     if (!member) {
         if (matches_.playing(session.userId)) {
-            replies_.refuse(id, "PrivateJoinRequest", "You are already playing a game.");
+            context_.replies.refuse(id, "PrivateJoinRequest", "You are already playing a game.");
             return;
         }
         if (static_cast<int>(table.members.size()) >= table.game.maxPlayer) {
-            replies_.refuse(id, "PrivateJoinRequest", "The table is full.");
+            context_.replies.refuse(id, "PrivateJoinRequest", "The table is full.");
             return;
         }
-        auto account = accounts_.byId(session.userId);
+        auto account = context_.accounts.byId(session.userId);
         if (!account) return;
         if (auto refusal = cannotPay(*account, table.game)) {
-            replies_.refuse(id, "PrivateJoinRequest", *refusal);
+            context_.replies.refuse(id, "PrivateJoinRequest", *refusal);
             return;
         }
         leave(session.userId);
         table.members.push_back(session.userId);
-        userTable_[session.userId] = code;
+        userTable_[session.userId] = table.code;
     }
-    replies_.reply(id, "PrivateJoinRequest", joined(table));
+    context_.replies.reply(id, "PrivateJoinRequest", joined(table));
     sendMembers(table);
 }
 
@@ -173,50 +171,46 @@ void PrivateTableService::onUnJoin(ConnectionId id, Session& session, Params& p)
     if (p.broken()) return;
     auto at = userTable_.find(session.userId);
     if (at == userTable_.end() || at->second != code) {
-        replies_.refuse(id, "PrivateUnJoinRequest", "You are not at this table.");
+        context_.replies.refuse(id, "PrivateUnJoinRequest", "You are not at this table.");
         return;
     }
     leave(session.userId);
-    replies_.reply(id, "PrivateUnJoinRequest", status(true, "You left the table."));
+    context_.replies.reply(id, "PrivateUnJoinRequest", status(true, "You left the table."));
 }
 
 void PrivateTableService::onStart(ConnectionId id, Session& session, Params& p) {
-    const std::string code = trimmed(p.text("CODE"));
-    if (p.broken()) return;
-    auto it = tables_.find(code);
-    if (it == tables_.end()) {
-        replies_.refuse(id, "PrivateStartRequest", "Invalid code.");
-        return;
-    }
-    const Table table = it->second;
+    const Table* named = this->named(id, p, "PrivateStartRequest");
+    if (!named) return;
+    const Table table = *named;
+    const std::string& code = table.code;
     if (table.host != session.userId) {
-        replies_.refuse(id, "PrivateStartRequest", "Only the host can start the game.");
+        context_.replies.refuse(id, "PrivateStartRequest", "Only the host can start the game.");
         return;
     }
     if (table.members.size() < 2) {
-        replies_.refuse(id, "PrivateStartRequest", "Wait for at least one more player.");
+        context_.replies.refuse(id, "PrivateStartRequest", "Wait for at least one more player.");
         return;
     }
     const bool cash = table.game.gameType == GameType::CASH;
     auto match = matches_.create(table.game, RoomCategory::privates, table.hostUserName);
     if (!match) {
-        replies_.refuse(id, "PrivateStartRequest",
-                        "The game could not be started, please try again.");
+        context_.replies.refuse(id, "PrivateStartRequest",
+                                "The game could not be started, please try again.");
         return;
     }
     const std::string name = match->roomName();
     std::vector<SeatPlayer> players;
     for (auto member : table.members) {
-        auto account = accounts_.byId(member);
-        auto fee = account ? ledger_.chargeFee(member, cash, table.game.minAmount, name)
+        auto account = context_.accounts.byId(member);
+        auto fee = account ? context_.ledger.chargeFee(member, cash, table.game.minAmount, name)
                            : platform::Result<FeeCharge>(platform::Error{"gone"});
         if (!fee) {
             // The fees taken so far go back with the stored room, in one change.
             if (!matches_.undo(*match, players))
                 platform::Log::error("game server: table " + code + " not undone");
-            replies_.refuse(id, "PrivateStartRequest",
-                            (account ? account->fullName : std::string("A player")) +
-                                " does not have enough balance for this table.");
+            context_.replies.refuse(id, "PrivateStartRequest",
+                                    (account ? account->fullName : std::string("A player")) +
+                                        " does not have enough balance for this table.");
             return;
         }
         SeatPlayer seat = seatPlayerFor(*account);
@@ -226,15 +220,15 @@ void PrivateTableService::onStart(ConnectionId id, Session& session, Params& p) 
     tables_.erase(code);
     for (auto member : table.members) userTable_.erase(member);
     Match& room = matches_.add(std::move(match), false);
-    replies_.reply(id, "PrivateStartRequest", status(true, ""));
+    context_.replies.reply(id, "PrivateStartRequest", status(true, ""));
     Json seated = status(true, "");
     seated[kRoom] = name;
     seated["roomCategory"] = static_cast<int>(RoomCategory::privates);
     seated["createdBy"] = table.hostUserName;
     for (auto member : table.members) {
         matches_.seat(member, name);
-        users_.sendToUser(member, "JoinRoomRequest", seated);
-        users_.sendProfile(member);
+        context_.users.sendToUser(member, "JoinRoomRequest", seated);
+        context_.users.sendProfile(member);
     }
     room.startWith(std::move(players));
 }

@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "platform/core/Time.h"
-#include "server/common/AccountStore.h"
-#include "server/common/GameCatalog.h"
-#include "server/common/Ledger.h"
 #include "server/game/MatchRegistry.h"
-#include "server/game/Outbox.h"
 #include "server/game/Params.h"
+#include "server/game/RoomService.h"
+#include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
 
 namespace server::game {
@@ -27,15 +25,11 @@ namespace server::game {
 class PrivateTableService {
   public:
     // A code lives `codeLifetime` unless its table starts.
-    PrivateTableService(MatchRegistry& matches, GameCatalog& games, AccountStore& accounts,
-                        Ledger& ledger, UserOutbox& users, Replies replies,
+    PrivateTableService(ServiceContext context, RoomService& rooms, MatchRegistry& matches,
                         const platform::Clock& clock, Millis codeLifetime)
-        : matches_(matches),
-          games_(games),
-          accounts_(accounts),
-          ledger_(ledger),
-          users_(users),
-          replies_(replies),
+        : context_(context),
+          rooms_(rooms),
+          matches_(matches),
           clock_(clock),
           codeLifetime_(codeLifetime) {}
 
@@ -58,6 +52,8 @@ class PrivateTableService {
         platform::Seconds expires{};
     };
 
+    // The table of the request's "CODE"; otherwise refused under `command`.
+    Table* named(ConnectionId id, Params& p, const std::string& command);
     std::string newCode();
     // The refusal when the account cannot pay the table's fee.
     static std::optional<std::string> cannotPay(const Account& account, const GameOffer& game);
@@ -67,12 +63,9 @@ class PrivateTableService {
     void close(const std::string& code, const std::string& message, std::int64_t except);
     void leave(std::int64_t userId);
 
+    ServiceContext context_;
+    RoomService& rooms_;
     MatchRegistry& matches_;
-    GameCatalog& games_;
-    AccountStore& accounts_;
-    Ledger& ledger_;
-    UserOutbox& users_;
-    Replies replies_;
     const platform::Clock& clock_;
     Millis codeLifetime_;
 

@@ -22,31 +22,38 @@ void RoomService::onGameList(ConnectionId id, Session&, Params& p) {
     Json j = Json::object();
     j["status"] = true;
     j["GAME"] = std::move(list);
-    replies_.reply(id, "GameListRequest", j);
+    context_.replies.reply(id, "GameListRequest", j);
 }
 
 void RoomService::onJoinRoom(ConnectionId id, Session&, Params&) {
-    replies_.refuse(id, "_join_room", "Please choose a game from the lobby.");
+    context_.replies.refuse(id, "_join_room", "Please choose a game from the lobby.");
+}
+
+std::optional<GameOffer> RoomService::chosenGame(ConnectionId id, const Session& session, Params& p,
+                                                 const std::string& command) {
+    const auto gameId = p.integer("GAME_ID");
+    (void)p.text("JOIN_TYPE");
+    if (p.broken()) return std::nullopt;
+    auto game = gameId ? games_.find(static_cast<int>(*gameId)) : std::nullopt;
+    if (!game) {
+        context_.replies.refuse(id, command, "This game is not available.");
+        return std::nullopt;
+    }
+    if (matches_.playing(session.userId)) {
+        context_.replies.refuse(id, command, "You are already playing a game.");
+        return std::nullopt;
+    }
+    return game;
 }
 
 void RoomService::onJoinRoomRequest(ConnectionId id, Session& session, Params& p) {
-    const auto gameId = p.integer("GAME_ID");
-    (void)p.text("JOIN_TYPE");
-    if (p.broken()) return;
-    const auto game = gameId ? games_.find(static_cast<int>(*gameId)) : std::nullopt;
-    if (!game) {
-        replies_.refuse(id, "JoinRoomRequest", "This game is not available.");
+    const auto game = chosenGame(id, session, p, "JoinRoomRequest");
+    if (!game) return;
+    if (atTable_(session.userId)) {
+        context_.replies.refuse(id, "JoinRoomRequest", "Please leave your private table first.");
         return;
     }
-    if (matches_.playing(session.userId)) {
-        replies_.refuse(id, "JoinRoomRequest", "You are already playing a game.");
-        return;
-    }
-    if (atPrivateTable_(session.userId)) {
-        replies_.refuse(id, "JoinRoomRequest", "Please leave your private table first.");
-        return;
-    }
-    auto account = accounts_.byId(session.userId);
+    auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const bool cash = game->gameType == GameType::CASH;
     Match* match = matches_.openRoom(game->id);
@@ -56,30 +63,30 @@ void RoomService::onJoinRoomRequest(ConnectionId id, Session& session, Params& p
     if (!match) {
         created = matches_.create(*game, RoomCategory::normal, "");
         if (!created) {
-            replies_.refuse(id, "JoinRoomRequest",
-                            "The game could not be started, please try again.");
+            context_.replies.refuse(id, "JoinRoomRequest",
+                                    "The game could not be started, please try again.");
             return;
         }
         match = created.get();
     }
-    auto fee = ledger_.chargeFee(account->id, cash, game->minAmount, match->roomName());
+    auto fee = context_.ledger.chargeFee(account->id, cash, game->minAmount, match->roomName());
     if (!fee) {
         if (created) matches_.discard(*created);
-        replies_.refuse(id, "JoinRoomRequest",
-                        cash ? "You do not have enough balance to join this game."
-                             : "You do not have enough chips to join this game.");
+        context_.replies.refuse(id, "JoinRoomRequest",
+                                cash ? "You do not have enough balance to join this game."
+                                     : "You do not have enough chips to join this game.");
         return;
     }
     if (created) matches_.add(std::move(created), true);
     Json j = aboutRoom(true, "", match->roomName());
     j["roomCategory"] = static_cast<int>(RoomCategory::normal);
     j["createdBy"] = "";
-    replies_.reply(id, "JoinRoomRequest", j);
+    context_.replies.reply(id, "JoinRoomRequest", j);
     matches_.seat(session.userId, match->roomName());
     SeatPlayer seat = seatPlayerFor(*account);
     seat.chips = moneyToFloat(account->chips - (cash ? 0 : game->minAmount));
     seat.fee = *fee;
-    users_.sendProfile(session.userId);
+    context_.users.sendProfile(session.userId);
     match->addPlayer(std::move(seat));
 }
 
@@ -89,7 +96,8 @@ void RoomService::onLeaveRoom(ConnectionId id, Session& session, Params& p) {
     Match* match = matches_.room(session.userId, room);
     if (!match) match = matches_.ofUser(session.userId);
     if (!match || match->finished()) {
-        replies_.reply(id, "_leave_room", aboutRoom(false, "You are not in this room.", room));
+        context_.replies.reply(id, "_leave_room",
+                               aboutRoom(false, "You are not in this room.", room));
         return;
     }
     const std::int64_t user = session.userId;
@@ -102,8 +110,9 @@ void RoomService::onPlayerUpdate(ConnectionId id, Session& session, Params& p) {
     if (p.broken()) return;
     Match* match = matches_.room(session.userId, room);
     if (!match || !match->canReturn(session.userId)) {
-        replies_.reply(id, "GAME_EXIT",
-                       aboutRoom(true, "Game does not exist.\n OR Game has been finished.", room));
+        context_.replies.reply(
+            id, "GAME_EXIT",
+            aboutRoom(true, "Game does not exist.\n OR Game has been finished.", room));
         return;
     }
     match->setConnected(session.userId, true);
@@ -125,7 +134,7 @@ void RoomService::onPinClick(ConnectionId id, Session& session, Params& p) {
         Json j = status(false, "You are not playing in this room.");
         j["PIN_ID"] = pin.value_or(0);
         j[kRoom] = room;
-        replies_.reply(id, "PinClickRequest", j);
+        context_.replies.reply(id, "PinClickRequest", j);
         return;
     }
     (void)match->pinClick(session.userId, static_cast<int>(*pin));
@@ -139,7 +148,7 @@ void RoomService::reconnect(ConnectionId id, std::int64_t userId) {
     }
     Json reconnect = Json::object();
     reconnect["rooms"] = std::move(rooms);
-    replies_.reply(id, "ReconnectGameEvent", reconnect);
+    context_.replies.reply(id, "ReconnectGameEvent", reconnect);
 }
 
 void RoomService::away(std::int64_t userId) {

@@ -8,35 +8,33 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
-#include "server/common/AccountStore.h"
 #include "server/common/GameCatalog.h"
-#include "server/common/Ledger.h"
 #include "server/game/MatchRegistry.h"
-#include "server/game/Outbox.h"
 #include "server/game/Params.h"
+#include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
 
 namespace server::game {
 
 class RoomService {
   public:
-    // `atPrivateTable` tells whether a user waits at a private table (who
+    // `atTable` tells whether a user waits at a private table (who
     // then cannot join a game's open room).
-    RoomService(MatchRegistry& matches, GameCatalog& games, AccountStore& accounts, Ledger& ledger,
-                UserOutbox& users, Replies replies,
-                std::function<bool(std::int64_t userId)> atPrivateTable)
-        : matches_(matches),
-          games_(games),
-          accounts_(accounts),
-          ledger_(ledger),
-          users_(users),
-          replies_(replies),
-          atPrivateTable_(std::move(atPrivateTable)) {}
+    RoomService(ServiceContext context, MatchRegistry& matches, GameCatalog& games,
+                std::function<bool(std::int64_t userId)> atTable)
+        : context_(context), matches_(matches), games_(games), atTable_(std::move(atTable)) {}
 
     void onGameList(ConnectionId id, Session& session, Params& p);
     void onJoinRoom(ConnectionId id, Session& session, Params& p);
     void onJoinRoomRequest(ConnectionId id, Session& session, Params& p);
+    // The game a request names in "GAME_ID", for someone not playing one
+    // already; otherwise refused under `command` (none).
+    std::optional<GameOffer> chosenGame(ConnectionId id, const Session& session, Params& p,
+                                        const std::string& command);
+
     void onPlayerUpdate(ConnectionId id, Session& session, Params& p);
     void onDiceClick(ConnectionId id, Session& session, Params& p);
     void onPinClick(ConnectionId id, Session& session, Params& p);
@@ -49,13 +47,10 @@ class RoomService {
     void away(std::int64_t userId);
 
   private:
+    ServiceContext context_;
     MatchRegistry& matches_;
     GameCatalog& games_;
-    AccountStore& accounts_;
-    Ledger& ledger_;
-    UserOutbox& users_;
-    Replies replies_;
-    std::function<bool(std::int64_t)> atPrivateTable_;
+    std::function<bool(std::int64_t)> atTable_;
 };
 
 }  // namespace server::game
