@@ -62,6 +62,8 @@ class GameServer final : private ConnectionOutbox, private ConnectionHost {
     void onPayload(ConnectionId id, std::string payload) override;
     void onClosed(ConnectionId id) override;
 
+    // Password work for the lobby, on the hashing pool.
+    static Offload hashingOffload(Impl& impl);
     void accept(std::size_t acceptor);
     void scheduleTick();
 
