@@ -30,6 +30,7 @@ class RoomService {
     void onGameList(ConnectionId id, Session& session, Params& p);
     void onJoinRoom(ConnectionId id, Session& session, Params& p);
     void onJoinRoomRequest(ConnectionId id, Session& session, Params& p);
+
     // The game a request names in "GAME_ID", for someone not playing one
     // already; otherwise refused under `command` (none).
     std::optional<GameOffer> chosenGame(ConnectionId id, const Session& session, Params& p,
