@@ -190,7 +190,12 @@ int main(int argc, char** argv) {
             std::cerr << account.error() << "\n";
             return 1;
         }
-        const std::string token = accounts.issueToken(account->id);
+        const auto issued = accounts.issueToken(account->id);
+        if (!issued) {
+            std::cerr << issued.error() << "\n";
+            return 1;
+        }
+        const std::string token = *issued;
         const std::string ca = web.certFile().string();
 
         const auto settingsFigures = run(web.port(), ca, connections, seconds, maxRequests,

@@ -64,7 +64,12 @@ void AccountService::onLogin(ConnectionId id, Session& session, Params& p) {
                 context_.replies.refuse(id, "_login_error", account.error());
                 return;
             }
-            signIn(id, *session, *account, context_.accounts.issueToken(account->id), "_login");
+            auto token = context_.accounts.issueToken(account->id);
+            if (!token) {
+                context_.replies.refuse(id, "_login_error", token.error());
+                return;
+            }
+            signIn(id, *session, *account, std::move(*token), "_login");
         };
     });
 }
@@ -91,19 +96,32 @@ void AccountService::onRegister(ConnectionId id, Session&, Params& p) {
         return [this, id, checked, hash] {
             Session* session = sessions_.find(id);
             if (!session) return;
-            auto account = context_.accounts.insertNew(checked, hash);
-            if (!account) {
-                context_.replies.refuse(id, "_register_error", account.error());
+            auto created = createAccount(checked, hash);
+            if (!created) {
+                context_.replies.refuse(id, "_register_error", created.error());
                 return;
             }
-            if (startChips_ > 0)
-                (void)context_.ledger.change(account->id, Wallet::Chips, startChips_,
-                                             "welcome chips", "");
-            auto fresh = context_.accounts.byId(account->id);
-            signIn(id, *session, fresh ? *fresh : *account,
-                   context_.accounts.issueToken(account->id), "_register");
+            signIn(id, *session, created->account, std::move(created->token), "_register");
         };
     });
+}
+
+platform::Result<AccountService::NewSignIn> AccountService::createAccount(const NewAccount& checked,
+                                                                          const std::string& hash) {
+    // The account, its welcome chips and its first token are one change: a
+    // failure leaves no account behind that a second try would find taken.
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{kStorageUnavailable};
+    auto account = context_.accounts.insertNew(checked, hash);
+    if (!account) return platform::Error{account.error()};
+    if (startChips_ > 0 &&
+        !context_.ledger.change(account->id, Wallet::Chips, startChips_, "welcome chips", ""))
+        return platform::Error{kStorageUnavailable};
+    auto token = context_.accounts.issueToken(account->id);
+    if (!token) return platform::Error{token.error()};
+    auto fresh = context_.accounts.byId(account->id);
+    if (!fresh || !tx.commit()) return platform::Error{kStorageUnavailable};
+    return NewSignIn{std::move(*fresh), std::move(*token)};
 }
 
 void AccountService::onLogout(ConnectionId id, Session& session, Params&) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "server/common/Database.h"
 #include "server/game/Params.h"
 #include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
@@ -31,10 +32,12 @@ class SignInFollowUp {
 
 class AccountService {
   public:
-    // `startChips` go to every new account as a ledger row.
-    AccountService(ServiceContext context, Sessions& sessions, SignInFollowUp& followUp,
-                   Money startChips, Offload offload)
+    // `startChips` go to every new account as a ledger row, in one change
+    // of `db` with the account and its first token.
+    AccountService(ServiceContext context, Database& db, Sessions& sessions,
+                   SignInFollowUp& followUp, Money startChips, Offload offload)
         : context_(context),
+          db_(db),
           sessions_(sessions),
           followUp_(followUp),
           startChips_(startChips),
@@ -52,9 +55,15 @@ class AccountService {
     void signIn(ConnectionId id, Session& session, const Account& account, std::string token,
                 const std::string& command);
     void signOut(Session& session);
+    struct NewSignIn {
+        Account account;
+        std::string token;
+    };
+    platform::Result<NewSignIn> createAccount(const NewAccount& checked, const std::string& hash);
     void runOffThread(std::function<std::function<void()>()> work);
 
     ServiceContext context_;
+    Database& db_;
     Sessions& sessions_;
     SignInFollowUp& followUp_;
     Money startChips_;

@@ -17,7 +17,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
-      accountService_(context(), sessions_, *this, settings.startChips, std::move(offload)),
+      accountService_(context(), db, sessions_, *this, settings.startChips, std::move(offload)),
       rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
       tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime),

@@ -90,8 +90,8 @@ TEST_F(StoreTest, AccountsTokensAndProfile) {
     EXPECT_FALSE(accounts.login("mia@example.com", "pw-1234567").ok());
     EXPECT_FALSE(accounts.login("nobody@example.com", "pw-123456").ok());
 
-    const auto t1 = accounts.issueToken(a->id);
-    const auto t2 = accounts.issueToken(a->id);
+    const auto t1 = *accounts.issueToken(a->id);
+    const auto t2 = *accounts.issueToken(a->id);
     EXPECT_EQ(accounts.loginByToken(t1)->id, a->id);
     auto st = db->prepare("SELECT COUNT(*) FROM tokens WHERE token_hash = ?");
     st->bind(1, t1);
