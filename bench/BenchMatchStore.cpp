@@ -25,7 +25,7 @@ class QuietHost : public MatchHost {
     void sendToUser(std::int64_t, const std::string&, const Json&) override {}
     void sendToUsers(const std::vector<std::int64_t>&, const std::string&, const Json&) override {}
     std::vector<SeatPlayer> botsFor(Match&, int) override { return {}; }
-    void matchEnded(Match&, const MatchOutcome&) override {}
+    bool matchEnded(Match&, const MatchOutcome&) override { return true; }
     void seatReleased(Match&, const SeatPlayer&) override {}
 };
 

@@ -173,11 +173,7 @@ void Match::leave(std::int64_t userId) {
         int people = 0;
         for (const auto& s : seats_) people += s.player.bot ? 0 : 1;
         if (people == 0) {
-            phase_ = Phase::Finished;
-            MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
-            for (const auto& s : seats_)
-                if (!s.player.bot) outcome.refunds.push_back(s.player);
-            host_.matchEnded(*this, outcome);
+            end({MatchOutcome::Kind::NoOpponent, 0, {}}, EndNotice::None);
             return;
         }
         assignPositions();
@@ -197,6 +193,7 @@ void Match::leave(std::int64_t userId) {
     }
     if (finished()) return;
     seats_[static_cast<std::size_t>(i)].gone = true;
+    if (phase_ == Phase::Settling) return;  // the end stands; the leaver hears no more of it
     seatLeaves(i, PlayerStatus::LEAVE);
 }
 
@@ -216,34 +213,13 @@ void Match::setConnected(std::int64_t userId, bool connected) {
 // ---- the end -------------------------------------------------------------------
 
 void Match::finishWithWinner(int winner) {
-    phase_ = Phase::Finished;
     step_ = Step::None;
     botAt_.reset();
-    for (std::size_t i = 0; i < seats_.size(); ++i) {
-        Seat& s = seats_[i];
-        if (static_cast<int>(i) == winner) {
-            s.status = PlayerStatus::WINNER;
-            s.winPos = 1;
-            s.winAmount = moneyToFloat(game_.winAmount);
-        } else if (s.status != PlayerStatus::LEAVE) {
-            s.status = PlayerStatus::LOSS;
-        }
-    }
     MatchOutcome outcome;
     outcome.kind = MatchOutcome::Kind::Won;
     if (winner >= 0 && !seats_[static_cast<std::size_t>(winner)].player.bot)
         outcome.winnerUserId = seats_[static_cast<std::size_t>(winner)].player.userId;
-    host_.matchEnded(*this, outcome);
-    broadcast("UPDATE_PLAYER_EVENT", updateJson());
-    Json w = Json::object();
-    w["PLAYER"] = playersJson();
-    w[kRoom] = roomName_;
-    broadcast("WINNER_EVENT", w);
-    Json exit = Json::object();
-    exit["status"] = true;
-    exit["message"] = "Game over";
-    exit[kRoom] = roomName_;
-    broadcast("GAME_EXIT", exit);
+    end(std::move(outcome), EndNotice::Result, winner);
 }
 
 void Match::finishOnScore() {
@@ -258,16 +234,63 @@ void Match::finishOnScore() {
 }
 
 void Match::callOff() {
-    phase_ = Phase::Finished;
     MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
     for (const auto& s : seats_)
         if (!s.player.bot) outcome.refunds.push_back(s.player);
-    host_.matchEnded(*this, outcome);
+    end(std::move(outcome), EndNotice::CalledOff);
+}
+
+void Match::end(MatchOutcome outcome, EndNotice notice, int winner) {
+    phase_ = Phase::Settling;
+    outcome_ = std::move(outcome);
+    notice_ = notice;
+    winner_ = winner;
+    settle();
+}
+
+// Nobody hears of an end before it is stored: a prize told and then lost
+// with a full disk is worse than a result that comes late.
+void Match::settle() {
+    if (!host_.matchEnded(*this, outcome_)) {
+        settleAt_ = after(settings_.settleRetry);
+        return;
+    }
+    phase_ = Phase::Finished;
+    announceEnd();
+}
+
+void Match::announceEnd() {
     Json exit = Json::object();
     exit["status"] = true;
-    exit["message"] = "Required player not found. Your entry fee has been returned.";
     exit[kRoom] = roomName_;
-    broadcast("GAME_EXIT", exit);
+    switch (notice_) {
+        case EndNotice::Result: {
+            for (std::size_t i = 0; i < seats_.size(); ++i) {
+                Seat& s = seats_[i];
+                if (static_cast<int>(i) == winner_) {
+                    s.status = PlayerStatus::WINNER;
+                    s.winPos = 1;
+                    s.winAmount = moneyToFloat(game_.winAmount);
+                } else if (s.status != PlayerStatus::LEAVE) {
+                    s.status = PlayerStatus::LOSS;
+                }
+            }
+            broadcast("UPDATE_PLAYER_EVENT", updateJson());
+            Json w = Json::object();
+            w["PLAYER"] = playersJson();
+            w[kRoom] = roomName_;
+            broadcast("WINNER_EVENT", w);
+            exit["message"] = "Game over";
+            broadcast("GAME_EXIT", exit);
+            break;
+        }
+        case EndNotice::CalledOff:
+            exit["message"] = "Required player not found. Your entry fee has been returned.";
+            broadcast("GAME_EXIT", exit);
+            break;
+        case EndNotice::None:
+            break;
+    }
 }
 
 // ---- bots and time ---------------------------------------------------------------
@@ -297,6 +320,10 @@ void Match::tick() {
     // Loop: one due step may make the next one due at once (zero delays).
     for (int guard = 0; guard < 64 && !finished(); ++guard) {
         const auto t = now();
+        if (phase_ == Phase::Settling) {
+            if (t >= settleAt_) settle();
+            return;
+        }
         if (botAt_ && t >= *botAt_) {
             botAct();
             continue;
@@ -347,6 +374,7 @@ void Match::tick() {
                         return;
                 }
                 break;
+            case Phase::Settling:
             case Phase::Finished:
                 return;
         }

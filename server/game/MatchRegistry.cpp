@@ -149,7 +149,8 @@ void MatchRegistry::saveChanged() {
     Transaction tx(db_);
     for (const auto& name : unsaved_) {
         auto it = matches_.find(name);
-        if (it != matches_.end() && !it->second->finished()) (void)save(*it->second);
+        if (it != matches_.end() && it->second->phase() == Match::Phase::Playing)
+            (void)save(*it->second);
     }
     unsaved_.clear();
     if (!tx.commit()) platform::Log::error("game server: matches in play not saved");
@@ -190,14 +191,19 @@ void MatchRegistry::callOffStored(const std::string& roomName, const std::string
     // refunded already.
     Transaction tx(db_);
     const auto fees = ledger_.unsettledFees(roomName);
-    for (const auto& fee : fees)
+    if (!fees) {
+        platform::Log::error("game server: fees of match " + roomName +
+                             " not read: " + fees.error());
+        return;
+    }
+    for (const auto& fee : *fees)
         if (!refundFee(fee, roomName)) return;  // all again at the next start
     if (!store_.remove(roomName) || !tx.commit()) {
         platform::Log::error("game server: match " + roomName + " not called off");
         return;
     }
     platform::Log::info("game server: match " + roomName + " called off (" + why + "), " +
-                        std::to_string(fees.size()) + " entry fees returned");
+                        std::to_string(fees->size()) + " entry fees returned");
 }
 
 bool MatchRegistry::refundFee(const FeeCharge& fee, const std::string& roomName) {
@@ -234,35 +240,51 @@ std::vector<SeatPlayer> MatchRegistry::botsFor(Match& match, int count) {
     return out;
 }
 
-void MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
-    sweepDue_ = true;
-    const GameOffer& game = match.game();
-    // The prize or the refunds and the end of the stored match are one
-    // change, so that a restart never pays or returns anything twice.
+bool MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
+    // An ending match is never stored as one in play again.
     unsaved_.erase(match.roomName());
-    Transaction tx(db_);
-    if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
-        game.winAmount > 0) {
-        const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
-        auto paid =
-            ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", match.roomName());
-        if (!paid) platform::Log::error("game server: prize not paid: " + paid.error());
+    if (auto stored = storeEnd(match, outcome); !stored) {
+        platform::Log::error("game server: end of match " + match.roomName() + " not stored (" +
+                             stored.error() + "), trying again in " +
+                             std::to_string(settings_.settleRetry.count()) + " ms");
+        return false;
     }
-    // A refund that fails keeps the stored match: the next start returns
-    // whatever is still unsettled.
-    bool settled = true;
-    for (const auto& p : outcome.refunds) settled = refundFee(p.fee, match.roomName()) && settled;
-    if (settled) {
-        if (auto removed = store_.remove(match.roomName()); !removed)
-            platform::Log::error("game server: match " + match.roomName() +
-                                 " still stored: " + removed.error());
-    }
-    if (!tx.commit())
-        platform::Log::error("game server: end of match " + match.roomName() + " not stored");
+    sweepDue_ = true;
     for (const auto& [user, room] : userRoom_)
         if (room == match.roomName()) users_.sendProfile(user);
     if (outcome.kind == MatchOutcome::Kind::NoOpponent)
         for (const auto& p : outcome.refunds) users_.sendProfile(p.userId);
+    return true;
+}
+
+platform::Status MatchRegistry::storeEnd(const Match& match, const MatchOutcome& outcome) {
+    // The prize, the fees that go back and the removal of the stored match
+    // are one change, all or nothing: a restart never pays or returns
+    // anything twice, and a failure loses nothing.
+    const std::string& room = match.roomName();
+    const GameOffer& game = match.game();
+    const bool won = outcome.kind == MatchOutcome::Kind::Won;
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"no transaction"};
+    if (won && outcome.winnerUserId != 0 && game.winAmount > 0) {
+        const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
+        auto paid = ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
+        if (!paid) return platform::Error{"prize not paid: " + paid.error()};
+    }
+    // A match called off gives every fee back; a match played out keeps the
+    // fees of the people who played, and gives back those of the people who
+    // left before the start and whose refund failed then.
+    auto fees = ledger_.unsettledFees(room);
+    if (!fees) return platform::Error{"fees not read: " + fees.error()};
+    for (const auto& fee : *fees) {
+        if (won && match.hasPerson(fee.userId)) continue;
+        if (auto refunded = ledger_.refund(fee, room); !refunded)
+            return platform::Error{"entry fee not returned: " + refunded.error()};
+    }
+    if (auto removed = store_.remove(room); !removed)
+        return platform::Error{"still stored: " + removed.error()};
+    if (!tx.commit()) return platform::Error{"not committed"};
+    return platform::success();
 }
 
 void MatchRegistry::matchChanged(Match& match) {
@@ -270,6 +292,7 @@ void MatchRegistry::matchChanged(Match& match) {
 }
 
 void MatchRegistry::seatReleased(Match& match, const SeatPlayer& player) {
+    // A refund that fails here goes back with the end of the match.
     (void)refundFee(player.fee, match.roomName());
     userRoom_.erase(player.userId);
     users_.sendProfile(player.userId);

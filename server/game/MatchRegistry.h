@@ -6,8 +6,9 @@
 // It is every match's `MatchHost`: fees, prizes and refunds go through the
 // ledger, then a fresh "PROFILE_EVENT". A match is stored from before its
 // first fee (see `create`) until the transaction that pays the prize or
-// returns the fees. The snapshots of matches in play are written together
-// by `saveChanged` (once a tick, and when the registry goes), so a crash
+// returns the fees; when that transaction fails (a full disk), nothing of
+// it stays and the match, settling, tries again until it is stored. The snapshots of matches in
+// play are written together by `saveChanged` (once a tick, and when the registry goes), so a crash
 // loses at most the last tick of play. Not thread-safe: the I/O thread owns
 // it.
 
@@ -82,13 +83,14 @@ class MatchRegistry final : public MatchHost {
     void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
                      const Json& param) override;
     std::vector<SeatPlayer> botsFor(Match& match, int count) override;
-    void matchEnded(Match& match, const MatchOutcome& outcome) override;
+    bool matchEnded(Match& match, const MatchOutcome& outcome) override;
     void seatReleased(Match& match, const SeatPlayer& player) override;
     void matchChanged(Match& match) override;
 
   private:
     std::optional<std::string> newRoomName(const GameOffer& game);
     bool save(Match& match);
+    platform::Status storeEnd(const Match& match, const MatchOutcome& outcome);
     bool refundFee(const FeeCharge& fee, const std::string& roomName);
     void callOffStored(const std::string& roomName, const std::string& why);
 
