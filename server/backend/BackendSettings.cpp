@@ -30,6 +30,25 @@ void takeMillis(const Json& j, const char* key, game::Millis& out) {
     out = game::Millis(static_cast<long long>(ms));
 }
 
+// {"freeTries": n, "firstWaitMs": ms, "maxWaitMs": ms, "forgetAfterMs": ms}, each optional.
+void takeLimits(const Json& j, const char* key, game::AttemptLimits& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_object()) return;
+    take(*it, "freeTries", out.freeTries);
+    takeMillis(*it, "firstWaitMs", out.firstWait);
+    takeMillis(*it, "maxWaitMs", out.maxWait);
+    takeMillis(*it, "forgetAfterMs", out.forgetAfter);
+}
+
+void takeNames(const Json& j, const char* key, std::vector<std::string>& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) return;
+    out.clear();
+    for (const auto& name : *it)
+        if (name.is_string() && !name.get_ref<const std::string&>().empty())
+            out.push_back(name.get<std::string>());
+}
+
 }  // namespace
 
 platform::Status loadSettingsFile(const std::string& path, bool required,
@@ -73,7 +92,14 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     takeMillis(j, "turboDurationMs", m.turboDuration);
     take(j, "maxSkips", m.maxSkips);
     take(j, "botsInFunGames", m.botsInFunGames);
+    takeMillis(j, "settleRetryMs", m.settleRetry);
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
+    takeNames(j, "avatarNames", g.lobby.avatars);
+    takeLimits(j, "passwordTriesPerAccount", g.lobby.signIn.passwordsPerAccount);
+    takeLimits(j, "passwordTriesPerAddress", g.lobby.signIn.passwordsPerAddress);
+    takeLimits(j, "signUpsPerAddress", g.lobby.signIn.signUpsPerAddress);
+    takeLimits(j, "wrongCodesPerAccount", g.lobby.codes.perAccount);
+    takeLimits(j, "wrongCodesPerAddress", g.lobby.codes.perAddress);
     take(j, "passwordIterations", g.lobby.passwordIterations);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
     take(j, "startChips", startChips);

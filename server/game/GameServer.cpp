@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "server/common/WalCheckpointer.h"
 #include "server/game/Envelope.h"
+#include "server/game/PeerAddress.h"
 
 namespace server::game {
 
@@ -128,13 +129,15 @@ void GameServer::accept(std::size_t index) {
         [this, index](const boost::system::error_code& ec, tcp::socket socket) {
             if (impl_->stopping) return;
             if (!ec) {
+                boost::system::error_code peerError;
+                const auto peer = socket.remote_endpoint(peerError);
                 const ConnectionId id = impl_->nextId++;
                 ConnectionHost& host = *this;
                 auto connection =
                     std::make_shared<Connection>(std::move(socket), id, host, settings_.limits);
                 impl_->connections[id] = connection;
                 connectionCount_ = impl_->connections.size();
-                impl_->lobby->connected(id);
+                impl_->lobby->connected(id, peerError ? "" : peerKey(peer.address()));
                 connection->start();
             } else if (ec == asio::error::operation_aborted) {
                 return;

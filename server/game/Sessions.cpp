@@ -4,6 +4,17 @@
 
 namespace server::game {
 
+namespace {
+
+// Signed out, still connected from where it was.
+void clearSignIn(Session& session) {
+    std::string address = std::move(session.address);
+    session = Session{};
+    session.address = std::move(address);
+}
+
+}  // namespace
+
 Session* Sessions::find(ConnectionId id) {
     auto it = sessions_.find(id);
     return it == sessions_.end() ? nullptr : &it->second;
@@ -29,7 +40,7 @@ void Sessions::signIn(ConnectionId id, Session& session, std::int64_t userId, st
                         "another device.");
         j["reason"] = "";
         outbox_.send(other->second, "_logout", j);
-        if (Session* old = find(other->second)) *old = Session{};
+        if (Session* old = find(other->second)) clearSignIn(*old);
     }
     session.userId = userId;
     session.token = std::move(token);
@@ -40,7 +51,7 @@ void Sessions::signIn(ConnectionId id, Session& session, std::int64_t userId, st
 bool Sessions::signOut(Session& session) {
     if (session.userId == 0) return false;
     const bool wasOnline = online_.erase(session.userId) > 0;
-    session = Session{};
+    clearSignIn(session);
     return wasOnline;
 }
 

@@ -57,8 +57,10 @@ class ServiceFixture : public ::testing::Test {
     ServiceFixture();
 
     ServiceContext context() { return {accounts, ledger, sessions, Replies(outbox)}; }
-    // A person signed in on connection `id`, with `chips`; their user id.
-    std::int64_t person(ConnectionId id, const std::string& email, double chips = 1000);
+    // A person signed in on connection `id` from `address`, with `chips`;
+    // their user id.
+    std::int64_t person(ConnectionId id, const std::string& email, double chips = 1000,
+                        const std::string& address = "");
     Money chipsOf(std::int64_t userId);
     // A standard classic offer of `type` for `players`, with an entry fee.
     GameOffer game(GameType type, int players);

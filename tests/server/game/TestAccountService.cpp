@@ -30,9 +30,9 @@ class AccountServiceTest : public ServiceFixture, private SignInFollowUp {
         p["PASSWORD"] = password;
         return p;
     }
-    // Registers `email` on connection `id`; the reply.
-    Sent signUp(ConnectionId id, const std::string& email) {
-        sessions.open(id);
+    // Registers `email` on connection `id` from `address`; the reply.
+    Sent signUp(ConnectionId id, const std::string& email, const std::string& address = "") {
+        sessions.open(id, address);
         Json p = Json::object();
         p["USERNAME"] = email;
         p["PASSWORD"] = "secret-pw";
@@ -45,9 +45,31 @@ class AccountServiceTest : public ServiceFixture, private SignInFollowUp {
         return {};
     }
 
+    // The message of the answer to a password login on connection `id`
+    // ("" for a success); the connection comes from `address`.
+    std::string tryLogin(ConnectionId id, const std::string& address, const std::string& user,
+                         const std::string& password) {
+        outbox.sent.clear();
+        sessions.close(id);
+        sessions.open(id, address);
+        call(service, &AccountService::onLogin, id, login(user, password));
+        finishWork();
+        const Json refused = outbox.last(id, "_login_error");
+        return refused.is_object() ? refused.value("message", "") : "";
+    }
+    static AccountRules rules() {
+        AccountRules r;
+        r.startChips = moneyFromUnits(1000);
+        r.limits.passwordsPerAccount = {3, Millis(1000), Millis(4000), Millis(60000)};
+        r.limits.passwordsPerAddress = {6, Millis(1000), Millis(4000), Millis(60000)};
+        r.limits.signUpsPerAddress = {3, Millis(60000), Millis(120000), Millis(3600000)};
+        return r;
+    }
+    void wait(double seconds) { clock.step(platform::Seconds(seconds)); }
+
     std::deque<std::function<std::function<void()>()>> work;
     std::vector<std::int64_t> in, out;
-    AccountService service{context(), *db, sessions, *this, moneyFromUnits(1000), [this](auto job) {
+    AccountService service{context(), *db, sessions, *this, rules(), clock, [this](auto job) {
                                work.push_back(std::move(job));
                            }};
 
@@ -177,6 +199,104 @@ TEST_F(AccountServiceTest, ALoginWhoseTokenIsNotStoredGetsNoToken) {
     finishWork();
     const std::string token = outbox.last(2, "PROFILE_EVENT").value("token", "");
     EXPECT_EQ(accounts.loginByToken(token)->id, ana);
+}
+
+constexpr const char* kInvalid = "Invalid user name or password.";
+
+std::string tooMany(const std::string& wait) {
+    return "Too many failed logins. Please try again in " + wait + ".";
+}
+
+// Guesses at one account from an address it never used: after the free
+// ones each waits longer, up to the most, whatever the password; the
+// player's own address is not held up, and a quiet spell forgets it all.
+TEST_F(AccountServiceTest, PasswordGuessesWaitLongerAndLongerButNotForTheOwner) {
+    const auto ana = person(1, "ana@example.com");
+    ASSERT_EQ(tryLogin(2, "10.0.0.1", "ana@example.com", "secret-pw"), "");  // her address
+    struct Guess {
+        double after;  // seconds
+        const char* password;
+        std::string answer;
+    };
+    const Guess guesses[] = {
+        {0, "guess-1", kInvalid},
+        {0, "guess-2", kInvalid},
+        {0, "guess-3", kInvalid},
+        {0, "secret-pw", tooMany("1 second")},
+        {1, "guess-4", kInvalid},
+        {0, "guess-5", tooMany("2 seconds")},
+        {2, "guess-5", kInvalid},
+        {4, "guess-6", kInvalid},
+        {0, "secret-pw", tooMany("4 seconds")},  // no wait grows past the most
+    };
+    for (const auto& g : guesses) {
+        wait(g.after);
+        EXPECT_EQ(tryLogin(5, "10.6.6.6", " ANA@example.com", g.password), g.answer) << g.password;
+    }
+    EXPECT_EQ(tryLogin(3, "10.0.0.1", "ana@example.com", "secret-pw"), "");
+    EXPECT_EQ(sessions.find(3)->userId, ana);
+    EXPECT_EQ(tryLogin(4, "10.7.7.7", "ana@example.com", "secret-pw"), tooMany("4 seconds"));
+    wait(60);
+    EXPECT_EQ(tryLogin(4, "10.7.7.7", "ana@example.com", "secret-pw"), "");
+}
+
+TEST_F(AccountServiceTest, OneAddressGuessingManyAccountsWaitsAlone) {
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(tryLogin(5, "10.6.6.6", "who" + std::to_string(i) + "@example.com", "guess"),
+                  kInvalid);
+    EXPECT_EQ(tryLogin(5, "10.6.6.6", "who9@example.com", "guess"), tooMany("1 second"));
+    EXPECT_EQ(tryLogin(6, "10.8.8.8", "who9@example.com", "guess"), kInvalid);
+}
+
+TEST_F(AccountServiceTest, SignUpsFromOneAddressWaitAfterTheFirstFew) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(signUp(1 + i, "new" + std::to_string(i) + "@example.com", "10.1.1.1").command,
+                  "_register");
+    const Sent fourth = signUp(4, "new3@example.com", "10.1.1.1");
+    EXPECT_EQ(fourth.command, "_register_error");
+    EXPECT_EQ(fourth.param.value("message", ""),
+              "Too many new accounts from your network. Please try again in 60 seconds.");
+    EXPECT_FALSE(accounts.byUserName("new3@example.com"));
+    EXPECT_EQ(signUp(5, "other@example.com", "10.2.2.2").command, "_register");
+    wait(60);
+    EXPECT_EQ(signUp(6, "new3@example.com", "10.1.1.1").command, "_register");
+    EXPECT_EQ(signUp(7, "new4@example.com", "10.1.1.1").param.value("message", ""),
+              "Too many new accounts from your network. Please try again in 2 minutes.");
+}
+
+TEST_F(AccountServiceTest, AProfileNamesABuiltInAvatarOrThePictureItHas) {
+    const auto ana = person(1, "ana@example.com");
+    ASSERT_TRUE(
+        db->execFixed("UPDATE users SET image = 'https://pics.example/upload/image/1-ab.png'")
+            .ok());  // as the web server stores an upload
+    struct Case {
+        const char* image;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"3", true},  {"default-user", true},      {"https://elsewhere.example/track.png", false},
+        {"9", false}, {"../../etc/passwd", false}, {"", true},  // the name alone changes
+    };
+    for (const auto& c : cases) {
+        outbox.sent.clear();
+        Json p = Json::object();
+        p["fullName"] = "Ana";
+        p["IMAGE"] = c.image;
+        const std::string before = accounts.byId(ana)->image;
+        call(service, &AccountService::onProfileUpdate, 1, p);
+        EXPECT_EQ(outbox.last(1, "ProfileUpdateRequest").value("status", false), c.taken)
+            << c.image;
+        EXPECT_EQ(accounts.byId(ana)->image, c.taken && *c.image ? c.image : before) << c.image;
+    }
+    // The picture it has may be sent back unchanged.
+    ASSERT_TRUE(
+        db->execFixed("UPDATE users SET image = 'https://pics.example/upload/image/1-ab.png'")
+            .ok());
+    Json same = Json::object();
+    same["fullName"] = "Ana";
+    same["IMAGE"] = "https://pics.example/upload/image/1-ab.png";
+    call(service, &AccountService::onProfileUpdate, 1, same);
+    EXPECT_TRUE(outbox.last(1, "ProfileUpdateRequest").value("status", false));
 }
 
 }  // namespace
