@@ -75,6 +75,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     take(j, "botsInFunGames", m.botsInFunGames);
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
     take(j, "passwordIterations", g.lobby.passwordIterations);
+    take(j, "cashGame", g.lobby.cashGame);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
     take(j, "startChips", startChips);
     g.lobby.startChips = moneyFromUnits(startChips);

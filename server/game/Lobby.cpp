@@ -87,7 +87,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, LobbyOutbox& outbox, D
       offload_(std::move(offload)),
       accounts_(db, wallClock_, settings.passwordIterations),
       ledger_(db, wallClock_),
-      games_(db),
+      games_(db, settings.cashGame ? GameType::CASH : GameType::FUN),
       emojis_(db),
       support_(db, wallClock_),
       openMatches_(db, wallClock_),

@@ -6,6 +6,7 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     const std::filesystem::path& folder, Settings& settings) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
+    backendSettings.game.lobby.cashGame = settings.cashGame;
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};

@@ -3,8 +3,8 @@
 // run inside the app on loopback, on their own threads, with their own data
 // folder, and the app's settings are pointed at them (the `isLocal`
 // addresses, the game port, the web server's certificate as the CA file).
-// The signing secret and the transport layers are the app's own, so both
-// sides agree. Not used when the settings name an external deployment.
+// The signing secret, the transport layers and the currency (`cashGame`)
+// are the app's own, so both sides agree. Not used when the settings name an external deployment.
 // Main thread only (start and stop); the servers run on their threads.
 
 #include <filesystem>
