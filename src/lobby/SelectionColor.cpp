@@ -1,5 +1,6 @@
 #include "lobby/SelectionColor.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
@@ -42,6 +43,12 @@ constexpr std::string_view kThreePlayers = "3playerToggle";
 constexpr std::string_view kFourPlayers = "4playerToggle";
 constexpr std::string_view kSingle = "singlePlayerToggle";
 constexpr std::string_view kTeamUp = "TeamUpplayerToggle";
+constexpr std::string_view kClassicMode = "classicModeToggle";
+constexpr std::string_view kBiteMode = "biteModeToggle";
+
+bool isBite(const model::Game& game) {
+    return game.gameSubType == static_cast<std::int32_t>(model::Game::GameSubType::BITE);
+}
 
 template <class T>
 platform::ui::Ref<T> ref(platform::ui::Node& root, std::string_view name) {
@@ -107,6 +114,7 @@ void SelectionColor::awake() {
         ref<platform::ui::BetterToggleGroup>(root, "selectPinPlayerToggleGroup");
     selectSingleOrTeamupToggleGroup =
         ref<platform::ui::BetterToggleGroup>(root, "selectSingleOrTeamupToggleGroup");
+    selectModeToggleGroup = ref<platform::ui::BetterToggleGroup>(root, "selectModeToggleGroup");
     for (std::string_view name : kColourToggles) {
         pinToggleButtons.push_back(ref<platform::ui::Toggle>(root, name));
     }
@@ -120,6 +128,8 @@ void SelectionColor::awake() {
     privateJoinRoomCode = ref<platform::ui::InputField>(root, "privateJoinRoomCode");
     EntryAmountText = ref<platform::ui::Label>(root, "EntryAmountText");
     WinAmountText = ref<platform::ui::Label>(root, "WinAmountText");
+    title = ref<platform::ui::Label>(root, "title");
+    modeNote = ref<platform::ui::Label>(root, "modeNote");
     minusButton = ref<platform::ui::Button>(root, "minusButton");
     addButton = ref<platform::ui::Button>(root, "addButton");
     playButton = ref<platform::ui::Button>(root, "playButton");
@@ -189,6 +199,10 @@ void SelectionColor::onEnable() {
     } else if (t == 4 || t == 5) {
         gameListResponse = l->gameListTorboResponses;
     }
+    if (t == 2) setLabel(title, kClassicTitle);
+    if (t == 4) setLabel(title, kTurboTitle);
+    mode = Mode::Classic;
+    showModes();
 
     store.set(PKeys::SINGLE_ORTEAM_UP, kSingle);
 
@@ -207,6 +221,11 @@ void SelectionColor::onEnable() {
             listening_.push_back(group->OnChange.subscribe(
                 [this](platform::ui::Toggle& toggle) { OnSingleTeamUpButtonClick(toggle); }));
         }
+    }
+    if (auto* group = selectModeToggleGroup.get()) {
+        listening_.push_back(group->OnChange.subscribe(
+            [this](platform::ui::Toggle& toggle) { OnModeToggleClick(toggle); }));
+        (void)group->select(kClassicMode);
     }
 
     using S = ServerManager;
@@ -280,6 +299,7 @@ void SelectionColor::OnGameListResponse(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !shown()) return;
     gameListResponse = readParam<model::GameListResponse>(param);
+    showModes();
     switch (type()) {
         case 2:
             l->gameListClassicResponses = gameListResponse;
@@ -306,10 +326,41 @@ void SelectionColor::gameFilter(std::int32_t maxPlayer) {
     filtergame.clear();
     if (!gameListResponse) return;
     for (const model::Game& game : gameListResponse->GAME) {
-        if (game.maxPlayer == maxPlayer) filtergame.push_back(game);
+        if (game.maxPlayer == maxPlayer && offered(game)) filtergame.push_back(game);
     }
     increaseDecreaseNumber = -1;
     add();
+}
+
+bool SelectionColor::offered(const model::Game& game) const {
+    return isBite(game) == (mode == Mode::Bite);
+}
+
+// The mode toggles are shown while the list has bite games (never in
+// turbo); hidden, they leave the panel on classic games.
+void SelectionColor::showModes() {
+    platform::ui::BetterToggleGroup* group = selectModeToggleGroup.get();
+    const std::int32_t t = type();
+    const bool turbo = t == 4 || t == 5;
+    const bool bite =
+        group && !turbo && gameListResponse &&
+        std::any_of(gameListResponse->GAME.begin(), gameListResponse->GAME.end(), isBite);
+    if (group) group->node().setActive(bite);
+    if (!bite) mode = Mode::Classic;
+    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+}
+
+// The list again for the player count chosen: four on the private-table
+// panels, otherwise that of "PlayerType" (three players filter nothing).
+void SelectionColor::filterForChosenPlayers() {
+    const std::int32_t t = type();
+    if (t == 3 || t == 5) {
+        gameFilter(4);
+        return;
+    }
+    const LobbyView* l = lobby();
+    const std::int32_t players = l ? playerCount(l->context().store.get(LocalKeys::PlayerType)) : 0;
+    if (players == 2 || players == 4) gameFilter(players);
 }
 
 void SelectionColor::add() {
@@ -337,9 +388,7 @@ void SelectionColor::showSelected() {
     const model::Game& game = filtergame[static_cast<std::size_t>(increaseDecreaseNumber)];
     const std::string entry = platform::codec::floatText(game.maxAmount);
     setLabel(EntryAmountText, entry);
-    if (type() != static_cast<std::int32_t>(LobbyView::GameType::ClassicFriend)) {
-        setLabel(WinAmountText, platform::codec::floatText(game.winAmount));
-    }
+    setLabel(WinAmountText, platform::codec::floatText(game.winAmount));
     if (LobbyView* l = lobby()) l->context().store.set(PKeys::ENTRY_AMOUNT, parseFloat(entry));
     gameID = game.id;
 }
@@ -387,6 +436,22 @@ void SelectionColor::OnPinToggleColorClick(platform::ui::Toggle& toggle) {
         }
     }
     Log::info("colour toggle: " + name);
+}
+
+void SelectionColor::OnModeToggleClick(platform::ui::Toggle& toggle) {
+    const std::string& name = toggle.node().name();
+    const Mode chosen = name == kBiteMode ? Mode::Bite : Mode::Classic;
+    if (name != kBiteMode && name != kClassicMode) return;
+    stage().playClickSound();
+    if (chosen == mode) return;
+    mode = chosen;
+    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+    increaseDecreaseNumber = -1;
+    filtergame.clear();
+    setLabel(EntryAmountText, "0");
+    setLabel(WinAmountText, "0");
+    setInteractable(playButton, false);
+    filterForChosenPlayers();
 }
 
 void SelectionColor::OnSingleTeamUpButtonClick(platform::ui::Toggle& toggle) {
@@ -585,6 +650,17 @@ platform::Sequence SelectionColor::preselect(std::string players, std::int32_t g
         --counter;
         if (counter % 2 == 0) againCallForGameListRequest();
         if (counter <= 0) break;
+    }
+    // A bite game is among the bite games only.
+    const bool wantBite =
+        gameListResponse &&
+        std::any_of(gameListResponse->GAME.begin(), gameListResponse->GAME.end(),
+                    [&](const model::Game& g) { return g.id == gameIdselected && isBite(g); });
+    if (auto* group = selectModeToggleGroup.get();
+        wantBite && group && group->node().activeSelf() && group->select(kBiteMode)) {
+        co_await platform::wait(scheduler,
+                                platform::Seconds(platform::ui::BetterToggleGroup::kReportDelay));
+        co_await platform::nextFrame(scheduler);
     }
     if (auto* group = selectPinPlayerToggleGroup.get()) {
         const std::string_view name = players == "2"   ? kTwoPlayers
