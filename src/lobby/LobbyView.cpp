@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "account/ConfirmView.h"
 #include "account/ConstantsScene.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LoaderView.h"
@@ -130,7 +131,7 @@ void LobbyView::bindButtons() {
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
         {"closeButton", [this] { closeButtonClick(); }},
-        {"logOutButton", [this] { logOutClick(); }},
+        {"logOutButton", [this] { logOutButtonClick(); }},
     };
     for (const auto& [name, action] : actions) {
         // Only the lobby's own buttons: the panels below wire theirs.
@@ -517,6 +518,28 @@ void LobbyView::logOutClick() {
     setIndicator();
 }
 
+bool LobbyView::inRunningMatch() const {
+    return context_.store.get(Constants::PKeys::ONLINE_PLAYER) == 1;
+}
+
+void LobbyView::logOutButtonClick() {
+    if (!inRunningMatch() || !ConfirmView::instance) {
+        logOutClick();
+        return;
+    }
+    stage().playClickSound();
+    platform::ui::Ref<LobbyView> self(*this);
+    ConfirmView::instance->show(
+        kLogOutInMatch, kLogOutTitle,
+        [self] {
+            if (ConfirmView::instance) ConfirmView::instance->hide();
+            if (LobbyView* lobby = self.get()) lobby->logOutClick();
+        },
+        [] {
+            if (ConfirmView::instance) ConfirmView::instance->hide();
+        });
+}
+
 void LobbyView::listUPIApps() {
     // The desktop has no package manager to ask; the count is always 0.
     Log::info("Total UPI APPS: 0");
@@ -641,7 +664,8 @@ void LobbyView::onLogIn(const VNT::VNObject& param) {
 void LobbyView::onLogInError() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest43");
+    // A failed login leaves a guest, named as every guest is.
+    showGuestHeader("Guest");
     setIndicator();
 }
 
@@ -684,6 +708,8 @@ void LobbyView::onReconnectGame(const VNT::VNObject& param) {
         SceneController::LoadBoardSceneAsync(context_.scenes, context_.gameUtil);
         return;
     }
+    // No room to go back to: whatever match the player had has ended.
+    context_.store.set(Constants::PKeys::ONLINE_PLAYER, 0);
     const std::string code = context_.store.get(Constants::PKeys::CODE);
     if (code.empty()) {
         hooks_->hidePrivateTable();

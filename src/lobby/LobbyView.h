@@ -65,6 +65,9 @@ class LobbyView : public platform::ui::Component {
     static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";
     static constexpr std::string_view kMaintenance =
         "Game is under maintenance\n try after sometime";
+    static constexpr std::string_view kLogOutTitle = "Log out?";
+    static constexpr std::string_view kLogOutInMatch =
+        "You are still playing a game.\nIf you log out now, you will lose it.";
     // Below this many chips the profile opens the ad-intro offer.
     static constexpr float kLowChips = 500;
     static constexpr std::int64_t kWelcomeEveryMs = 3'600'000;
@@ -119,6 +122,9 @@ class LobbyView : public platform::ui::Component {
     void noButtonClick();
     void closeButtonClick();
     void logOutClick();
+    // The header's log-out button: asks first while the player still has a
+    // seat in a running online match, then logs out (`logOutClick`).
+    void logOutButtonClick();
     void hide();
     void claimRewardCoinAnimation();
     void listUPIApps();
@@ -129,6 +135,9 @@ class LobbyView : public platform::ui::Component {
     // Opens the login panel (when the lobby has one).
     void showLogInPanel();
     bool connected() const;
+    // Whether the player still has a seat in an online match that has not
+    // ended (left through the disconnect screen, say).
+    bool inRunningMatch() const;
     const LobbyContext& context() const { return context_; }
     LobbyHooks& hooks() const { return *hooks_; }
     // The app's version text as a number; 0 when it is not one.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/ConfirmView.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/LobbyWorld.h"
 #include "lobby/OnlineView.h"
@@ -262,7 +263,7 @@ TEST(LobbyView, LoginResults) {
     EXPECT_EQ(w.message(), "Invalid login");
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::ACCESS_TOKEN), "");
     EXPECT_FALSE(w.app.user().has_value());
-    EXPECT_EQ(w.text("fullName"), "Guest43");
+    EXPECT_EQ(w.text("fullName"), "Guest") << "a failed login keeps the guest's name";
 
     // Accepted: panels close, the push token is registered.
     w.session->login("LUDO_LOBBY", "ravi", "secret");
@@ -287,7 +288,7 @@ TEST(LobbyView, LoginErrorAndLogoutShowGuestHeaders) {
     w.connect();
     w.shell.store.set(Constants::PKeys::ACCESS_TOKEN, "t");
     w.push("_login_error", Json{{"status", false}, {"message", "Expired"}});
-    EXPECT_EQ(w.text("fullName"), "Guest43");
+    EXPECT_EQ(w.text("fullName"), "Guest");
     EXPECT_EQ(w.text("chips"), "0");
     EXPECT_EQ(w.text("diamonds"), "0");
     EXPECT_FALSE(shown(w.node("logOutButton")));
@@ -315,6 +316,43 @@ TEST(LobbyView, LogoutClickClearsTheUserAndAsksTheServer) {
     ASSERT_TRUE(w.waitForRequest("_logout"));
     // The token goes when the server confirms.
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::ACCESS_TOKEN), "t");
+}
+
+TEST(LobbyView, LoggingOutDuringARunningMatchAsksFirst) {
+    LobbyWorld w;
+    w.signIn();
+    w.open();
+    w.connect();
+    auto* logOut = w.find<platform::ui::Button>("logOutButton");
+    ASSERT_NE(logOut, nullptr);
+    ASSERT_NE(ConfirmView::instance, nullptr);
+    const auto asking = [] { return ConfirmView::instance->node().activeSelf(); };
+
+    // A seat in a match that has not ended (the board was left through the
+    // disconnect screen): the button asks; "no" keeps the player signed in.
+    w.shell.store.set(Constants::PKeys::ONLINE_PLAYER, 1);
+    logOut->click();
+    ASSERT_TRUE(asking());
+    EXPECT_EQ(ConfirmView::instance->messageText->text(), LobbyView::kLogOutInMatch);
+    ConfirmView::instance->NagativeButton->click();
+    EXPECT_FALSE(asking());
+    EXPECT_TRUE(w.app.user().has_value());
+    EXPECT_TRUE(w.requests("_logout").empty());
+
+    // "Yes" logs out.
+    logOut->click();
+    ConfirmView::instance->PositiveButton->click();
+    EXPECT_FALSE(asking());
+    EXPECT_FALSE(w.app.user().has_value());
+    ASSERT_TRUE(w.waitForRequest("_logout"));
+
+    // A reconnect notice without a room says the match is over: no question.
+    w.signIn();
+    w.push("ReconnectGameEvent", Json{{"rooms", Json::array()}});
+    EXPECT_EQ(w.shell.store.get(Constants::PKeys::ONLINE_PLAYER), 0);
+    LobbyView::instance->logOutButtonClick();
+    EXPECT_FALSE(asking());
+    EXPECT_FALSE(w.app.user().has_value());
 }
 
 TEST(LobbyView, ProfileBelowFiveHundredChipsOffersTheAdIntro) {
