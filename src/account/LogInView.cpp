@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LoaderView.h"
+#include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "net/VNObject.h"
 #include "platform/ui/Find.h"
@@ -10,6 +11,7 @@
 #include "session/ConstantsLobby.h"
 #include "session/EventParams.h"
 #include "session/ServerManager.h"
+#include "session/ServerProblem.h"
 #include "session/model/RecordJson.h"
 #include "session/model/Responce.h"
 
@@ -72,6 +74,11 @@ void LogInView::hide() {
 
 void LogInView::OnLogInClick() {
     stage().playClickSound();
+    // Unanswered, the loader would only time out: say why at once.
+    if (!ServerManager::connected()) {
+        if (MessageView::instance) MessageView::instance->show(kConnectionLostText);
+        return;
+    }
     if (ServerManager::Instance) {
         ServerManager::Instance->login(std::string(Constants::Lobby::LUDO_LOBBY),
                                        userName.get() ? userName->text() : "",

@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
+#include "account/MessageView.h"
 #include "net/VNObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
@@ -10,6 +11,7 @@
 #include "session/ConstantsLobby.h"
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
+#include "session/ServerProblem.h"
 
 namespace LudoGame {
 
@@ -69,6 +71,11 @@ void SignUpView::hide() {
 
 void SignUpView::OnSignUpClick() {
     stage().playClickSound();
+    // Unanswered, the loader would only time out: say why at once.
+    if (!ServerManager::connected()) {
+        if (MessageView::instance) MessageView::instance->show(kConnectionLostText);
+        return;
+    }
     const std::string email = textOf(emailId);
     VNT::VNObject extra = GameParams::signUp(email, textOf(userName), deviceId_,
                                              store_.get(Constants::PKeys::ReferCode),

@@ -85,8 +85,7 @@ float LobbyView::parseVersion(std::string_view text) {
 }
 
 bool LobbyView::connected() const {
-    return ServerManager::Instance && ServerManager::Instance->vnt() &&
-           ServerManager::Instance->vnt()->isConnected();
+    return ServerManager::connected();
 }
 
 // --- lifecycle ---
@@ -270,15 +269,21 @@ void LobbyView::fetchSettings(std::function<void()> then) {
         if (then) then();
         return;
     }
+    // The whole reply, to tell the player why the web server could not be
+    // used: without the settings nothing online works.
     platform::ui::Ref<LobbyView> self(*this);
-    context_.rest->wsGet(
-        context_.rest->siteUrl().GAME_SETTING_URL,
-        [self, then](const std::string& body) {
-            if (!body.empty()) ServerManager::settingsArrived(body);
-            if (self.get() && then) then();
-        },
-        [self, then](const std::string& error) {
-            Log::info("GAME_SETTING: " + error);
+    context_.rest->signedRequest(
+        RestClient::Transport::Get, context_.rest->siteUrl().GAME_SETTING_URL, {}, {}, {},
+        [self, then,
+         base = context_.rest->siteUrl().BASE_URL](const platform::io::HttpResponse& response) {
+            const std::string problem = webServerProblem(response, base);
+            if (problem.empty()) {
+                if (Log::enabled()) Log::info("Received: " + response.body);
+                if (!response.body.empty()) ServerManager::settingsArrived(response.body);
+            } else {
+                Log::info("GAME_SETTING: " + response.transportError.value_or(response.statusText));
+                if (self.get()) showMessage(problem);
+            }
             if (self.get() && then) then();
         });
 }

@@ -30,6 +30,7 @@
 #include "platform/ui/Instance.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Ref.h"
+#include "session/ServerProblem.h"
 #include "session/model/AccountRecords.h"
 #include "session/model/AdRecords.h"
 #include "session/model/MatchRecords.h"
@@ -58,8 +59,7 @@ class LobbyView : public platform::ui::Component {
     static constexpr platform::ui::Color kLampYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr platform::ui::Color kLampRed{1, 0, 0, 1};
 
-    static constexpr std::string_view kConnectionLost =
-        "Connection lost \n Please check your Connection";
+    static constexpr std::string_view kConnectionLost = kConnectionLostText;
     static constexpr std::string_view kVeryOld =
         "Your game is very old.\n Please update game for playing.";
     static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";

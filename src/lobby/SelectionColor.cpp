@@ -67,11 +67,6 @@ void setInteractable(const platform::ui::Ref<platform::ui::Button>& button, bool
     if (auto* b = button.get()) b->setInteractable(on);
 }
 
-bool connected() {
-    return ServerManager::Instance && ServerManager::Instance->vnt() &&
-           ServerManager::Instance->vnt()->isConnected();
-}
-
 // The player count a "PlayerType" name stands for; 0 for any other name.
 std::int32_t playerCount(std::string_view playerType) {
     if (playerType == kTwoPlayers) return 2;
@@ -469,7 +464,7 @@ void SelectionColor::OnPlayButtonClick() {
     LobbyView* l = lobby();
     if (!l) return;
     l->context().store.set(PKeys::roomCategory, 0);
-    if (!connected() || gameID == 0) {
+    if (!ServerManager::connected() || gameID == 0) {
         showMessage(LobbyView::kConnectionLost);
         return;
     }
@@ -553,7 +548,7 @@ void SelectionColor::nextButtonClick() {
 
 void SelectionColor::playWithFriendPlayButtonClick() {
     stage().playClickSound();
-    if (!connected() || gameID == 0) {
+    if (!ServerManager::connected() || gameID == 0) {
         showMessage(LobbyView::kConnectionLost);
         return;
     }
@@ -588,7 +583,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
 
 void SelectionColor::privateJoinRoomClick() {
     stage().playClickSound();
-    if (!connected()) {
+    if (!ServerManager::connected()) {
         showMessage(LobbyView::kConnectionLost);
         return;
     }

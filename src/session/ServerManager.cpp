@@ -114,6 +114,10 @@ void ServerManager::settingsArrived(std::string_view body) {
     if (Instance) Instance->setServer();
 }
 
+bool ServerManager::connected() {
+    return Instance && Instance->vnt_ && Instance->vnt_->isConnected();
+}
+
 void ServerManager::setServer() {
     const App* app = App::instance;
     if (!app || !app->gameSettingData() || !app->gameSettingData()->data) return;

@@ -173,6 +173,8 @@ class ServerManager {
     // session when there is one; a body that does not read as settings is
     // logged and changes nothing.
     static void settingsArrived(std::string_view body);
+    // Whether the session exists and its game-server link is up.
+    static bool connected();
     void reConnection();     // connects after `waitForReconnectSecond`
     void startConnection();  // connects now
     void login(const std::string& lobbyName, const std::string& userName,

@@ -98,6 +98,7 @@ class AppOnScreen : public ::testing::Test {
         settings.embeddedBackend = false;
         settings.secretKey = kSecret;
         app::pointSettingsAt(*backend, settings);
+        adjustSettings(settings);
         runtime = std::make_unique<app::AppRuntime>(
             app::AppRuntime::Services{loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
             settings);
@@ -111,6 +112,9 @@ class AppOnScreen : public ::testing::Test {
         backend.reset();
         std::filesystem::remove_all(folder);
     }
+
+    // What a test changes in the settings that point at the backend.
+    virtual void adjustSettings(app::Settings&) {}
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
         backend = std::make_unique<server::backend::EmbeddedBackend>(
@@ -381,6 +385,67 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     camera.save(stage(), loop.time(), "online-8-end-after-restart");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+}
+
+// `--server URL` at a web server the app cannot use: the lobby says why at
+// once, and the login panel, with no game server to ask, says so too instead
+// of waiting behind the loader.
+class AppAgainstAnUntrustedWebServer : public AppOnScreen {
+  protected:
+    // The backend's own certificate is not given: only the system's CAs.
+    void adjustSettings(app::Settings& s) override { s.caFile.clear(); }
+};
+
+class AppAgainstAnUnreachableWebServer : public AppOnScreen {
+  protected:
+    void adjustSettings(app::Settings& s) override {
+        // A port nothing listens on: the backend's own, once it is stopped.
+        auto gone = std::make_unique<server::backend::EmbeddedBackend>(
+            fastBackendSettings(folder / "gone", kSecret));
+        ASSERT_TRUE(gone->start().ok());
+        s.apiBaseUrl = s.apiBaseUrlLocal = gone->baseUrl();
+        gone->stop();
+    }
+};
+
+TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
+    ASSERT_TRUE(runUntil([&] { return shownIn("MessageView", "message") != nullptr; }))
+        << "no message about the web server";
+    const std::string text =
+        platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text();
+    EXPECT_EQ(text, "The game's server at " +
+                        backend->baseUrl().substr(0, backend->baseUrl().size() - 1) +
+                        " is not trusted: its certificate is not from an authority this app "
+                        "knows (caFile setting, see --help).");
+    frames(30);
+    camera.save(stage(), loop.time(), "online-untrusted-web-server");
+    EXPECT_FALSE(LudoGame::App::instance->gameSettingData());
+
+    // A login has no game server to go to: the panel says so at once.
+    ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+    ASSERT_TRUE(click(shown("profileButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), kEmail));
+    ASSERT_TRUE(type(shownIn("LogInPanel", "password"), kPassword));
+    ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    frames(2);
+    EXPECT_FALSE(shown("LoaderView")) << "a login nobody can answer waits behind the loader";
+    ASSERT_NE(shown("MessageView"), nullptr);
+    EXPECT_EQ(platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text(),
+              "Connection lost \n Please check your Connection");
+}
+
+TEST_F(AppAgainstAnUnreachableWebServer, SaysTheServerCannotBeReached) {
+    ASSERT_TRUE(runUntil([&] { return shownIn("MessageView", "message") != nullptr; }))
+        << "no message about the web server";
+    const std::string text =
+        platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text();
+    EXPECT_EQ(text.rfind("Cannot reach the game's server at https://127.0.0.1:", 0), 0u) << text;
+    EXPECT_NE(text.find("Please check your connection."), std::string::npos) << text;
+    frames(30);
+    camera.save(stage(), loop.time(), "online-unreachable-web-server");
 }
 
 }  // namespace

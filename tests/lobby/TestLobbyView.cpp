@@ -141,6 +141,17 @@ TEST(LobbyView, SettingsAreFetchedWhenAbsentAndCheckedOnArrival) {
               "Your game is very old.\n Please update game for playing.");
 }
 
+TEST(LobbyView, ASettingsRequestThatFailsSaysWhy) {
+    LobbyWorld w;
+    w.web.on("GET", "/api/v1/appsetting", testpeer::Reply{404, "missing"});
+    w.open();
+    ASSERT_TRUE(w.runUntil([&] { return !w.message().empty(); }));
+    EXPECT_EQ(w.message(), "The game's server at " +
+                               w.web.baseUrl().substr(0, w.web.baseUrl().size() - 1) +
+                               " answered 404 Not Found.");
+    EXPECT_FALSE(w.app.gameSettingData().has_value());
+}
+
 // --- play guards ---
 
 TEST(LobbyView, OnlinePlayWithoutConnectionShowsTheMessageOnly) {
@@ -404,6 +415,7 @@ TEST(LobbyView, ReconnectWithoutRoomsReturnsToTheStoredPrivateTable) {
 
 TEST(LobbyView, PrivateJoinAnswerOpensTheHostOrGuestForm) {
     LobbyWorld w;
+    w.setSettings(0, 0);  // no settings request, whose failure would be shown too
     w.signIn("ravi");
     w.open();
     w.connect();
