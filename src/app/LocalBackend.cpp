@@ -25,4 +25,20 @@ void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& 
     settings.caFile = backend.caFile().string();
 }
 
+std::string startUpReport(const std::filesystem::path& dataFolder,
+                          const server::backend::EmbeddedBackend* backend,
+                          const Settings& settings) {
+    std::string out = "data folder: " + dataFolder.string() + "\n";
+    if (backend) {
+        out += "embedded backend: game server " + backend->host() + ":" +
+               std::to_string(backend->gamePort()) + ", web server " + backend->baseUrl() +
+               " (database and certificate in " + backend->dataDir().string() + ")\n";
+    } else {
+        out +=
+            "web server: " + (settings.isLocal ? settings.apiBaseUrlLocal : settings.apiBaseUrl) +
+            " (game server as its settings name)\n";
+    }
+    return out;
+}
+
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/Settings.h"
 #include "platform/core/Result.h"
@@ -24,5 +25,12 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
 
 // Points `settings` at a running backend.
 void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings);
+
+// Where this run keeps its data and which servers it talks to, for the
+// terminal: the data folder, and the embedded backend's ports and folder
+// when `backend` is one (else the web server the settings name).
+std::string startUpReport(const std::filesystem::path& dataFolder,
+                          const server::backend::EmbeddedBackend* backend,
+                          const Settings& settings);
 
 }  // namespace app

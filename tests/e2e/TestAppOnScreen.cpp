@@ -387,6 +387,145 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
 }
 
+// The lobby's panels as a new player meets them, against the real backend:
+// a refused login keeps the guest's name, sign-up names the first wrong
+// field in the form's order, the classic list offers bite as a mode of its
+// own, the turbo panel says turbo, the private-table panel shows the prize,
+// and Exit asks about closing the app.
+TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
+    ASSERT_TRUE(runUntil([&] { return lobby() && runtime->session().vnt()->isConnected(); }));
+    const auto messageText = [&]() -> std::string {
+        Node* m = shownIn("MessageView", "message");
+        return m ? m->getComponent<platform::ui::Label>()->text() : "";
+    };
+    const auto dismiss = [&] {
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+    };
+    const auto header = [&] {
+        return platform::ui::find<platform::ui::Label>(stage().root(), "fullName")->text();
+    };
+
+    // A refused login.
+    ASSERT_TRUE(click(shown("profileButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), "nobody@example.com"));
+    ASSERT_TRUE(type(shownIn("LogInPanel", "password"), "wrong-pass"));
+    ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    frames(20);
+    EXPECT_EQ(header(), "Guest");
+    camera.save(stage(), loop.time(), "online-panels-1-login-refused");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+
+    // Sign-up, with the fields checked in the form's order.
+    ASSERT_TRUE(click(shownIn("LogInPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("SignUpPanel", "signUpButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    EXPECT_EQ(messageText(), "Please enter your full name.");
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-2-sign-up-name-first");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    EXPECT_EQ(messageText(), "Please enter a valid e-mail address.");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "emailId"), kEmail));
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "password"), kPassword));
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] {
+        const auto& user = LudoGame::App::instance->user();
+        return user && !shown("SignUpPanel") && header() == "Mira";
+    })) << "the sign-up did not sign the player in";
+    frames(30);
+
+    // Classic: chips games only, classic then bite as its own mode.
+    const auto panelText = [&](const char* panel, const char* label) {
+        Node* n = shownIn(panel, label);
+        return n ? n->getComponent<platform::ui::Label>()->text() : std::string("<hidden>");
+    };
+    ASSERT_TRUE(click(shown("playClassicButton")));
+    ASSERT_TRUE(runUntil([&] {
+        return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "100";
+    })) << "the classic panel shows no first game";
+    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "title"), "Online Classic");
+    ASSERT_NE(shownIn("selectColorAndPlayerPanel", "biteModeToggle"), nullptr);
+    for (const auto& game : LudoGame::LobbyView::instance->gameListClassicResponses->GAME) {
+        EXPECT_EQ(game.gameType, Ludo::model::Game::GameType::FUN) << game.id;
+    }
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-3-classic");
+    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "biteModeToggle")));
+    ASSERT_TRUE(runUntil([&] {
+        return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "200";
+    })) << "no bite game";
+    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "WinAmountText"), "360");
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-4-bite");
+    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("selectColorAndPlayerPanel"); }));
+
+    // Turbo says so.
+    ASSERT_TRUE(click(shown("playTurboButton")));
+    ASSERT_TRUE(runUntil(
+        [&] { return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "100"; }));
+    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "title"), "Online Turbo");
+    EXPECT_EQ(shownIn("selectColorAndPlayerPanel", "biteModeToggle"), nullptr);
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-5-turbo");
+    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("selectColorAndPlayerPanel"); }));
+
+    // The private-table panel: four-player games with their prizes.
+    ASSERT_TRUE(click(shown("playClassicFriendButton")));
+    ASSERT_TRUE(runUntil(
+        [&] { return panelText("PrivateTablePlayerSeclectPanel", "EntryAmountText") == "100"; }));
+    EXPECT_EQ(panelText("PrivateTablePlayerSeclectPanel", "WinAmountText"), "360");
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-6-private-table");
+    ASSERT_TRUE(click(shownIn("PrivateTablePlayerSeclectPanel", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("PrivateTablePlayerSeclectPanel"); }));
+
+    // Exit asks about the app.
+    ASSERT_TRUE(click(shownIn("Lobby", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("exitPanel", "noButton") != nullptr; }));
+    EXPECT_EQ(panelText("exitPanel", "exitText"), "Do you want to close\nLudo Tavolin?");
+    camera.save(stage(), loop.time(), "online-panels-7-exit");
+    ASSERT_TRUE(click(shownIn("exitPanel", "noButton")));
+}
+
+// Logging out from the lobby while the match goes on without the player:
+// the board was left through the disconnect screen.
+TEST_F(AppOnScreen, LoggingOutWithAMatchStillRunningAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
+    ASSERT_TRUE(play([&] { return pinClicks >= 1 || matchOver(); })) << "the match did not start";
+    ASSERT_FALSE(matchOver());
+    backend->stop();
+    ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::DisconnectView::instance); }));
+    ASSERT_TRUE(click(shownIn("DisconnectView", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return lobby() && shown("logOutButton"); }));
+    frames(30);
+
+    ASSERT_TRUE(click(shown("logOutButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "NagativeButton") != nullptr; }))
+        << "no question before logging out";
+    frames(20);
+    camera.save(stage(), loop.time(), "online-logout-during-a-match");
+    ASSERT_TRUE(click(shownIn("ConfirmView", "NagativeButton")));
+    frames(5);
+    EXPECT_TRUE(LudoGame::App::instance->user().has_value());
+    ASSERT_TRUE(click(shown("logOutButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "PositiveButton") != nullptr; }));
+    ASSERT_TRUE(click(shownIn("ConfirmView", "PositiveButton")));
+    EXPECT_FALSE(LudoGame::App::instance->user().has_value());
+    backend.reset();
+}
+
 // `--server URL` at a web server the app cannot use: the lobby says why at
 // once, and the login panel, with no game server to ask, says so too instead
 // of waiting behind the loader.

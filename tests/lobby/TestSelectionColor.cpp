@@ -243,15 +243,20 @@ TEST_F(Selection, ModesStayHiddenWithoutBiteGamesAndInTurbo) {
     }
 }
 
-TEST_F(Selection, ThePrivateTablePanelOffersNoBiteGames) {
+TEST_F(Selection, ThePrivateTablePanelOffersBiteTablesAsTheirOwnMode) {
     Ludo::model::GameListResponse list = gamesWithBite();
     for (Ludo::model::Game& g : list.GAME) g.maxPlayer = 4;
     lobby->gameListClassicResponses = list;
     w.connect();
     lobby->playClassicFriendClick();
     w.shell.advance(1.2);
+    ASSERT_TRUE(priv().selectModeToggleGroup->node().activeInHierarchy());
     for (int i = 0; i < 5; ++i) priv().add();
     EXPECT_EQ(priv().gameID, 22) << "the last classic game, never a bite one";
+    ASSERT_TRUE(priv().selectModeToggleGroup->select("biteModeToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(priv().gameID, 41);
+    EXPECT_EQ(prize(priv()), "360");
 }
 
 TEST_F(Selection, TurboAnswerFillsOnlyTheTurboCache) {
