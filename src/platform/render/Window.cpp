@@ -12,7 +12,7 @@ namespace platform::render {
 
 namespace {
 
-constexpr std::string_view kHeadlessAdvice = " (without a display, use --headless)";
+constexpr std::string_view kHeadlessAdvice = "; without a display, use --headless";
 
 std::string sdlError(const std::string& what) {
     return what + ": " + SDL_GetError();
