@@ -202,16 +202,23 @@ class AppOnScreen : public ::testing::Test {
     }
 
     // The header's log-out button, then the login panel with the password.
+    // `opener` (a lobby button that asks a guest to log in), then the login
+    // panel with these inputs and its login button.
+    void logInThroughThePanel(const char* opener, const std::string& email,
+                              const std::string& password) {
+        ASSERT_TRUE(click(shown(opener)));
+        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
+        frames(30);  // the pop-up animation
+        ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), email));
+        ASSERT_TRUE(type(shownIn("LogInPanel", "password"), password));
+        ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    }
+
     void logOutAndInAgain() {
         frames(30);
         ASSERT_TRUE(click(shown("logOutButton"))) << "no log-out button after the sign-up";
         ASSERT_TRUE(runUntil([&] { return !LudoGame::App::instance->user(); }));
-        ASSERT_TRUE(click(shown("playClassicButton")));
-        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
-        frames(30);
-        ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), kEmail));
-        ASSERT_TRUE(type(shownIn("LogInPanel", "password"), kPassword));
-        ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+        ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("playClassicButton", kEmail, kPassword));
         ASSERT_TRUE(runUntil([&] {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("LogInPanel");
@@ -407,12 +414,8 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     };
 
     // A refused login.
-    ASSERT_TRUE(click(shown("profileButton")));
-    ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
-    frames(30);
-    ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), "nobody@example.com"));
-    ASSERT_TRUE(type(shownIn("LogInPanel", "password"), "wrong-pass"));
-    ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughThePanel("profileButton", "nobody@example.com", "wrong-pass"));
     ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
     frames(20);
     EXPECT_EQ(header(), "Guest");
@@ -448,47 +451,45 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
         Node* n = shownIn(panel, label);
         return n ? n->getComponent<platform::ui::Label>()->text() : std::string("<hidden>");
     };
+    // Waits until `panel` shows the entry fee `entry`.
+    const auto showsEntry = [&](const char* panel, const char* entry) {
+        return runUntil([&] { return panelText(panel, "EntryAmountText") == entry; });
+    };
+    // Draws the panel as `shot`, then closes it.
+    const auto saveAndClose = [&](const char* panel, const char* shot) {
+        frames(20);
+        camera.save(stage(), loop.time(), shot);
+        ASSERT_TRUE(click(shownIn(panel, "backButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown(panel); }));
+    };
+    const char* const online = "selectColorAndPlayerPanel";
     ASSERT_TRUE(click(shown("playClassicButton")));
-    ASSERT_TRUE(runUntil([&] {
-        return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "100";
-    })) << "the classic panel shows no first game";
-    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "title"), "Online Classic");
-    ASSERT_NE(shownIn("selectColorAndPlayerPanel", "biteModeToggle"), nullptr);
+    ASSERT_TRUE(showsEntry(online, "100")) << "the classic panel shows no first game";
+    EXPECT_EQ(panelText(online, "title"), "Online Classic");
+    ASSERT_NE(shownIn(online, "biteModeToggle"), nullptr);
     for (const auto& game : LudoGame::LobbyView::instance->gameListClassicResponses->GAME) {
         EXPECT_EQ(game.gameType, Ludo::model::Game::GameType::FUN) << game.id;
     }
     frames(20);
     camera.save(stage(), loop.time(), "online-panels-3-classic");
-    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "biteModeToggle")));
-    ASSERT_TRUE(runUntil([&] {
-        return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "200";
-    })) << "no bite game";
-    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "WinAmountText"), "360");
-    frames(20);
-    camera.save(stage(), loop.time(), "online-panels-4-bite");
-    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "backButton")));
-    ASSERT_TRUE(runUntil([&] { return !shown("selectColorAndPlayerPanel"); }));
+    ASSERT_TRUE(click(shownIn(online, "biteModeToggle")));
+    ASSERT_TRUE(showsEntry(online, "200")) << "no bite game";
+    EXPECT_EQ(panelText(online, "WinAmountText"), "360");
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(online, "online-panels-4-bite"));
 
     // Turbo says so.
     ASSERT_TRUE(click(shown("playTurboButton")));
-    ASSERT_TRUE(runUntil(
-        [&] { return panelText("selectColorAndPlayerPanel", "EntryAmountText") == "100"; }));
-    EXPECT_EQ(panelText("selectColorAndPlayerPanel", "title"), "Online Turbo");
-    EXPECT_EQ(shownIn("selectColorAndPlayerPanel", "biteModeToggle"), nullptr);
-    frames(20);
-    camera.save(stage(), loop.time(), "online-panels-5-turbo");
-    ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "backButton")));
-    ASSERT_TRUE(runUntil([&] { return !shown("selectColorAndPlayerPanel"); }));
+    ASSERT_TRUE(showsEntry(online, "100"));
+    EXPECT_EQ(panelText(online, "title"), "Online Turbo");
+    EXPECT_EQ(shownIn(online, "biteModeToggle"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(online, "online-panels-5-turbo"));
 
     // The private-table panel: four-player games with their prizes.
+    const char* const friends = "PrivateTablePlayerSeclectPanel";
     ASSERT_TRUE(click(shown("playClassicFriendButton")));
-    ASSERT_TRUE(runUntil(
-        [&] { return panelText("PrivateTablePlayerSeclectPanel", "EntryAmountText") == "100"; }));
-    EXPECT_EQ(panelText("PrivateTablePlayerSeclectPanel", "WinAmountText"), "360");
-    frames(20);
-    camera.save(stage(), loop.time(), "online-panels-6-private-table");
-    ASSERT_TRUE(click(shownIn("PrivateTablePlayerSeclectPanel", "backButton")));
-    ASSERT_TRUE(runUntil([&] { return !shown("PrivateTablePlayerSeclectPanel"); }));
+    ASSERT_TRUE(showsEntry(friends, "100"));
+    EXPECT_EQ(panelText(friends, "WinAmountText"), "360");
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(friends, "online-panels-6-private-table"));
 
     // Exit asks about the app.
     ASSERT_TRUE(click(shownIn("Lobby", "backButton")));
@@ -563,12 +564,7 @@ TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
     // A login has no game server to go to: the panel says so at once.
     ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
     ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
-    ASSERT_TRUE(click(shown("profileButton")));
-    ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
-    frames(30);
-    ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), kEmail));
-    ASSERT_TRUE(type(shownIn("LogInPanel", "password"), kPassword));
-    ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("profileButton", kEmail, kPassword));
     frames(2);
     EXPECT_FALSE(shown("LoaderView")) << "a login nobody can answer waits behind the loader";
     ASSERT_NE(shown("MessageView"), nullptr);
