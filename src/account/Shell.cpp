@@ -1,10 +1,12 @@
 #include "account/Shell.h"
 
 #include "account/ConfirmView.h"
+#include "account/InformationView.h"
 #include "account/LoaderView.h"
 #include "account/LogViewer.h"
 #include "account/MessageView.h"
 #include "account/NotificationView.h"
+#include "account/RateUsPopup.h"
 #include "account/SplashScreen.h"
 #include "platform/ui/LayoutLoader.h"
 
@@ -60,6 +62,8 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<ConfirmView>("confirm.json");
     if (loaded) loaded = load<NotificationView>("notification.json");
     if (loaded) loaded = load<LoaderView>("loader.json");
+    if (loaded) loaded = load<InformationView>("information.json");
+    if (loaded) loaded = load<RateUsPopup>("rateUs.json");
     if (!loaded) {
         dialogs.destroy();
         dialogs_ = {};

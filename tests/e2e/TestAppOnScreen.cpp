@@ -36,6 +36,7 @@
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/device/FakeDevices.h"
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/media/audio/Vibrator.h"
@@ -99,7 +100,13 @@ class AppOnScreen : public ::testing::Test {
         settings.secretKey = kSecret;
         app::pointSettingsAt(*backend, settings);
         runtime = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+            app::AppRuntime::Services{loop,
+                                      *data,
+                                      audio,
+                                      vibrator,
+                                      reachability,
+                                      LUDO_CONTENT_DIR,
+                                      {devices.links, devices.clipboard, devices.capture}},
             settings);
         EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
         const auto started = runtime->start();
@@ -289,6 +296,7 @@ class AppOnScreen : public ::testing::Test {
     platform::media::SilentAudio audio;
     platform::media::NoVibrator vibrator;
     platform::device::FakeReachability reachability;
+    platform::device::test::FakeDevices devices;
     std::optional<platform::DataFolder> data;
     app::Settings settings;
     std::unique_ptr<app::AppRuntime> runtime;
@@ -411,7 +419,14 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
         platform::media::SilentAudio audio;
         platform::media::NoVibrator vibrator;
         platform::device::FakeReachability reachability;
-        app::AppRuntime runtime({loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+        platform::device::test::FakeDevices devices;
+        app::AppRuntime runtime({loop,
+                                 *data,
+                                 audio,
+                                 vibrator,
+                                 reachability,
+                                 LUDO_CONTENT_DIR,
+                                 {devices.links, devices.clipboard, devices.capture}},
                                 settings);
         ASSERT_TRUE(runtime.start().ok());
         EXPECT_TRUE(runApp(loop, runtime, [&] {
