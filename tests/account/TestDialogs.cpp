@@ -8,6 +8,7 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/NotificationView.h"
+#include "account/RateUsPopup.h"
 #include "account/ShellWorld.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
@@ -65,6 +66,34 @@ TEST(Dialogs, MessageOpensWithSoundAndAnimationAndClosesWithAClick) {
     w.advance(0.2);
     EXPECT_FALSE(shown(&view));
     EXPECT_EQ(w.audio.take(), (std::vector<std::string>{"play popUp", "play buttonClick"}));
+}
+
+TEST(Dialogs, RateUsRunsTheCallbackOfItsButtonAndCloseMeansNo) {
+    ShellWorld w;
+    ASSERT_NE(RateUsPopup::instance, nullptr);
+    RateUsPopup& view = *RateUsPopup::instance;
+    EXPECT_FALSE(shown(&view));
+    std::vector<std::string> calls;
+    auto show = [&] {
+        view.show([&] { calls.emplace_back("rate"); }, [&] { calls.emplace_back("later"); },
+                  [&] { calls.emplace_back("no"); });
+    };
+    show();
+    EXPECT_TRUE(shown(&view));
+    EXPECT_FLOAT_EQ(view.popUp->scale().x, 0.8f);
+    w.advance(0.4);
+    EXPECT_FLOAT_EQ(view.popUp->scale().x, 1.0f);
+    for (const char* button : {"rateButton", "laterButton", "noButton"}) {
+        platform::ui::find<platform::ui::Button>(view.node(), button)->click();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"rate", "later", "no"}));
+    EXPECT_TRUE(shown(&view)) << "the callbacks decide whether it closes";
+
+    calls.clear();
+    platform::ui::find<platform::ui::Button>(view.node(), "closeButton")->click();
+    w.advance(0.3);
+    EXPECT_FALSE(shown(&view));
+    EXPECT_EQ(calls, std::vector<std::string>{"no"});
 }
 
 TEST(Dialogs, MessageShownWhileClosingStaysOpen) {
