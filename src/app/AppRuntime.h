@@ -24,6 +24,7 @@
 #include "app/Settings.h"
 #include "app/WebServices.h"
 #include "device/PermissionController.h"
+#include "device/PushTokenPreference.h"
 #include "device/RemoteContentController.h"
 #include "device/ShareManager.h"
 #include "device/SocialShareView.h"
@@ -95,6 +96,8 @@ class AppRuntime {
     LudoGame::ShareManager& share() { return shareManager_; }
     LudoGame::SocialShareView& textShare() { return socialShare_; }
     LudoGame::PermissionController& permissions() { return permissionController_; }
+    // Where the push service hands a new device token.
+    LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 
   private:
     Services services_;
@@ -121,6 +124,7 @@ class AppRuntime {
     LudoGame::ShareManager shareManager_;
     LudoGame::SocialShareView socialShare_;
     LudoGame::PermissionController permissionController_;
+    LudoGame::PushTokenPreference pushToken_{store_};
 };
 
 }  // namespace app

@@ -1,7 +1,8 @@
-// The web server's rejection of the access token, end to end: the app signs
-// in with a stored token against the whole backend on loopback, the backend
-// revokes the token, and the next profile request comes back refused (403).
-// The lobby then logs the player out, forgets the token and says so.
+// The access token and the push token against the whole backend on
+// loopback: the app signs in with a stored access token and registers the
+// push token the push service handed it; then the backend revokes the
+// access token, and the next profile request comes back refused (403). The
+// lobby then logs the player out, forgets the token and says so.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
         app::test::AppWorld w(settings, "ludo-token-app");
         LudoGame::LocalStore& store = w.runtime->store();
         store.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, token);
+        w.runtime->pushToken().onNewToken("device-token-7");
         ASSERT_TRUE(w.runtime->start().ok());
         auto runUntil = [&](const std::function<bool()>& done) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -62,6 +64,15 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
         };
         ASSERT_TRUE(runUntil([&] { return LudoGame::LobbyView::instance && signedIn(); }))
             << "the stored token did not sign in";
+
+        auto pushToken = [&] {
+            auto st = (*db)->prepare("SELECT token FROM push_tokens WHERE user_name = ?");
+            if (!st) return std::string("no statement: ") + st.error();
+            st->bind(1, std::string_view("rhea@example.com"));
+            return st->step() == server::Statement::Step::Row ? st->text(0) : std::string();
+        };
+        ASSERT_TRUE(runUntil([&] { return !pushToken().empty(); })) << "no push registration";
+        EXPECT_EQ(pushToken(), "device-token-7");
 
         accounts.revokeToken(token);
         int profiles = 0;
