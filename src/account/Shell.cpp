@@ -6,6 +6,7 @@
 #include "account/LogViewer.h"
 #include "account/MessageView.h"
 #include "account/NotificationView.h"
+#include "account/PictureListView.h"
 #include "account/RateUsPopup.h"
 #include "account/SplashScreen.h"
 #include "platform/ui/LayoutLoader.h"
@@ -64,6 +65,16 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<LoaderView>("loader.json");
     if (loaded) loaded = load<InformationView>("information.json");
     if (loaded) loaded = load<RateUsPopup>("rateUs.json");
+    if (loaded) {
+        auto built = platform::ui::LayoutLoader().loadFile(
+            services_.layoutFolder / "shell" / "pictureList.json", *dialogs_.get());
+        if (built) {
+            (*built)->addComponent<PictureListView>(services_.layoutFolder / "shell" /
+                                                   "pictureListRow.json");
+        } else {
+            loaded = platform::Error{built.error()};
+        }
+    }
     if (!loaded) {
         dialogs.destroy();
         dialogs_ = {};

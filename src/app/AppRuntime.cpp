@@ -1,9 +1,11 @@
 #include "app/AppRuntime.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "account/ConfirmView.h"
 #include "account/MessageView.h"
+#include "account/PictureListView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 
@@ -139,7 +141,13 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
            }},
           {web_.rest().siteUrl().REFERRAL_URL, settings.storePage, LUDO_APP_VERSION}),
       socialShare_(services_.loop, shareSheet_, store_, settings.storePage),
-      permissionController_(web_.deviceFacts().sdkLevel, permission_) {
+      permissionController_(web_.deviceFacts().sdkLevel, permission_),
+      imagePicker_(
+          services_.loop,
+          [this](std::function<void(platform::device::ChooserAnswer)> done) {
+              chooseFromList(std::move(done));
+          },
+          platform::device::findOnPath("zenity")) {
     web_.attach(session_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
@@ -160,6 +168,21 @@ AppRuntime::~AppRuntime() {
     platform::ui::Node& root = stage_.root();
     for (std::size_t i = 0; i < root.childCount(); ++i) root.child(i)->destroy();
     services_.loop.tick();
+}
+
+// Without a native chooser: the player's picture folder and the data
+// folder's "pictures/", in the app's own list.
+void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnswer)> done) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        folders.push_back(std::filesystem::path(home) / "Pictures");
+    }
+    folders.push_back(dataSubfolder(services_.data, "pictures"));
+    if (LudoGame::PictureListView* list = LudoGame::PictureListView::instance) {
+        list->show(folders, std::move(done));
+    } else {
+        done(platform::device::ChooserAnswer::failed("no picture list"));
+    }
 }
 
 platform::Status AppRuntime::start() {

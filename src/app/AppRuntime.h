@@ -34,6 +34,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
 #include "platform/device/DeviceState.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/device/NotificationPermission.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/ShareSheet.h"
@@ -96,10 +97,14 @@ class AppRuntime {
     LudoGame::ShareManager& share() { return shareManager_; }
     LudoGame::SocialShareView& textShare() { return socialShare_; }
     LudoGame::PermissionController& permissions() { return permissionController_; }
+    // One picture from the player's files (profile photo, KYC documents).
+    platform::device::ImagePicker& imagePicker() { return imagePicker_; }
     // Where the push service hands a new device token.
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 
   private:
+    void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
+
     Services services_;
     std::vector<std::string> problems_;
     std::unique_ptr<platform::Preferences> preferences_;
@@ -125,6 +130,7 @@ class AppRuntime {
     LudoGame::SocialShareView socialShare_;
     LudoGame::PermissionController permissionController_;
     LudoGame::PushTokenPreference pushToken_{store_};
+    platform::device::DesktopImagePicker imagePicker_;
 };
 
 }  // namespace app
