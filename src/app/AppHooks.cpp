@@ -7,6 +7,7 @@
 #include "account/SoundManager.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
+#include "session/ConstantsPKeys.h"
 
 namespace app {
 
@@ -69,9 +70,25 @@ void AppBoardHooks::vibrate() {
     if (SoundManager::instance) SoundManager::instance->vibration();
 }
 
+// Online: the game chosen in the lobby. Offline there is no game record:
+// no fee, no prize, the player count chosen, and the mode as the name.
 void AppBoardHooks::openInformation() {
     LudoGame::InformationView* info = LudoGame::InformationView::instance;
     if (!info) return;
+    const std::string& scene = services_.scenes.activeScene();
+    const bool computer = scene == "withComputerPlayerBoard";
+    if (computer || scene == "LocalPlayerBoard") {
+        Ludo::model::Game game;
+        const std::string type = services_.store.get(LudoGame::Constants::LocalKeys::PlayerType);
+        const bool counted = !type.empty() && type.front() >= '2' && type.front() <= '4';
+        game.minPlayer = game.maxPlayer = counted ? type.front() - '0' : 0;
+        info->show(game, services_.store);
+        setInformationGameName(computer ? "Vs Computer" : "Pass and Play");
+        return;
+    }
+    // The name an offline board gave it goes; a private table's name comes
+    // with `show`.
+    setInformationGameName("Online Game");
     const LudoGame::App* app = LudoGame::App::instance;
     info->show(app && app->currentGame() ? *app->currentGame() : Ludo::model::Game{},
                services_.store);
@@ -127,6 +144,12 @@ bool AppLobbyHooks::showPrivateTableForJoinRoom() {
 bool AppLobbyHooks::privateTableActive() const {
     pending("privateTableActive");
     return false;
+}
+
+void AppLobbyHooks::openLink(std::string_view url) {
+    if (platform::Status opened = links_.open(url); !opened && LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(std::string(kPageNotOpened) + std::string(url));
+    }
 }
 
 void AppLobbyHooks::quit() {

@@ -73,6 +73,8 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
 
 class AppLobbyHooks final : public LudoGame::LobbyHooks {
   public:
+    static constexpr std::string_view kPageNotOpened = "The page could not be opened:\n";
+
     AppLobbyHooks(PendingHooks& pending, UnboundCalls& unbound, platform::device::LinkOpener& links)
         : pending_(pending), unbound_(unbound), links_(links) {}
 
@@ -103,8 +105,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void hidePrivateTable() override { pending("hidePrivateTable"); }
     bool privateTableActive() const override;
     // The in-app web view's pages open in the browser until it exists.
-    void openWebView(std::string_view url) override { (void)links_.open(url); }
-    void openBrowser(std::string_view url) override { (void)links_.open(url); }
+    void openWebView(std::string_view url) override { openLink(url); }
+    void openBrowser(std::string_view url) override { openLink(url); }
     void buyProduct(std::string_view) override { pending("buyProduct"); }
     void logEvent(std::string_view, std::string_view, std::int32_t) override {
         pending("logEvent");
@@ -119,6 +121,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
 
   private:
     void pending(std::string_view hook) const;
+    // A page that does not open is said so in the message dialog.
+    void openLink(std::string_view url);
 
     PendingHooks& pending_;
     UnboundCalls& unbound_;

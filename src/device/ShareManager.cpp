@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "account/MessageView.h"
 #include "account/SoundManager.h"
 #include "device/ShareTexts.h"
 #include "platform/core/Log.h"
@@ -39,7 +40,10 @@ void ShareManager::ShareSocialMediaFromLobby() {
 
 void ShareManager::RateMyApp() {
     clickSound();
-    (void)services_.links.open(links_.storePage);
+    if (platform::Status opened = services_.links.open(links_.storePage);
+        !opened && MessageView::instance) {
+        MessageView::instance->show("The store page could not be opened:\n" + links_.storePage);
+    }
 }
 
 void ShareManager::endOfFrame() {

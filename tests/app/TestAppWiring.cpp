@@ -128,6 +128,14 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     ASSERT_TRUE(w.click("moreGamesButton"));
     EXPECT_EQ(w.devices.links.opened, std::vector<std::string>{"https://games.example/"});
 
+    w.runtime->lobbyHooks().openBrowser("file:///etc/passwd");
+    w.advance(0.5);
+    EXPECT_TRUE(message->node().activeInHierarchy());
+    EXPECT_EQ(message->message->text(),
+              std::string(AppLobbyHooks::kPageNotOpened) + "file:///etc/passwd");
+    EXPECT_EQ(w.devices.links.opened.size(), 1u);
+    message->node().setActive(false);
+
     for (const char* button : {"settingButton", "dailyBonusButton"}) {
         ASSERT_TRUE(w.click(button)) << button;
         w.advance(0.5);
