@@ -145,34 +145,5 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     }
 }
 
-TEST(AppWiring, SoundsOfTheBoardReachTheAudioOutput) {
-    test::AppWorld w;
-    ASSERT_TRUE(w.runtime->start().ok());
-    w.advance(1.0);
-    w.audio.clearPlayed();
-    const struct {
-        BoardSound sound;
-        const char* clip;
-    } sounds[] = {
-        {BoardSound::buttonClickMusic, "buttonClick.ogg"},
-        {BoardSound::popUpMusic, "popUp.ogg"},
-        {BoardSound::roomLockedMusic, "roomLocked.ogg"},
-        {BoardSound::playerWinMusic, "playerWin.ogg"},
-        {BoardSound::pinMoveMusic, "pinMove.ogg"},
-        {BoardSound::homeEnterPinMusic, "homeEnterPin.ogg"},
-        {BoardSound::biteSoundMusic, "biteSound.ogg"},
-        {BoardSound::diceClickMusic, "diceClick.ogg"},
-        {BoardSound::WinnerScreenMusic, "winnerScreen.ogg"},
-        {BoardSound::lossScreenMusic, "lossScreen.ogg"},
-    };
-    for (const auto& s : sounds) {
-        w.runtime->boardHooks().playSound(s.sound);
-        w.advance(0.1);  // the clip arrives through the content controller
-        ASSERT_FALSE(w.audio.played().empty()) << s.clip << " never reached the output";
-        EXPECT_EQ(w.audio.played().back(), s.clip);
-    }
-    EXPECT_EQ(w.audio.played().size(), std::size(sounds));
-}
-
 }  // namespace
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "platform/codec/Hex.h"
 #include "platform/core/Log.h"
 
 namespace platform::device {
@@ -14,22 +15,6 @@ std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string percentEncoded(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
     return out;
 }
 
@@ -52,8 +37,8 @@ Status checkLinkScheme(std::string_view url) {
 }
 
 std::string mailtoLink(std::string_view to, std::string_view subject, std::string_view body) {
-    return "mailto:" + std::string(to) + "?subject=" + percentEncoded(subject) +
-           "&body=" + percentEncoded(body);
+    return "mailto:" + std::string(to) + "?subject=" + codec::percentEncoded(subject) +
+           "&body=" + codec::percentEncoded(body);
 }
 
 Status LinkOpener::open(std::string_view url) {
