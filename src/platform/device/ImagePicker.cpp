@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/device/PortalChooser.h"
 
 extern char** environ;
 
@@ -63,11 +64,12 @@ std::filesystem::path findOnPath(std::string_view name) {
 }
 
 DesktopImagePicker::DesktopImagePicker(FrameLoop& loop, Fallback fallback,
-                                       std::filesystem::path zenity)
-    : loop_(loop), fallback_(std::move(fallback)), zenity_(std::move(zenity)) {}
+                                       std::filesystem::path zenity, PortalUse portal)
+    : loop_(loop), fallback_(std::move(fallback)), zenity_(std::move(zenity)), portal_(portal) {}
 
 DesktopImagePicker::~DesktopImagePicker() {
     *alive_ = false;
+    stop_ = true;
     if (worker_.joinable()) {
         // An open chooser is closed so that the worker ends.
         if (child_ > 0) ::kill(child_, SIGTERM);
@@ -80,6 +82,15 @@ void DesktopImagePicker::pickImage() {
         error.raise("A picture is already being chosen.");
         return;
     }
+    if (portal_ == PortalUse::WhenRunning && portalRunning()) {
+        open_ = true;
+        onWorker([this] { return chooseWithPortal(stop_); }, AfterFailure::TryOthers);
+        return;
+    }
+    pickWithoutPortal();
+}
+
+void DesktopImagePicker::pickWithoutPortal() {
     if (zenity_.empty()) {
         if (!fallback_) {
             deliver(ChooserAnswer::failed("no picture chooser on this desktop"));
@@ -94,8 +105,27 @@ void DesktopImagePicker::pickImage() {
         return;
     }
     open_ = true;
-    if (worker_.joinable()) worker_.join();
     runZenity();
+}
+
+void DesktopImagePicker::onWorker(std::function<Result<ChooserAnswer>()> choose,
+                                  AfterFailure after) {
+    if (worker_.joinable()) worker_.join();  // the last one has answered
+    worker_ =
+        std::thread([this, after, choose = std::move(choose), alive = std::weak_ptr<bool>(alive_)] {
+            Result<ChooserAnswer> answer = choose();
+            loop_.mainQueue().post([this, after, alive, answer = std::move(answer)] {
+                if (alive.expired()) return;
+                child_ = -1;
+                open_ = false;
+                if (!answer && after == AfterFailure::TryOthers) {
+                    Log::warning("image picker: " + answer.error() + "; another chooser is used");
+                    pickWithoutPortal();
+                    return;
+                }
+                deliver(answer ? *answer : ChooserAnswer::failed(answer.error()));
+            });
+        });
 }
 
 // zenity prints the chosen file and exits 0, exits 1 on cancel, and other
@@ -131,35 +161,29 @@ void DesktopImagePicker::runZenity() {
         return;
     }
     child_ = pid;
-    worker_ = std::thread([this, pid, fd = out[0], alive = std::weak_ptr<bool>(alive_)] {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > 65536) break;
-        }
-        ::close(fd);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ChooserAnswer answer;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            answer = text.empty() ? ChooserAnswer::cancelled() : ChooserAnswer::chosen(text);
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
-            answer = ChooserAnswer::cancelled();
-        } else {
-            answer = ChooserAnswer::failed("the picture chooser failed");
-        }
-        loop_.mainQueue().post([this, alive, answer] {
-            if (alive.expired()) return;
-            child_ = -1;
-            open_ = false;
-            deliver(answer);
-        });
-    });
+    onWorker(
+        [pid, fd = out[0]]() -> Result<ChooserAnswer> {
+            std::string text;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) break;
+                text.append(buffer, static_cast<std::size_t>(n));
+                if (text.size() > 65536) break;
+            }
+            ::close(fd);
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
+                return text.empty() ? ChooserAnswer::cancelled() : ChooserAnswer::chosen(text);
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 1) return ChooserAnswer::cancelled();
+            return ChooserAnswer::failed("the picture chooser failed");
+        },
+        AfterFailure::Report);
 }
 
 }  // namespace platform::device

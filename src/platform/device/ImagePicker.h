@@ -7,11 +7,13 @@
 // (not PNG or JPEG, broken, sides over its limit) are errors with a message
 // for the player; those rules sit in `deliver`, so every chooser keeps them.
 //
-// `DesktopImagePicker` asks zenity's file chooser when the app found zenity
-// (run on a worker thread, since it blocks), and otherwise the app's own
-// plain file list (given as `fallback`). Tests use a scripted chooser.
+// `DesktopImagePicker` asks the desktop portal's file chooser when a portal
+// runs on the session bus, else zenity's when the app found zenity (both on
+// a worker thread, since they block), and otherwise the app's own plain
+// file list (given as `fallback`). Tests use a scripted chooser.
 // Main thread only, apart from the worker.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -58,6 +60,8 @@ class ImagePicker {
     void deliver(const ChooserAnswer& answer);
 };
 
+enum class PortalUse { WhenRunning, Never };
+
 class DesktopImagePicker final : public ImagePicker {
   public:
     // The app's own file list: shows the choice and answers once.
@@ -65,7 +69,8 @@ class DesktopImagePicker final : public ImagePicker {
 
     // `zenity` is the chooser program (`findOnPath("zenity")`); empty: the
     // fallback list is used.
-    DesktopImagePicker(FrameLoop& loop, Fallback fallback, std::filesystem::path zenity);
+    DesktopImagePicker(FrameLoop& loop, Fallback fallback, std::filesystem::path zenity,
+                       PortalUse portal = PortalUse::WhenRunning);
     ~DesktopImagePicker() override;
     DesktopImagePicker(const DesktopImagePicker&) = delete;
     DesktopImagePicker& operator=(const DesktopImagePicker&) = delete;
@@ -74,11 +79,20 @@ class DesktopImagePicker final : public ImagePicker {
     void pickImage() override;
 
   private:
+    // A failed portal hands over to zenity or the list.
+    enum class AfterFailure { Report, TryOthers };
+
+    void pickWithoutPortal();
     void runZenity();
+    // Runs `choose` on the worker and delivers its answer on the main thread;
+    // an error means the chooser could not be used.
+    void onWorker(std::function<Result<ChooserAnswer>()> choose, AfterFailure after);
 
     FrameLoop& loop_;
     Fallback fallback_;
     std::filesystem::path zenity_;
+    PortalUse portal_;
+    std::atomic<bool> stop_{false};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool open_ = false;
     std::thread worker_;

@@ -57,8 +57,8 @@ class ImagePickerTest : public ::testing::Test {
 
 TEST_F(ImagePickerTest, TheAppsListAnswersUnderThePictureRules) {
     ChooserAnswer next;
-    DesktopImagePicker picker(loop, [&](std::function<void(ChooserAnswer)> done) { done(next); },
-                              {});
+    DesktopImagePicker picker(
+        loop, [&](std::function<void(ChooserAnswer)> done) { done(next); }, {}, PortalUse::Never);
     watch(picker);
     const struct {
         ChooserAnswer answer;
@@ -95,7 +95,7 @@ TEST_F(ImagePickerTest, ZenityIsRunAndItsAnswerArrivesOnTheMainThread) {
     for (const auto& c : cases) {
         std::ofstream(zenity) << "#!/bin/sh\n" << c.script << "\n";
         std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
-        DesktopImagePicker picker(loop, {}, zenity);
+        DesktopImagePicker picker(loop, {}, zenity, PortalUse::Never);
         watch(picker);
         got.reset();
         picker.pickImage();
