@@ -22,6 +22,7 @@
 #include "platform/media/audio/Vibrator.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/PlayerInput.h"
 #include "platform/ui/Stage.h"
 
 namespace app::test {
@@ -66,27 +67,10 @@ class AppWorld {
     platform::ui::Stage& stage() { return runtime->stage(); }
     void advance(double seconds) { loop.advance(platform::Seconds(seconds)); }
 
-    // The first shown node of that name.
-    static platform::ui::Node* shown(platform::ui::Node& root, std::string_view name) {
-        if (!root.activeInHierarchy()) return nullptr;
-        if (root.name() == name) return &root;
-        for (std::size_t i = 0; i < root.childCount(); ++i) {
-            if (platform::ui::Node* found = shown(*root.child(i), name)) return found;
-        }
-        return nullptr;
+    platform::ui::Node* shown(std::string_view name) {
+        return uitest::shownNode(stage().root(), name);
     }
-    platform::ui::Node* shown(std::string_view name) { return shown(stage().root(), name); }
-    // A mouse click at the node's centre; false when no widget takes it there.
-    bool click(platform::ui::Node* node) {
-        if (!node) return false;
-        const platform::ui::Rect r = node->localRect();
-        const platform::ui::Vec2 centre =
-            node->localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
-        if (!stage().hitTest(centre)) return false;
-        stage().pointerDown(centre);
-        stage().pointerUp(centre);
-        return true;
-    }
+    bool click(platform::ui::Node* node) { return uitest::clickCentre(stage(), node); }
     bool click(std::string_view name) { return click(shown(name)); }
 
     platform::FakeClock clock{platform::Seconds(1.0 / 30)};
