@@ -11,7 +11,6 @@
 #include "session/ConstantsLobby.h"
 #include "session/EventParams.h"
 #include "session/ServerManager.h"
-#include "session/ServerProblem.h"
 #include "session/model/RecordJson.h"
 #include "session/model/Responce.h"
 
@@ -76,7 +75,7 @@ void LogInView::OnLogInClick() {
     stage().playClickSound();
     // Unanswered, the loader would only time out: say why at once.
     if (!ServerManager::connected()) {
-        if (MessageView::instance) MessageView::instance->show(kConnectionLostText);
+        if (MessageView::instance) MessageView::instance->show(ServerManager::connectionProblem());
         return;
     }
     if (ServerManager::Instance) {

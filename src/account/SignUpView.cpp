@@ -11,7 +11,6 @@
 #include "session/ConstantsLobby.h"
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
-#include "session/ServerProblem.h"
 
 namespace LudoGame {
 
@@ -73,7 +72,7 @@ void SignUpView::OnSignUpClick() {
     stage().playClickSound();
     // Unanswered, the loader would only time out: say why at once.
     if (!ServerManager::connected()) {
-        if (MessageView::instance) MessageView::instance->show(kConnectionLostText);
+        if (MessageView::instance) MessageView::instance->show(ServerManager::connectionProblem());
         return;
     }
     const std::string email = textOf(emailId);

@@ -272,8 +272,8 @@ void LobbyView::fetchSettings(std::function<void()> then) {
         if (then) then();
         return;
     }
-    // The whole reply, to tell the player why the web server could not be
-    // used: without the settings nothing online works.
+    // The whole reply, to tell the player later why the web server could
+    // not be used: without the settings nothing online works.
     platform::ui::Ref<LobbyView> self(*this);
     context_.rest->signedRequest(
         RestClient::Transport::Get, context_.rest->siteUrl().GAME_SETTING_URL, {}, {}, {},
@@ -284,8 +284,9 @@ void LobbyView::fetchSettings(std::function<void()> then) {
                 if (Log::enabled()) Log::info("Received: " + response.body);
                 if (!response.body.empty()) ServerManager::settingsArrived(response.body);
             } else {
+                // Told when the player asks for something online.
                 Log::info("GAME_SETTING: " + response.transportError.value_or(response.statusText));
-                if (self.get()) showMessage(problem);
+                ServerManager::settingsFailed(problem);
             }
             if (self.get() && then) then();
         });
@@ -339,7 +340,7 @@ void LobbyView::showSelectionPanel(const platform::ui::Ref<SelectionColor>& pane
 void LobbyView::playClassicClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -358,7 +359,7 @@ void LobbyView::playClassicClick() {
 void LobbyView::playTurboOnlineClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -377,7 +378,7 @@ void LobbyView::playTurboOnlineClick() {
 void LobbyView::playClassicFriendClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -395,7 +396,7 @@ void LobbyView::playClassicFriendClick() {
                 GameParams::gameList(GameParams::GameListKind::Classic));
         }
     } else {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "session/ConstantsLobby.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ConstantsParam.h"
+#include "session/ServerProblem.h"
 #include "session/model/RecordJson.h"
 
 namespace LudoGame {
@@ -111,7 +112,19 @@ void ServerManager::settingsArrived(std::string_view body) {
         return;
     }
     if (App::instance) App::instance->setGameSettingData(std::move(settings).value());
-    if (Instance) Instance->setServer();
+    if (Instance) {
+        Instance->settingsProblem_.clear();
+        Instance->setServer();
+    }
+}
+
+void ServerManager::settingsFailed(std::string problem) {
+    if (Instance) Instance->settingsProblem_ = std::move(problem);
+}
+
+std::string ServerManager::connectionProblem() {
+    if (Instance && !Instance->settingsProblem_.empty()) return Instance->settingsProblem_;
+    return std::string(kConnectionLostText);
 }
 
 bool ServerManager::connected() {

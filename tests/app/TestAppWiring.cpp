@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -123,19 +122,6 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     ASSERT_NE(LudoGame::LobbyView::instance, nullptr);
     LudoGame::MessageView* message = LudoGame::MessageView::instance;
     ASSERT_NE(message, nullptr);
-    // The one notice of the opening says that the web server cannot be
-    // reached; no pending call a screen made on its own showed one.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!message->node().activeInHierarchy() && std::chrono::steady_clock::now() < until) {
-        w.advance(1.0 / 30);
-        w.runtime->web().http().waitForActivity(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(message->node().activeInHierarchy()) << "the failed settings request was not shown";
-    EXPECT_EQ(message->message->text(),
-              "Cannot reach the game's server at https://127.0.0.1:9.\n"
-              "Please check your connection.");
-    message->node().setActive(false);
-    w.advance(0.5);
     EXPECT_FALSE(message->node().activeInHierarchy())
         << "a pending call a screen made on its own showed a notice";
 

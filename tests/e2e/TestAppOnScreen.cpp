@@ -193,6 +193,35 @@ class AppOnScreen : public ::testing::Test {
     }
 
     // The header's log-out button, then the login panel with the password.
+    // With a web server the app cannot use: the lobby opens quietly (offline
+    // play needs no server); Classic says why online play cannot start, and
+    // so does a login, at once, with no loader. Draws the message as `shot`.
+    void tellsWhyOnlinePlayCannotStart(const std::string& expected, const char* shot) {
+        ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
+        ASSERT_TRUE(runUntil([&] {
+            return LudoGame::ServerManager::connectionProblem() == expected;
+        })) << "the settings request did not fail as it should";
+        frames(10);
+        EXPECT_EQ(shown("MessageView"), nullptr) << "the opening is not the moment to complain";
+        EXPECT_FALSE(LudoGame::App::instance->gameSettingData());
+        const auto message = [&]() -> std::string {
+            Node* m = shownIn("MessageView", "message");
+            return m ? m->getComponent<platform::ui::Label>()->text() : "";
+        };
+        ASSERT_TRUE(click(shown("playClassicButton")));
+        ASSERT_TRUE(runUntil([&] { return !message().empty(); }));
+        EXPECT_EQ(message(), expected);
+        frames(30);
+        camera.save(stage(), loop.time(), shot);
+
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+        ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("profileButton", kEmail, kPassword));
+        frames(2);
+        EXPECT_FALSE(shown("LoaderView")) << "a login nobody can answer waits behind the loader";
+        EXPECT_EQ(message(), expected);
+    }
+
     // `opener` (a lobby button that asks a guest to log in), then the login
     // panel with these inputs and its login button.
     void logInThroughThePanel(const char* opener, const std::string& email,
@@ -541,38 +570,20 @@ class AppAgainstAnUnreachableWebServer : public AppOnScreen {
 };
 
 TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
-    ASSERT_TRUE(runUntil([&] { return shownIn("MessageView", "message") != nullptr; }))
-        << "no message about the web server";
-    const std::string text =
-        platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text();
-    EXPECT_EQ(text, "The game's server at " +
-                        backend->baseUrl().substr(0, backend->baseUrl().size() - 1) +
-                        " is not trusted: its certificate is not from an authority this app "
-                        "knows (caFile setting, see --help).");
-    frames(30);
-    camera.save(stage(), loop.time(), "online-untrusted-web-server");
-    EXPECT_FALSE(LudoGame::App::instance->gameSettingData());
-
-    // A login has no game server to go to: the panel says so at once.
-    ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
-    ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
-    ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("profileButton", kEmail, kPassword));
-    frames(2);
-    EXPECT_FALSE(shown("LoaderView")) << "a login nobody can answer waits behind the loader";
-    ASSERT_NE(shown("MessageView"), nullptr);
-    EXPECT_EQ(platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text(),
-              "Connection lost \n Please check your Connection");
+    const std::string expected =
+        "The game's server at " + backend->baseUrl().substr(0, backend->baseUrl().size() - 1) +
+        " is not trusted: its certificate is not from an authority this app knows (caFile "
+        "setting, see --help).";
+    ASSERT_NO_FATAL_FAILURE(tellsWhyOnlinePlayCannotStart(expected, "online-untrusted-web-server"));
 }
 
 TEST_F(AppAgainstAnUnreachableWebServer, SaysTheServerCannotBeReached) {
-    ASSERT_TRUE(runUntil([&] { return shownIn("MessageView", "message") != nullptr; }))
-        << "no message about the web server";
-    const std::string text =
-        platform::ui::find<platform::ui::Label>(*shown("MessageView"), "message")->text();
-    EXPECT_EQ(text.rfind("Cannot reach the game's server at https://127.0.0.1:", 0), 0u) << text;
-    EXPECT_NE(text.find("Please check your connection."), std::string::npos) << text;
-    frames(30);
-    camera.save(stage(), loop.time(), "online-unreachable-web-server");
+    const std::string expected =
+        "Cannot reach the game's server at " +
+        settings.apiBaseUrlLocal.substr(0, settings.apiBaseUrlLocal.size() - 1) +
+        ".\nPlease check your connection.";
+    ASSERT_NO_FATAL_FAILURE(
+        tellsWhyOnlinePlayCannotStart(expected, "online-unreachable-web-server"));
 }
 
 }  // namespace

@@ -141,14 +141,17 @@ TEST(LobbyView, SettingsAreFetchedWhenAbsentAndCheckedOnArrival) {
               "Your game is very old.\n Please update game for playing.");
 }
 
-TEST(LobbyView, ASettingsRequestThatFailsSaysWhy) {
+TEST(LobbyView, AFailedSettingsRequestIsWhatOnlinePlayIsToldLater) {
     LobbyWorld w;
     w.web.on("GET", "/api/v1/appsetting", testpeer::Reply{404, "missing"});
-    w.open();
-    ASSERT_TRUE(w.runUntil([&] { return !w.message().empty(); }));
-    EXPECT_EQ(w.message(), "The game's server at " +
-                               w.web.baseUrl().substr(0, w.web.baseUrl().size() - 1) +
-                               " answered 404 Not Found.");
+    w.signIn();
+    LobbyView& lobby = w.open();
+    ASSERT_TRUE(w.runUntil([&] { return w.web.count() >= 1; }));
+    w.runFrames(10);
+    EXPECT_EQ(w.message(), "") << "the opening itself stays quiet (offline play needs nothing)";
+    lobby.playClassicClick();
+    const std::string base = w.web.baseUrl().substr(0, w.web.baseUrl().size() - 1);
+    EXPECT_EQ(w.message(), "The game's server at " + base + " answered 404 Not Found.");
     EXPECT_FALSE(w.app.gameSettingData().has_value());
 }
 
@@ -415,7 +418,6 @@ TEST(LobbyView, ReconnectWithoutRoomsReturnsToTheStoredPrivateTable) {
 
 TEST(LobbyView, PrivateJoinAnswerOpensTheHostOrGuestForm) {
     LobbyWorld w;
-    w.setSettings(0, 0);  // no settings request, whose failure would be shown too
     w.signIn("ravi");
     w.open();
     w.connect();

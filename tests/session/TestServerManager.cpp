@@ -91,6 +91,17 @@ TEST_F(ServerManagerStart, TheDiagnosticFrameRateIsCountedOverASecond) {
                             [](const std::string& l) { return l.starts_with("Device memory: "); }));
 }
 
+TEST_F(ServerManagerStart, AFailedSettingsRequestExplainsTheMissingConnectionUntilSettingsCome) {
+    EXPECT_EQ(ServerManager::connectionProblem(), "Connection lost \n Please check your Connection")
+        << "without a session";
+    start();
+    ServerManager::settingsFailed("The game's server at https://h is not trusted");
+    EXPECT_EQ(ServerManager::connectionProblem(), "The game's server at https://h is not trusted");
+    ServerManager::settingsArrived(R"({"status":true,"data":{"servers":[]}})");
+    EXPECT_EQ(ServerManager::connectionProblem(),
+              "Connection lost \n Please check your Connection");
+}
+
 TEST_F(ServerManagerStart, IsLocalSwapsInTheLocalAddresses) {
     ServerManager::Settings s = settingsFor(peer);
     s.isLocal = true;
