@@ -7,7 +7,7 @@ int easyChoice(const Table& table, int seat, int dice) {
     int best = -1;
     int bestFrom = 0;
     for (const TableMove& move : moves) {
-        // A pin leaving the yard counts as the least advanced of all.
+        if (move.from == kYard) return move.pin;  // every 6 brings a pin out
         if (best < 0 || move.from > bestFrom) {
             best = move.pin;
             bestFrom = move.from;

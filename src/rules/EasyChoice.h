@@ -1,10 +1,10 @@
 #pragma once
-// The "easy" computer player: a beginner who races one pin. It moves the
-// pin furthest along that may move and brings a pin out of the yard only
-// when no pin on the board can use the roll. It never looks at the other
-// seats: it captures only when its runner happens to land on a pin, and it
-// leaves pins where they can be hit. Always a legal move; no chance
-// involved, so the same table gives the same choice. Any thread.
+// The "easy" computer player: a beginner with two habits. Every 6 brings a
+// pin out of the yard while one is left there; any other roll moves the pin
+// furthest along that may move. It never looks at the other seats: it
+// captures only when its pin happens to land on one, and it leaves pins
+// where they can be hit. Always a legal move, and no chance involved: the
+// same table gives the same choice. Any thread.
 
 #include "rules/Table.h"
 
