@@ -7,12 +7,27 @@ namespace LudoGame::rules {
 
 namespace {
 
+// The loop cell of every pin (-1 off the loop), worked out once per table.
+struct Cells {
+    std::array<std::array<int, kPins>, kSeats> of{};
+
+    explicit Cells(const Table& table) {
+        for (int s = 0; s < kSeats; ++s) {
+            for (int p = 0; p < kPins; ++p) {
+                of[s][p] = table.seats[s].inPlay
+                               ? loopCell(table.seats[s].place, table.seats[s].pins[p])
+                               : -1;
+            }
+        }
+    }
+};
+
 // Pins of seats outside `team` standing on `cell`.
-int pinsAgainst(const Table& table, int team, int cell) {
+int pinsAgainst(const Table& table, const Cells& cells, int team, int cell) {
     int count = 0;
-    for (const TableSeat& seat : table.seats) {
-        if (!seat.inPlay || seat.team == team) continue;
-        for (int q : seat.pins) count += loopCell(seat.place, q) == cell ? 1 : 0;
+    for (int s = 0; s < kSeats; ++s) {
+        if (table.seats[s].team == team) continue;
+        for (int c : cells.of[s]) count += c == cell ? 1 : 0;
     }
     return count;
 }
@@ -20,18 +35,19 @@ int pinsAgainst(const Table& table, int team, int cell) {
 // The chance that `attacker` can land on `cell` with its next roll: one
 // roll of the distance, or a 6 first (a pin 7 to 12 cells behind, or one
 // coming out of the yard) and then the rest.
-float hitChance(const Table& table, int attacker, int cell) {
+float hitChance(const Table& table, const Cells& cells, int attacker, int cell) {
     const TableSeat& a = table.seats[attacker];
     const bool loopsAgain = table.variant == Variant::Bite && !a.hasCaptured;
     std::uint32_t direct = 0;  // bit k: a roll of k hits
     std::uint32_t afterSix = 0;
     bool inYard = false;
-    for (int q : a.pins) {
+    for (int p = 0; p < kPins; ++p) {
+        const int q = a.pins[p];
         if (q == kYard) {
             inYard = true;
             continue;
         }
-        const int from = loopCell(a.place, q);
+        const int from = cells.of[attacker][p];
         if (from < 0) continue;
         const int k = (cell - from + kLoop) % kLoop;
         if (k < 1 || k > 12 || (!loopsAgain && q + k > kLastCommon)) continue;
@@ -61,6 +77,9 @@ float pinWorth(const EvaluationWeights& weights, int position) {
 }
 
 SeatValues standings(const Table& table, int nextRoller, const EvaluationWeights& weights) {
+    const Cells cells(table);
+    std::array<bool, kSeats> attacking{};
+    for (int a = 0; a < kSeats; ++a) attacking[a] = table.seats[a].inPlay && !table.finished(a);
     SeatValues out{};
     for (int s = 0; s < kSeats; ++s) {
         const TableSeat& seat = table.seats[s];
@@ -72,16 +91,17 @@ SeatValues standings(const Table& table, int nextRoller, const EvaluationWeights
             continue;
         }
         if (table.variant == Variant::Bite && !seat.hasCaptured) value -= weights.notCaptured;
-        for (int position : seat.pins) {
-            const int cell = loopCell(seat.place, position);
+        for (int p = 0; p < kPins; ++p) {
+            const int position = seat.pins[p];
+            const int cell = cells.of[s][p];
             if (cell < 0 || isSafe(position)) continue;
             float danger = 0;
             for (int a = 0; a < kSeats; ++a) {
-                const TableSeat& attacker = table.seats[a];
-                if (!attacker.inPlay || attacker.team == seat.team || table.finished(a)) continue;
-                if (pinsAgainst(table, attacker.team, cell) != 1) continue;
+                const int team = table.seats[a].team;
+                if (!attacking[a] || team == seat.team) continue;
+                if (pinsAgainst(table, cells, team, cell) != 1) continue;
                 const float share = a == nextRoller ? weights.dangerNext : weights.dangerLater;
-                danger += share * hitChance(table, a, cell);
+                danger += share * hitChance(table, cells, a, cell);
             }
             value -= pinWorth(weights, position) * (danger < 1 ? danger : 1);
         }
