@@ -18,6 +18,11 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Four decimals: enough for a share of 10,000 games.
+double rounded(double x) {
+    return std::round(x * 1e4) / 1e4;
+}
+
 }  // namespace
 
 WholeGame playWholeGame(LocalGame& game, const std::array<RandomSource*, 4>& dice,
@@ -121,9 +126,9 @@ std::string Tournament::summaryJson() const {
         const double seatGames = static_cast<double>(played_) * seatsPerLevel;
         return Json{{"level", rules::levelName(level == 0 ? options_.a : options_.b)},
                     {"firstPlaces", s.count},
-                    {"share", s.share},
-                    {"ci95", Json::array({s.low, s.high})},
-                    {"averagePlace", seatGames > 0 ? placeSum_[level] / seatGames : 0.0}};
+                    {"share", rounded(s.share)},
+                    {"ci95", Json::array({rounded(s.low), rounded(s.high)})},
+                    {"averagePlace", rounded(seatGames > 0 ? placeSum_[level] / seatGames : 0)}};
     };
     Json out = Json::object();
     out["seats"] = options_.seats;
@@ -131,7 +136,7 @@ std::string Tournament::summaryJson() const {
     out["seed"] = options_.seed;
     out["a"] = side(0);
     out["b"] = side(1);
-    out["averageRolls"] = played_ > 0 ? static_cast<double>(rolls_) / played_ : 0.0;
+    out["averageRolls"] = rounded(played_ > 0 ? static_cast<double>(rolls_) / played_ : 0);
     out["unfinished"] = unfinished_;
     out["illegalChoices"] = illegal_;
     return platform::codec::writeCompact(out);
