@@ -93,11 +93,17 @@ void addTournament(CLI::App& app, LudoCli::TournamentCommandOptions& options) {
     CLI::App* t = app.add_subcommand(
         "tournament", "Play offline games between two computer levels and print win shares");
     const auto levels = CLI::IsMember({"easy", "normal", "hard"});
-    t->add_option("--seats", options.seats, "Seats: 2 or 4")->check(CLI::IsMember({2, 4}));
-    t->add_option("--a", options.a, "Level of seats 0 and 2 in the first game")->check(levels);
-    t->add_option("--b", options.b, "Level of the other seats in the first game")->check(levels);
-    t->add_option("--games", options.games, "Games to play")->check(CLI::PositiveNumber);
-    t->add_option("--seed", options.seed, "Seed of the dice");
+    t->add_option("--seats", options.seats, "Seats: 2 or 4")
+        ->check(CLI::IsMember({2, 4}))
+        ->capture_default_str();
+    t->add_option("--a", options.a, "One level (seat 0 in the first game; seats alternate)")
+        ->check(levels)
+        ->capture_default_str();
+    t->add_option("--b", options.b, "The other level")->check(levels)->capture_default_str();
+    t->add_option("--games", options.games, "Games to play")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    t->add_option("--seed", options.seed, "Seed of the dice")->capture_default_str();
 }
 
 }  // namespace
