@@ -4,7 +4,8 @@
 // them). Every choice of a hard seat is timed on its own; the counters give
 // the median, the 99th percentile and the worst in microseconds, the search
 // nodes per choice, and the operator new calls made while choosing (0: a
-// game of choices never grows the heap). Arguments: seats, games.
+// game of choices never grows the heap; the benchmark fails otherwise).
+// Arguments: seats, games.
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,7 @@ void BM_HardChoices(benchmark::State& state) {
     state.counters["nodes_max"] =
         hard.nodes.empty() ? 0 : *std::max_element(hard.nodes.begin(), hard.nodes.end());
     state.counters["allocs_choosing"] = static_cast<double>(hard.allocationsWhileChoosing);
+    if (hard.allocationsWhileChoosing > 0) state.SkipWithError("the hard level allocated");
 }
 
 BENCHMARK(BM_HardChoices)
