@@ -1,5 +1,8 @@
 #include "server/common/LudoRules.h"
 
+#include "rules/EasyChoice.h"
+#include "rules/Lookahead.h"
+
 namespace server::rules {
 
 Variant variantOf(GameSubType subType) {
@@ -166,6 +169,40 @@ int chooseBotPin(Variant variant, const std::vector<SeatState>& seats, int seat,
         }
     }
     return best;
+}
+
+LudoGame::rules::Table tableOf(Variant variant, const std::vector<SeatState>& seats) {
+    namespace shared = LudoGame::rules;
+    shared::Table table;
+    table.variant = variant == Variant::Turbo  ? shared::Variant::Turbo
+                    : variant == Variant::Bite ? shared::Variant::Bite
+                                               : shared::Variant::Classic;
+    for (std::size_t s = 0; s < seats.size() && s < shared::kSeats; ++s) {
+        shared::TableSeat& seat = table.seats[s];
+        seat.place = static_cast<std::int8_t>(seats[s].pos & 3);
+        seat.team = static_cast<std::int8_t>(s);
+        seat.inPlay = seats[s].inPlay;
+        seat.hasCaptured = seats[s].hasCaptured;
+        for (int p = 0; p < 4; ++p) seat.pins[p] = static_cast<std::int8_t>(seats[s].pins[p]);
+    }
+    return table;
+}
+
+int chooseBotPin(LudoGame::rules::ComputerLevel level, Variant variant,
+                 const std::vector<SeatState>& seats, int seat, int dice) {
+    using LudoGame::rules::ComputerLevel;
+    if (seat < 0 || seat >= static_cast<int>(seats.size()) || seat >= LudoGame::rules::kSeats)
+        return -1;
+    switch (level) {
+        case ComputerLevel::Easy:
+            return LudoGame::rules::easyChoice(tableOf(variant, seats), seat, dice);
+        case ComputerLevel::Hard: {
+            LudoGame::rules::Lookahead search;
+            return search.choose(tableOf(variant, seats), seat, dice);
+        }
+        default:
+            return chooseBotPin(variant, seats, seat, dice);
+    }
 }
 
 }  // namespace server::rules
