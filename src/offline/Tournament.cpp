@@ -82,8 +82,8 @@ Tournament::Tournament(TournamentOptions options)
     : options_(options), players_{makeComputerPlayer(options.a), makeComputerPlayer(options.b)} {}
 
 int Tournament::levelOfSeat(int index, int seat) const {
-    // a, b, a, b round the table (two seats: 0 and 2, which differ in the
-    // "seat / 2" of a two-seat table); swapped every other game.
+    // a, b, a, b round the seats in play (a two-seat table uses 0 and 2),
+    // swapped every other game.
     const int round = options_.seats == 2 ? seat / 2 : seat % 2;
     return (round + index) % 2;
 }

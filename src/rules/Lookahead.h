@@ -8,12 +8,15 @@
 // goes to the same seat. Dice are taken as fair. Moves that leave the same
 // table (two pins in the yard) are searched once.
 //
-// The work per move is bounded by a node budget rather than a clock, so a
-// choice depends only on the table and the same game always plays the same
-// way; past the budget the search scores tables where it stands. With the
-// defaults a move costs at most a few thousand evaluations (see
-// bench_computer for the figures). The search runs on the stack and
-// allocates nothing. Any thread; one search at a time per object.
+// The work per choice is bounded by a budget of tables played out rather
+// than by a clock, so a choice depends only on the table and a seeded game
+// always plays the same way. The search deepens one roll at a time and
+// keeps the deepest pass it finished within the budget, so every move of
+// the roll is judged at the same depth. Two rolls deep a choice plays out
+// at most 2,508 tables (4 moves, then 6 rolls of 4 replies, twice, plus the
+// shallower passes), inside the default budget; bench_computer measures the
+// time this takes. The search runs on the stack and allocates nothing. Any
+// thread; one search at a time per object.
 
 #include <cstdint>
 
@@ -23,8 +26,8 @@
 namespace LudoGame::rules {
 
 struct LookaheadLimits {
-    int rolls = 2;               // rolls looked at after the move
-    std::int32_t nodes = 20000;  // tables played out per choice, at most
+    int rolls = 2;              // rolls looked at after the move
+    std::int32_t nodes = 4000;  // tables played out per choice, at most
 };
 
 class Lookahead {

@@ -38,7 +38,7 @@ enum class Variant : std::uint8_t { Classic, Turbo, Bite };
 struct TableSeat {
     std::array<std::int8_t, kPins> pins{kYard, kYard, kYard, kYard};
     std::int8_t place = 0;  // 0..3
-    std::int8_t team = 0;   // seats with the same team are partners
+    std::int8_t team = 0;   // 0..3; seats with the same team are partners
     bool inPlay = false;    // false for an empty seat or one that left
     bool hasCaptured = false;
 };
