@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/codec/Json.h"
+#include "rules/ComputerLevel.h"
 
 namespace server::backend {
 
@@ -93,6 +94,12 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     take(j, "maxSkips", m.maxSkips);
     take(j, "botsInFunGames", m.botsInFunGames);
     takeMillis(j, "settleRetryMs", m.settleRetry);
+    if (const auto it = j.find("botLevel"); it != j.end()) {
+        const auto level =
+            it->is_string() ? LudoGame::rules::levelNamed(it->get<std::string>()) : std::nullopt;
+        if (!level) return platform::Error{R"(botLevel must be "easy", "normal" or "hard")"};
+        m.botLevel = *level;
+    }
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
     takeNames(j, "avatarNames", g.lobby.avatars);
     takeLimits(j, "passwordTriesPerAccount", g.lobby.signIn.passwordsPerAccount);
@@ -101,6 +108,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     takeLimits(j, "wrongCodesPerAccount", g.lobby.codes.perAccount);
     takeLimits(j, "wrongCodesPerAddress", g.lobby.codes.perAddress);
     take(j, "passwordIterations", g.lobby.passwordIterations);
+    take(j, "cashGame", g.lobby.cashGame);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
     take(j, "startChips", startChips);
     g.lobby.startChips = moneyFromUnits(startChips);

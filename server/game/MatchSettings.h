@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "rules/ComputerLevel.h"
+
 namespace server::game {
 
 using Millis = std::chrono::milliseconds;
@@ -21,6 +23,7 @@ struct MatchSettings {
     Millis settleRetry{2000};  // storing an end again after the database failed
     int maxSkips = 3;          // skipped turns after which a player leaves the game
     bool botsInFunGames = true;
+    LudoGame::rules::ComputerLevel botLevel = LudoGame::rules::ComputerLevel::Normal;
 };
 
 }  // namespace server::game
