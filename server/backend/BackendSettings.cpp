@@ -80,6 +80,13 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     take(j, "maxFrameBytes", maxFrame);
     g.limits.maxFrameBytes = static_cast<std::uint32_t>(
         std::min<double>(std::max<double>(maxFrame, 1024), game::FrameCodec::kHardLimit));
+    double guestFrame = g.limits.guestFrameBytes;
+    take(j, "guestFrameBytes", guestFrame);
+    g.limits.guestFrameBytes = static_cast<std::uint32_t>(
+        std::min<double>(std::max<double>(guestFrame, 1024), g.limits.maxFrameBytes));
+    takeMillis(j, "frameTimeoutMs", g.limits.frameTimeout);
+    takeMillis(j, "guestIdleTimeoutMs", g.limits.guestIdleTimeout);
+    take(j, "maxConnectionsPerAddress", g.limits.maxPerAddress);
     take(j, "messagesPerSecond", g.limits.messagesPerSecond);
     take(j, "messageBurst", g.limits.burst);
     takeMillis(j, "playerWaitMs", m.playerWait);

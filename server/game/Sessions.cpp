@@ -40,17 +40,26 @@ void Sessions::signIn(ConnectionId id, Session& session, std::int64_t userId, st
                         "another device.");
         j["reason"] = "";
         outbox_.send(other->second, "_logout", j);
+        outbox_.signedOut(other->second);
         if (Session* old = find(other->second)) clearSignIn(*old);
     }
     session.userId = userId;
     session.token = std::move(token);
     session.sessionId = randomHex(16);
     online_[userId] = id;
+    outbox_.signedIn(id);
 }
 
 bool Sessions::signOut(Session& session) {
     if (session.userId == 0) return false;
-    const bool wasOnline = online_.erase(session.userId) > 0;
+    // A signed-in session is its user's live connection (a newer sign-in
+    // elsewhere has cleared it).
+    const auto on = online_.find(session.userId);
+    const bool wasOnline = on != online_.end();
+    if (wasOnline) {
+        outbox_.signedOut(on->second);
+        online_.erase(on);
+    }
     clearSignIn(session);
     return wasOnline;
 }
