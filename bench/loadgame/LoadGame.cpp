@@ -18,9 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <future>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -134,13 +132,13 @@ double percentile(std::vector<double>& v, double p) {
 
 struct IdleFigures {
     std::uint64_t greeted = 0;
-    std::uint64_t pongs = 0;
+    std::uint64_t pongs = 0;  // answered so far
     std::uint64_t errors = 0;
 };
 
 // A client process: `count` idle clients from client number `first` on;
-// reports how many were greeted, then, once the tool closes `stopPipe`,
-// the pings answered and the errors.
+// reports its figures once they are all greeted (or the time is up), and
+// again once the tool closes `stopPipe`.
 [[noreturn]] void runIdleClients(int first, int count, int total, std::uint16_t port,
                                  Clock::time_point giveUp, int reportPipe, int stopPipe) {
     ClientThreads t(2);
@@ -155,17 +153,30 @@ struct IdleFigures {
             return plan;
         },
         giveUp);
-    IdleFigures figures;
-    for (const auto& c : t.clients) figures.greeted += c.first->connected() ? 1 : 0;
-    (void)!write(reportPipe, &figures.greeted, sizeof figures.greeted);
+    const auto figures = [&t] {
+        IdleFigures f;
+        for (const auto& c : t.clients) f.greeted += c.first->connected() ? 1 : 0;
+        // Each thread's figures are read on that thread.
+        for (std::size_t i = 0; i < t.ios.size(); ++i) {
+            std::promise<std::pair<std::uint64_t, std::uint64_t>> read;
+            auto done = read.get_future();
+            boost::asio::post(*t.ios[i], [&read, &stats = *t.stats[i]] {
+                read.set_value({stats.pongs, stats.errors});
+            });
+            const auto [pongs, errors] = done.get();
+            f.pongs += pongs;
+            f.errors += errors;
+        }
+        return f;
+    };
+    const IdleFigures greeted = figures();
+    (void)!write(reportPipe, &greeted, sizeof greeted);
     char c;
     while (read(stopPipe, &c, 1) > 0) {
     }
+    const IdleFigures last = figures();
     t.stop();
-    const auto stats = t.total();
-    figures.pongs = stats.pongs;
-    figures.errors = stats.errors;
-    (void)!write(reportPipe, &figures, sizeof figures);
+    (void)!write(reportPipe, &last, sizeof last);
     _exit(0);
 }
 
@@ -205,9 +216,12 @@ int idle(int connections, int seconds, const Pace& pace) {
         processes.push_back(p);
     }
     int greeted = 0;
+    std::uint64_t pongsBefore = 0;
     for (auto& p : processes) {
-        std::uint64_t n = 0;
-        if (read(p.report, &n, sizeof n) == sizeof n) greeted += static_cast<int>(n);
+        IdleFigures f;
+        if (read(p.report, &f, sizeof f) != sizeof f) continue;
+        greeted += static_cast<int>(f.greeted);
+        pongsBefore += f.pongs;
     }
     const auto connectedAt = Clock::now();
     const loadgame::ProcStats loaded = readProc(run.child);
@@ -240,8 +254,8 @@ int idle(int connections, int seconds, const Pace& pace) {
         (loaded.rssMiB - before.rssMiB) * 1024.0 / std::max(greeted, 1),
         static_cast<unsigned long long>(pauses));
     std::printf("pings answered %llu in %.1f s, server CPU %.1f%% of one core, errors %llu\n",
-                static_cast<unsigned long long>(total.pongs), window,
-                100.0 * (after.cpuSeconds - loaded.cpuSeconds) / window,
+                static_cast<unsigned long long>(total.pongs - std::min(total.pongs, pongsBefore)),
+                window, 100.0 * (after.cpuSeconds - loaded.cpuSeconds) / window,
                 static_cast<unsigned long long>(total.errors));
     return greeted == connections ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "server/backend/BackendSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -87,6 +88,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     takeMillis(j, "frameTimeoutMs", g.limits.frameTimeout);
     takeMillis(j, "guestIdleTimeoutMs", g.limits.guestIdleTimeout);
     take(j, "maxConnectionsPerAddress", g.limits.maxPerAddress);
+    g.limits.maxPerAddress = std::max(g.limits.maxPerAddress, 1);
     take(j, "messagesPerSecond", g.limits.messagesPerSecond);
     take(j, "messageBurst", g.limits.burst);
     takeMillis(j, "playerWaitMs", m.playerWait);
