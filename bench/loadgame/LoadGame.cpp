@@ -137,8 +137,8 @@ struct IdleFigures {
 };
 
 // A client process: `count` idle clients from client number `first` on;
-// reports its figures once they are all greeted (or the time is up), and
-// again once the tool closes `stopPipe`.
+// reports its figures once they are all greeted (or the time is up), again
+// on each byte from `stopPipe`, and a last time when the tool closes it.
 [[noreturn]] void runIdleClients(int first, int count, int total, std::uint16_t port,
                                  Clock::time_point giveUp, int reportPipe, int stopPipe) {
     ClientThreads t(2);
@@ -173,6 +173,8 @@ struct IdleFigures {
     (void)!write(reportPipe, &greeted, sizeof greeted);
     char c;
     while (read(stopPipe, &c, 1) > 0) {
+        const IdleFigures now = figures();
+        (void)!write(reportPipe, &now, sizeof now);
     }
     const IdleFigures last = figures();
     t.stop();
@@ -216,12 +218,16 @@ int idle(int connections, int seconds, const Pace& pace) {
         processes.push_back(p);
     }
     int greeted = 0;
+    for (auto& p : processes) {
+        IdleFigures f;
+        if (read(p.report, &f, sizeof f) == sizeof f) greeted += static_cast<int>(f.greeted);
+    }
+    // The window starts once every process has launched its clients.
     std::uint64_t pongsBefore = 0;
     for (auto& p : processes) {
         IdleFigures f;
-        if (read(p.report, &f, sizeof f) != sizeof f) continue;
-        greeted += static_cast<int>(f.greeted);
-        pongsBefore += f.pongs;
+        (void)!write(p.stop, "m", 1);
+        if (read(p.report, &f, sizeof f) == sizeof f) pongsBefore += f.pongs;
     }
     const auto connectedAt = Clock::now();
     const loadgame::ProcStats loaded = readProc(run.child);
