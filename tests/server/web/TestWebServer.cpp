@@ -223,6 +223,9 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.contentType, "image/png");
     EXPECT_EQ(served.body, kPng);
+    // Browsers must not take a picture for a page or a script.
+    EXPECT_EQ(served.headers.count("X-Content-Type-Options"), 1u);
+    EXPECT_EQ(served.headers.find("X-Content-Type-Options")->second, "nosniff");
 
     // A second picture replaces the first, whose file goes.
     const Reply second = client_->multipart("/api/v1/profileimageupdate",
