@@ -371,6 +371,7 @@ int main(int argc, char** argv) {
             std::cerr << "--url must be https://HOST:PORT and needs --ca\n";
             return 2;
         }
+        target.caFile = caFile;
         const auto address = asio::ip::make_address(target.host);
         if (!address.is_loopback()) {
             std::cerr << "only loopback addresses are loaded\n";

@@ -3,13 +3,13 @@
 
 #include <openssl/ssl.h>
 
-#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -56,27 +56,45 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// What every connection shares: read-only after start, except the counter.
+using SteadyClock = std::chrono::steady_clock;
+
+// What every connection shares, read-only while serving.
 struct Shared {
     const HttpsServerSettings& settings;
     const HttpsServer::Handler& handler;
     const HttpsServer::Refusal& refusal;
     ssl::context& tls;
-    std::atomic<std::size_t> open{0};
+};
+
+class Session;
+
+// One I/O thread's event loop and the connections on it. Timeouts are
+// deadlines that a sweep of the loop's connections checks a few times per
+// timeout, which costs far less than a timer per read and write.
+struct Loop {
+    explicit Loop(std::chrono::milliseconds sweepEvery) : sweep(io), sweepEvery(sweepEvery) {}
+
+    asio::io_context io{1};
+    asio::steady_timer sweep;
+    std::chrono::milliseconds sweepEvery;
+    std::vector<std::weak_ptr<Session>> sessions;
+
+    void startSweeping();
 };
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, Shared& shared)
-        : stream_(std::move(socket), shared.tls), shared_(shared) {
-        ++shared_.open;
-    }
-    ~Session() { --shared_.open; }
+    Session(tcp::socket socket, Shared& shared, Loop& loop)
+        : stream_(std::move(socket), shared.tls), shared_(shared), loop_(loop) {}
 
-    auto executor() { return stream_.get_executor(); }
+    // Closes the connection once its deadline has passed.
+    void expireAt(SteadyClock::time_point now) {
+        if (now >= deadline_) close();
+    }
 
     void run() {
-        lowest().expires_after(shared_.settings.requestTimeout);
+        loop_.sessions.push_back(weak_from_this());
+        expiresAfter(shared_.settings.requestTimeout);
         stream_.async_handshake(ssl::stream_base::server,
                                 [self = shared_from_this()](const error_code& ec) {
                                     if (ec) return self->close();
@@ -85,42 +103,71 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
   private:
-    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& lowest() { return beast::get_lowest_layer(stream_); }
+    void expiresAfter(SteadyClock::duration d) { deadline_ = SteadyClock::now() + d; }
 
     // Idle until the first byte of the next request, then the request's own
-    // deadline.
+    // deadline. Requests are parsed from what has arrived, so that a
+    // request that came in one read costs no further operation.
     void awaitRequest() {
-        if (buffer_.size() > 0) return readRequest();
+        if (buffer_.size() > 0) return parseBuffered();
         buffer_.shrink_to_fit();
-        lowest().expires_after(shared_.settings.idleTimeout);
-        stream_.async_read_some(buffer_.prepare(4096),
+        expiresAfter(shared_.settings.idleTimeout);
+        readMore();
+    }
+
+    void readMore() {
+        const std::size_t chunk = parser_ && parser_->is_header_done() ? 64 * 1024 : 4096;
+        stream_.async_read_some(buffer_.prepare(chunk),
                                 [self = shared_from_this()](const error_code& ec, std::size_t n) {
                                     if (ec) return self->close();
                                     self->buffer_.commit(n);
-                                    self->readRequest();
+                                    self->parseBuffered();
                                 });
     }
 
-    void readRequest() {
-        parser_.emplace();
-        parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeaderBytes));
-        parser_->body_limit(shared_.settings.maxBodyBytes);
-        lowest().expires_after(shared_.settings.requestTimeout);
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](const error_code& ec, std::size_t) { self->onRead(ec); });
+    void parseBuffered() {
+        if (!parser_) {
+            parser_.emplace();
+            parser_->header_limit(static_cast<std::uint32_t>(shared_.settings.maxHeaderBytes));
+            parser_->body_limit(shared_.settings.maxBodyBytes);
+            parser_->eager(true);
+            expiresAfter(shared_.settings.requestTimeout);
+        }
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) break;
+            if (ec) return onFault(ec);
+        }
+        if (parser_->is_done()) return onRequest();
+        // A client that asks before it sends a large body (libcurl does) is
+        // told to go on, instead of waiting for its own timeout.
+        if (parser_->is_header_done() && !continued_ &&
+            beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            continued_ = true;
+            out_ = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::async_write(stream_, asio::buffer(out_),
+                              [self = shared_from_this()](const error_code& ec, std::size_t) {
+                                  if (ec) return self->close();
+                                  self->readMore();
+                              });
+            return;
+        }
+        readMore();
     }
 
-    void onRead(const error_code& ec) {
+    void onFault(const error_code& ec) {
         if (ec == http::error::body_limit) return refuse(413);
         if (ec == http::error::header_limit) return refuse(431);
-        if (ec && ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
-            ec != http::error::end_of_stream && ec != http::error::partial_message)
-            return refuse(400);
-        if (ec) return close();
+        refuse(400);
+    }
 
+    void onRequest() {
         auto message = parser_->release();
         parser_.reset();
+        continued_ = false;
         HttpsRequest request;
         request.method = std::string(message.method_string());
         request.target = std::string(message.target());
@@ -136,30 +183,42 @@ class Session : public std::enable_shared_from_this<Session> {
             platform::Log::error(std::string("web server: a request failed: ") + e.what());
             reply = shared_.refusal(500);
         }
-        send(std::move(reply), message.keep_alive(), message.method() == http::verb::head,
-             After::Continue);
+        send(reply, message.keep_alive(), message.version() == 10,
+             message.method() == http::verb::head, After::Continue);
     }
 
-    void refuse(int status) { send(shared_.refusal(status), false, false, After::Linger); }
+    void refuse(int status) {
+        parser_.reset();
+        send(shared_.refusal(status), false, false, false, After::Linger);
+    }
 
     enum class After { Continue, Linger };
 
-    void send(HttpsReply reply, bool keepAlive, bool headOnly, After after) {
-        auto& res = response_;
-        res = {};
-        res.version(11);
-        res.result(static_cast<unsigned>(reply.status));
-        if (!reply.contentType.empty()) res.set(http::field::content_type, reply.contentType);
-        res.set("X-Content-Type-Options", "nosniff");
-        res.keep_alive(keepAlive);
-        res.body() = std::move(reply.body);
-        res.prepare_payload();
-        if (headOnly) res.body().clear();
-        lowest().expires_after(shared_.settings.requestTimeout);
-        http::async_write(
-            stream_, res,
+    void send(const HttpsReply& reply, bool keepAlive, bool oldClient, bool headOnly, After after) {
+        const auto reason =
+            http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
+        out_.clear();
+        out_.append("HTTP/1.1 ")
+            .append(std::to_string(reply.status))
+            .append(" ")
+            .append(reason.data(), reason.size())
+            .append("\r\n");
+        if (!reply.contentType.empty())
+            out_.append("Content-Type: ").append(reply.contentType).append("\r\n");
+        out_.append("X-Content-Type-Options: nosniff\r\nContent-Length: ")
+            .append(std::to_string(reply.body.size()))
+            .append("\r\n");
+        if (!keepAlive) {
+            out_.append("Connection: close\r\n");
+        } else if (oldClient) {
+            out_.append("Connection: keep-alive\r\n");
+        }
+        out_.append("\r\n");
+        if (!headOnly) out_.append(reply.body);
+        expiresAfter(shared_.settings.requestTimeout);
+        asio::async_write(
+            stream_, asio::buffer(out_),
             [self = shared_from_this(), keepAlive, after](const error_code& ec, std::size_t) {
-                self->response_ = {};
                 if (ec) return self->close();
                 if (after == After::Linger) return self->linger();
                 if (keepAlive) return self->awaitRequest();
@@ -169,7 +228,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void linger() {
         lingered_ = 0;
-        lowest().expires_after(kLingerTime);
+        expiresAfter(kLingerTime);
         drain();
     }
 
@@ -184,23 +243,45 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void shutdown() {
-        lowest().expires_after(kLingerTime);
+        expiresAfter(kLingerTime);
         stream_.async_shutdown([self = shared_from_this()](const error_code&) { self->close(); });
     }
 
     void close() {
         error_code ignored;
-        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
-        lowest().close();
+        lowest().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().close(ignored);
     }
 
-    beast::ssl_stream<beast::tcp_stream> stream_;
+    beast::ssl_stream<tcp::socket> stream_;
     Shared& shared_;
+    Loop& loop_;
+    SteadyClock::time_point deadline_ = SteadyClock::time_point::max();
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> response_;
+    bool continued_ = false;
+    std::string out_;  // the reply's bytes while they are written
     std::size_t lingered_ = 0;
 };
+
+void Loop::startSweeping() {
+    sweep.expires_after(sweepEvery);
+    sweep.async_wait([this](const error_code& ec) {
+        if (ec) return;
+        const auto now = SteadyClock::now();
+        // Connections that ended are dropped from the list as it is walked.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            auto session = sessions[i].lock();
+            if (!session) continue;
+            session->expireAt(now);
+            if (kept != i) sessions[kept] = std::move(sessions[i]);
+            ++kept;
+        }
+        sessions.resize(kept);
+        startSweeping();
+    });
+}
 
 }  // namespace
 
@@ -220,7 +301,7 @@ struct HttpsServer::Impl {
     Shared shared;
     // One event loop per thread: a connection lives on one loop, so its
     // handlers never run at the same time and need no strand.
-    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<std::unique_ptr<Loop>> loops;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> backoff;
     std::vector<std::thread> threads;
@@ -249,9 +330,9 @@ platform::Status HttpsServer::Impl::loadCertificate(const HttpsServerSettings& s
 }
 
 void HttpsServer::Impl::accept() {
-    asio::io_context& loop = *loops[nextLoop];
+    Loop& loop = *loops[nextLoop];
     nextLoop = (nextLoop + 1) % loops.size();
-    acceptor->async_accept(loop, [this](const error_code& ec, tcp::socket socket) {
+    acceptor->async_accept(loop.io, [this, &loop](const error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors or memory: keep serving the open
@@ -264,8 +345,8 @@ void HttpsServer::Impl::accept() {
         }
         error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        auto session = std::make_shared<Session>(std::move(socket), shared);
-        asio::dispatch(session->executor(), [session] { session->run(); });
+        auto session = std::make_shared<Session>(std::move(socket), shared, loop);
+        asio::dispatch(loop.io, [session] { session->run(); });
         accept();
     });
 }
@@ -283,12 +364,16 @@ platform::Status HttpsServer::listen() {
     if (auto st = impl->loadCertificate(settings_); !st) return st;
 
     const int threads = std::max(1, settings_.threads);
-    for (int i = 0; i < threads; ++i) impl->loops.push_back(std::make_unique<asio::io_context>(1));
+    // A timeout fires at most a quarter of itself late.
+    const auto shortest = std::min(settings_.idleTimeout, settings_.requestTimeout);
+    const auto sweepEvery =
+        std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+    for (int i = 0; i < threads; ++i) impl->loops.push_back(std::make_unique<Loop>(sweepEvery));
     error_code ec;
     const auto address = asio::ip::make_address(settings_.bindAddress, ec);
     if (ec) return platform::Error{"bad bind address " + settings_.bindAddress};
-    impl->acceptor = std::make_unique<tcp::acceptor>(*impl->loops[0]);
-    impl->backoff = std::make_unique<asio::steady_timer>(*impl->loops[0]);
+    impl->acceptor = std::make_unique<tcp::acceptor>(impl->loops[0]->io);
+    impl->backoff = std::make_unique<asio::steady_timer>(impl->loops[0]->io);
     auto& acceptor = *impl->acceptor;
     const tcp::endpoint endpoint(address, settings_.port);
     acceptor.open(endpoint.protocol(), ec);
@@ -312,27 +397,24 @@ void HttpsServer::serve() {
     if (!impl_ || !impl_->threads.empty()) return;
     impl_->accept();
     for (auto& loop : impl_->loops) {
+        loop->startSweeping();
         impl_->threads.emplace_back([&loop = *loop] {
             // Runs until stop(), also while no connection is open.
-            auto work = asio::make_work_guard(loop);
-            loop.run();
+            auto work = asio::make_work_guard(loop.io);
+            loop.io.run();
         });
     }
 }
 
 void HttpsServer::stop() {
     if (!impl_) return;
-    for (auto& loop : impl_->loops) loop->stop();
+    for (auto& loop : impl_->loops) loop->io.stop();
     for (auto& t : impl_->threads) t.join();
     // The acceptor, then the loops with every connection still on them.
     impl_->backoff.reset();
     impl_->acceptor.reset();
     impl_->loops.clear();
     impl_.reset();
-}
-
-std::size_t HttpsServer::openConnections() const {
-    return impl_ ? impl_->shared.open.load() : 0;
 }
 
 }  // namespace server::web

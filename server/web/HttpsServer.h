@@ -80,8 +80,6 @@ class HttpsServer {
     void stop();
 
     std::uint16_t port() const { return port_; }
-    // Connections open right now (any thread).
-    std::size_t openConnections() const;
 
   private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/Log.h"
@@ -227,7 +228,12 @@ void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Acc
                               return jsonReply(refusal->status,
                                                problem(refusal->code, refusal->message));
                           }
-                          return jsonReply(200, handler(std::get<Checked>(checked), tailText));
+                          auto answer = handler(std::get<Checked>(checked), tailText);
+                          if constexpr (std::is_same_v<decltype(answer), std::string>) {
+                              return HttpsReply{200, kJson, std::move(answer)};
+                          } else {
+                              return jsonReply(200, answer);
+                          }
                       }});
 }
 
@@ -247,7 +253,9 @@ void WebServer::Impl::addRoutes() {
     const auto get = Method::Get;
     const auto post = Method::Post;
     const auto fields = Accepts::Fields;
-    apiRoute(get, "/api/v1/appsetting", Tail::None, fields, [&a](C, T) { return a.appSetting(); });
+    // The settings reply never changes while the server runs: written once.
+    apiRoute(get, "/api/v1/appsetting", Tail::None, fields,
+             [body = platform::codec::writeCompact(a.appSetting())](C, T) { return body; });
     apiRoute(post, "/api/v1/user/profile", Tail::None, fields,
              [&a](C c, T) { return a.profile(c.params); });
     apiRoute(get, "/api/v1/welcome", Tail::None, fields,

@@ -206,6 +206,19 @@ TEST_F(ConnectionLimitsTest, OverLongHeadersAndGarbageAreRefused) {
     EXPECT_EQ(connections[1]->status(), "HTTP/1.1 400 Bad Request");
 }
 
+TEST_F(ConnectionLimitsTest, AClientThatAsksBeforeSendingABodyIsToldToGoOn) {
+    asio::io_context loop;
+    const std::string body = "email=a%40b.c";
+    std::vector<std::shared_ptr<Connection>> one = {
+        connection(loop,
+                   "POST /api/v1/forgotpassword HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                   "Content-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n")};
+    onEach(loop, one, [this](Connection& c, auto done) { c.open(server_->port(), done); });
+    EXPECT_EQ(one[0]->status(), "HTTP/1.1 100 Continue");
+}
+
 using TlsSuitesTest = WebServerFixture;
 
 TEST_F(TlsSuitesTest, OnlyForwardSecretAeadSuitesAreOffered) {
