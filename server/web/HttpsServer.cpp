@@ -42,6 +42,7 @@ constexpr const char* kTls12Ciphers =
 // the client has read the reply.
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 64 * 1024 * 1024;
+constexpr std::size_t kKeptBufferBytes = 8 * 1024;
 // While the listener cannot take connections (no descriptors left), it
 // waits this long before it tries again instead of spinning.
 constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
@@ -111,7 +112,9 @@ class Session : public std::enable_shared_from_this<Session> {
     // request that came in one read costs no further operation.
     void awaitRequest() {
         if (buffer_.size() > 0) return parseBuffered();
-        buffer_.shrink_to_fit();
+        // What a large upload left behind goes; a small buffer stays, as
+        // allocating it anew for every request costs more than it saves.
+        if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
         expiresAfter(shared_.settings.idleTimeout);
         readMore();
     }
