@@ -1,18 +1,17 @@
 // The one file that includes Beast: it is slow to compile.
 #include "server/web/HttpsServer.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
-#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <cctype>
 #include <optional>
 #include <thread>
@@ -26,7 +25,6 @@ namespace {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
@@ -59,12 +57,17 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 using SteadyClock = std::chrono::steady_clock;
 
+struct SslFree {
+    void operator()(SSL* ssl) const { SSL_free(ssl); }
+    void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
+};
+
 // What every connection shares, read-only while serving.
 struct Shared {
     const HttpsServerSettings& settings;
     const HttpsServer::Handler& handler;
     const HttpsServer::Refusal& refusal;
-    ssl::context& tls;
+    SSL_CTX* tls;
 };
 
 class Session;
@@ -83,10 +86,15 @@ struct Loop {
     void startSweeping();
 };
 
+// One connection. TLS runs in OpenSSL straight on the non-blocking socket
+// (a record is read from and written to the socket with no copy in
+// between); the loop only says when the socket can be read or written.
+// OpenSSL frees its record buffers between requests, so an idle connection
+// holds a few kilobytes.
 class Session : public std::enable_shared_from_this<Session> {
   public:
     Session(tcp::socket socket, Shared& shared, Loop& loop)
-        : stream_(std::move(socket), shared.tls), shared_(shared), loop_(loop) {}
+        : socket_(std::move(socket)), ssl_(SSL_new(shared.tls)), shared_(shared), loop_(loop) {}
 
     // Closes the connection once its deadline has passed.
     void expireAt(SteadyClock::time_point now) {
@@ -94,22 +102,98 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void run() {
+        error_code ec;
+        socket_.non_blocking(true, ec);
+        if (ec || !ssl_ || SSL_set_fd(ssl_.get(), static_cast<int>(socket_.native_handle())) != 1)
+            return close();
         loop_.sessions.push_back(weak_from_this());
         expiresAfter(shared_.settings.requestTimeout);
-        stream_.async_handshake(ssl::stream_base::server,
-                                [self = shared_from_this()](const error_code& ec) {
-                                    if (ec) return self->close();
-                                    self->awaitRequest();
-                                });
+        handshake();
     }
 
   private:
-    tcp::socket& lowest() { return beast::get_lowest_layer(stream_); }
     void expiresAfter(SteadyClock::duration d) { deadline_ = SteadyClock::now() + d; }
+
+    // What an OpenSSL call that did not finish waits for, or nothing when it
+    // failed (or the peer closed).
+    std::optional<tcp::socket::wait_type> pending(int result) {
+        switch (SSL_get_error(ssl_.get(), result)) {
+            case SSL_ERROR_WANT_READ:
+                return tcp::socket::wait_read;
+            case SSL_ERROR_WANT_WRITE:
+                return tcp::socket::wait_write;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    template <class Retry>
+    void when(tcp::socket::wait_type wait, Retry retry) {
+        socket_.async_wait(wait, [self = shared_from_this(), retry](const error_code& ec) {
+            if (ec || self->closed_) return self->close();
+            retry();
+        });
+    }
+
+    void handshake() {
+        ERR_clear_error();
+        const int result = SSL_accept(ssl_.get());
+        if (result == 1) return awaitRequest();
+        if (const auto wait = pending(result)) return when(*wait, [this] { handshake(); });
+        close();
+    }
+
+    // Reads what has arrived (up to `chunk` bytes) into the buffer, then
+    // `next`. Bytes OpenSSL already holds are read at once; otherwise it
+    // waits until the socket can be read.
+    template <class Next>
+    void readSome(std::size_t chunk, Next next) {
+        if (SSL_pending(ssl_.get()) == 0 && !readable_) {
+            return when(tcp::socket::wait_read, [this, chunk, next] {
+                readable_ = true;
+                readSome(chunk, next);
+            });
+        }
+        readable_ = false;
+        ERR_clear_error();
+        auto space = buffer_.prepare(chunk);
+        std::size_t got = 0;
+        const int result = SSL_read_ex(ssl_.get(), space.data(), space.size(), &got);
+        if (result == 1) {
+            buffer_.commit(got);
+            return next();
+        }
+        if (const auto wait = pending(result)) {
+            return when(*wait, [this, chunk, next] {
+                readable_ = true;
+                readSome(chunk, next);
+            });
+        }
+        close();  // the peer closed, or the connection failed
+    }
+
+    // Writes the whole of `out_`, then `next`.
+    template <class Next>
+    void writeOut(Next next) {
+        while (written_ < out_.size()) {
+            ERR_clear_error();
+            std::size_t n = 0;
+            const int result =
+                SSL_write_ex(ssl_.get(), out_.data() + written_, out_.size() - written_, &n);
+            if (result == 1) {
+                written_ += n;
+                continue;
+            }
+            if (const auto wait = pending(result))
+                return when(*wait, [this, next] { writeOut(next); });
+            return close();
+        }
+        next();
+    }
 
     // Idle until the first byte of the next request, then the request's own
     // deadline. Requests are parsed from what has arrived, so that a
-    // request that came in one read costs no further operation.
+    // request that came in one read costs one read.
     void awaitRequest() {
         if (buffer_.size() > 0) return parseBuffered();
         // What a large upload left behind goes; a small buffer stays, as
@@ -121,12 +205,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void readMore() {
         const std::size_t chunk = parser_ && parser_->is_header_done() ? 64 * 1024 : 4096;
-        stream_.async_read_some(buffer_.prepare(chunk),
-                                [self = shared_from_this()](const error_code& ec, std::size_t n) {
-                                    if (ec) return self->close();
-                                    self->buffer_.commit(n);
-                                    self->parseBuffered();
-                                });
+        readSome(chunk, [this] { parseBuffered(); });
     }
 
     void parseBuffered() {
@@ -150,13 +229,8 @@ class Session : public std::enable_shared_from_this<Session> {
         if (parser_->is_header_done() && !continued_ &&
             beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
             continued_ = true;
-            out_ = "HTTP/1.1 100 Continue\r\n\r\n";
-            asio::async_write(stream_, asio::buffer(out_),
-                              [self = shared_from_this()](const error_code& ec, std::size_t) {
-                                  if (ec) return self->close();
-                                  self->readMore();
-                              });
-            return;
+            startWrite("HTTP/1.1 100 Continue\r\n\r\n");
+            return writeOut([this] { readMore(); });
         }
         readMore();
     }
@@ -197,12 +271,16 @@ class Session : public std::enable_shared_from_this<Session> {
 
     enum class After { Continue, Linger };
 
+    void startWrite(std::string_view bytes) {
+        out_.assign(bytes.data(), bytes.size());
+        written_ = 0;
+    }
+
     void send(const HttpsReply& reply, bool keepAlive, bool oldClient, bool headOnly, After after) {
         const auto reason =
             http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
-        out_.clear();
-        out_.append("HTTP/1.1 ")
-            .append(std::to_string(reply.status))
+        startWrite("HTTP/1.1 ");
+        out_.append(std::to_string(reply.status))
             .append(" ")
             .append(reason.data(), reason.size())
             .append("\r\n");
@@ -219,14 +297,11 @@ class Session : public std::enable_shared_from_this<Session> {
         out_.append("\r\n");
         if (!headOnly) out_.append(reply.body);
         expiresAfter(shared_.settings.requestTimeout);
-        asio::async_write(
-            stream_, asio::buffer(out_),
-            [self = shared_from_this(), keepAlive, after](const error_code& ec, std::size_t) {
-                if (ec) return self->close();
-                if (after == After::Linger) return self->linger();
-                if (keepAlive) return self->awaitRequest();
-                self->shutdown();
-            });
+        writeOut([this, keepAlive, after] {
+            if (after == After::Linger) return linger();
+            if (keepAlive) return awaitRequest();
+            shutdown();
+        });
     }
 
     void linger() {
@@ -236,34 +311,38 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void drain() {
+        lingered_ += buffer_.size();
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(16 * 1024),
-                                [self = shared_from_this()](const error_code& ec, std::size_t n) {
-                                    self->lingered_ += n;
-                                    if (ec || self->lingered_ > kLingerBytes) return self->close();
-                                    self->drain();
-                                });
+        if (lingered_ > kLingerBytes) return close();
+        readSome(16 * 1024, [this] { drain(); });
     }
 
     void shutdown() {
-        expiresAfter(kLingerTime);
-        stream_.async_shutdown([self = shared_from_this()](const error_code&) { self->close(); });
+        // The close notice, without waiting for the client's.
+        ERR_clear_error();
+        SSL_shutdown(ssl_.get());
+        close();
     }
 
     void close() {
+        closed_ = true;
         error_code ignored;
-        lowest().shutdown(tcp::socket::shutdown_both, ignored);
-        lowest().close(ignored);
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
     }
 
-    beast::ssl_stream<tcp::socket> stream_;
+    tcp::socket socket_;
+    std::unique_ptr<SSL, SslFree> ssl_;
     Shared& shared_;
     Loop& loop_;
     SteadyClock::time_point deadline_ = SteadyClock::time_point::max();
+    bool readable_ = false;  // the loop said the socket can be read
+    bool closed_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool continued_ = false;
-    std::string out_;  // the reply's bytes while they are written
+    std::string out_;  // the bytes being written
+    std::size_t written_ = 0;
     std::size_t lingered_ = 0;
 };
 
@@ -297,10 +376,10 @@ const std::string* HttpsRequest::header(std::string_view name) const {
 
 struct HttpsServer::Impl {
     explicit Impl(const HttpsServer& owner)
-        : tls(ssl::context::tls_server),
-          shared{owner.settings_, owner.handler_, owner.refusal_, tls} {}
+        : tls(SSL_CTX_new(TLS_server_method())),
+          shared{owner.settings_, owner.handler_, owner.refusal_, tls.get()} {}
 
-    ssl::context tls;
+    std::unique_ptr<SSL_CTX, SslFree> tls;
     Shared shared;
     // One event loop per thread: a connection lives on one loop, so its
     // handlers never run at the same time and need no strand.
@@ -315,20 +394,24 @@ struct HttpsServer::Impl {
 };
 
 platform::Status HttpsServer::Impl::loadCertificate(const HttpsServerSettings& s) {
-    SSL_CTX* ctx = tls.native_handle();
+    SSL_CTX* ctx = tls.get();
+    if (!ctx) return platform::Error{"OpenSSL could not make a TLS context"};
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_options(
         ctx, SSL_OP_NO_COMPRESSION | SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
-    // Idle connections keep no TLS buffers.
-    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    // Idle connections keep no record buffers; a write that has to wait is
+    // retried from wherever the rest of the reply is by then.
+    SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
+                              SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1)
         return platform::Error{"the TLS cipher list was refused"};
-    error_code ec;
-    tls.use_certificate_chain_file(s.certFile.string(), ec);
-    if (!ec) tls.use_private_key_file(s.keyFile.string(), ssl::context::pem, ec);
-    if (ec || SSL_CTX_check_private_key(ctx) != 1)
+    if (SSL_CTX_use_certificate_chain_file(ctx, s.certFile.string().c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, s.keyFile.string().c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(ctx) != 1) {
+        ERR_clear_error();
         return platform::Error{"cannot load the certificate " + s.certFile.string() +
                                " and its key"};
+    }
     return platform::success();
 }
 

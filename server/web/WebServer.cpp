@@ -190,7 +190,8 @@ std::variant<Checked, Refusal> WebServer::Impl::check(const HttpsRequest& req, A
             return Refusal{415, 415, "Unsupported content type."};
         }
     }
-    const std::string expected = requestSignature(settings.secretKey, fields, *query);
+    Pairs params = signedParameters(fields, *query);
+    const std::string expected = signatureOf(settings.secretKey, params);
     const std::string* authorization = req.header("Authorization");
     const std::string* tokenHash = req.header("Token-Hash");
     if (!authorization || !tokenHash || !sameSignature(*authorization, expected) ||
@@ -213,7 +214,7 @@ std::variant<Checked, Refusal> WebServer::Impl::check(const HttpsRequest& req, A
                        "and try again."};
     if (verdict == ReplayGuard::Verdict::Repeated)
         return Refusal{200, 409, "This request was already received."};
-    checked.params = signedParameters(fields, *query);
+    checked.params = std::move(params);
     return checked;
 }
 
