@@ -4,6 +4,7 @@
 //   ludo-webload [--seconds 5] [--connections 8] [--threads N] [--max-requests 2000000]
 //   ludo-webload --url https://127.0.0.1:PORT --ca FILE [...]   another server
 //   ludo-webload --url ... --ca FILE --print-reply              one reply's body
+//   ludo-webload --url ... --ca FILE --hold-seconds 20          then hold them idle
 //
 // Without --url the web server runs in this process (port 0 on 127.0.0.1, a
 // fresh database and certificate in a temporary folder) and two runs follow:
@@ -234,7 +235,7 @@ std::unique_ptr<ssl::context> clientTls(const std::string& caFile) {
 }
 
 Figures run(const Target& target, const Job& job, int connections, int threads, double seconds,
-            std::size_t maxRequests) {
+            std::size_t maxRequests, double holdSeconds = 0) {
     auto tls = clientTls(target.caFile);
     std::vector<std::unique_ptr<asio::io_context>> loops;
     for (int i = 0; i < threads; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
@@ -277,6 +278,12 @@ Figures run(const Target& target, const Job& job, int connections, int threads, 
     runLoops();
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (const auto& c : all) c->addTo(figures.tally);
+    // Every connection stays open, idle, while the server is looked at.
+    if (holdSeconds > 0) {
+        std::printf("holding %d idle connections for %.0f s\n", connections, holdSeconds);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
+    }
     std::sort(figures.tally.latenciesMs.begin(), figures.tally.latenciesMs.end());
     return figures;
 }
@@ -353,6 +360,7 @@ int main(int argc, char** argv) {
     std::string url;
     std::string caFile;
     bool onlyReply = false;
+    double holdSeconds = 0;
     app.add_option("--seconds", seconds, "length of each run (1 to 120)")
         ->check(CLI::Range(1.0, 120.0));
     app.add_option("--connections", connections, "keep-alive connections (1 to 20000)")
@@ -362,6 +370,9 @@ int main(int argc, char** argv) {
     app.add_option("--url", url, "another server: https://HOST:PORT (loopback only)");
     app.add_option("--ca", caFile, "the CA file that server's certificate is checked with");
     app.add_flag("--print-reply", onlyReply, "print the body of one GET api/v1/appsetting");
+    app.add_option("--hold-seconds", holdSeconds,
+                   "with --url: keep every connection open and idle this long after the run")
+        ->check(CLI::Range(0.0, 600.0));
     CLI11_PARSE(app, argc, argv);
 
     const Job settingsJob{"/api/v1/appsetting", {}, "\"status\":true"};
@@ -378,7 +389,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (onlyReply) return printReply(target, settingsJob);
-        const auto figures = run(target, settingsJob, connections, threads, seconds, maxRequests);
+        const auto figures =
+            run(target, settingsJob, connections, threads, seconds, maxRequests, holdSeconds);
         report("GET api/v1/appsetting", connections, figures);
         return clean(figures) ? 0 : 3;
     }

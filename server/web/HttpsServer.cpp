@@ -40,7 +40,6 @@ constexpr const char* kTls12Ciphers =
 // the client has read the reply.
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 64 * 1024 * 1024;
-constexpr std::size_t kKeptBufferBytes = 8 * 1024;
 // While the listener cannot take connections (no descriptors left), it
 // waits this long before it tries again instead of spinning.
 constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
@@ -196,9 +195,8 @@ class Session : public std::enable_shared_from_this<Session> {
     // request that came in one read costs one read.
     void awaitRequest() {
         if (buffer_.size() > 0) return parseBuffered();
-        // What a large upload left behind goes; a small buffer stays, as
-        // allocating it anew for every request costs more than it saves.
-        if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
+        // An idle connection keeps no buffer.
+        buffer_.shrink_to_fit();
         expiresAfter(shared_.settings.idleTimeout);
         readMore();
     }
