@@ -1,11 +1,12 @@
 #pragma once
-// An event-driven HTTPS/1.1 server (Boost.Beast over Asio and OpenSSL): a
-// few I/O threads, each running its own event loop, serve any number of
-// keep-alive connections, so an idle connection costs memory but never a
-// thread. Every connection has a keep-alive idle timeout and a deadline for
-// each request; headers and bodies have size limits. TLS 1.2 offers only
-// ECDHE suites with AES-GCM or ChaCha20-Poly1305; TLS 1.3 its own suites.
-// Every reply carries "X-Content-Type-Options: nosniff".
+// An event-driven HTTPS/1.1 server: Asio event loops, Beast's request
+// parser, OpenSSL on the non-blocking sockets. A few I/O threads, each
+// running its own loop, serve any number of keep-alive connections, so an
+// idle connection costs some memory (about 16 KiB) but never a thread.
+// Every connection has a keep-alive idle timeout and a deadline for each
+// request; headers and bodies have size limits. TLS 1.2 offers only ECDHE
+// suites with AES-GCM or ChaCha20-Poly1305; TLS 1.3 its own suites. Every
+// reply carries "X-Content-Type-Options: nosniff".
 //
 // Not the routes: each whole request goes to one handler, which runs on the
 // connection's I/O thread and must be thread-safe. Requests the server
