@@ -143,11 +143,13 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     // Reads what has arrived (up to `chunk` bytes) into the buffer, then
-    // `next`. Bytes OpenSSL already holds are read at once; otherwise it
-    // waits until the socket can be read.
+    // `next`. What OpenSSL already holds is read at once; otherwise it waits
+    // until the socket can be read (a wait asks the kernel afresh, so bytes
+    // that are already there count), which spares a read that would find
+    // nothing between a reply and the next request.
     template <class Next>
     void readSome(std::size_t chunk, Next next) {
-        if (SSL_pending(ssl_.get()) == 0 && !readable_) {
+        if (!SSL_has_pending(ssl_.get()) && !readable_) {
             return when(tcp::socket::wait_read, [this, chunk, next] {
                 readable_ = true;
                 readSome(chunk, next);
@@ -401,6 +403,9 @@ platform::Status HttpsServer::Impl::loadCertificate(const HttpsServerSettings& s
     // retried from wherever the rest of the reply is by then.
     SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
                               SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // One read from the socket takes whatever has arrived, not a record's
+    // header and then its body.
+    SSL_CTX_set_read_ahead(ctx, 1);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1)
         return platform::Error{"the TLS cipher list was refused"};
     if (SSL_CTX_use_certificate_chain_file(ctx, s.certFile.string().c_str()) != 1 ||

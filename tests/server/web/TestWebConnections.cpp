@@ -72,11 +72,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // Asks once more on the open connection.
     void ask(Done done) {
         done_ = std::move(done);
-        asio::async_write(stream_, asio::buffer(request_),
-                          [self = shared_from_this()](error_code ec, std::size_t) {
-                              if (ec) return self->finish(false);
-                              self->readReply();
-                          });
+        writeRecords(0);
+    }
+    // Reads one more reply without sending anything.
+    void awaitReply(Done done) {
+        done_ = std::move(done);
+        readReply();
     }
     // Waits, sending nothing, until the server closes the connection.
     void awaitClose(Done done) {
@@ -91,7 +92,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // True once a read ended because the server closed the connection.
     bool closedByServer() const { return closedByServer_; }
 
+    // Each ask sends the request as `records` TLS records of equal parts.
+    void splitInto(int records) { records_ = records; }
+
   private:
+    void writeRecords(int sent) {
+        if (sent == records_) return readReply();
+        const std::size_t part = request_.size() / static_cast<std::size_t>(records_);
+        const std::size_t from = part * static_cast<std::size_t>(sent);
+        const std::size_t length = sent + 1 == records_ ? request_.size() - from : part;
+        asio::async_write(stream_, asio::buffer(request_.data() + from, length),
+                          [self = shared_from_this(), sent](error_code ec, std::size_t) {
+                              if (ec) return self->finish(false);
+                              self->writeRecords(sent + 1);
+                          });
+    }
     void readReply() {
         asio::async_read_until(
             stream_, in_, "\r\n\r\n", [self = shared_from_this()](error_code ec, std::size_t n) {
@@ -125,6 +140,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::string request_;
     asio::streambuf in_;
     std::string status_;
+    int records_ = 1;
     bool closedByServer_ = false;
     Done done_;
 };
@@ -217,6 +233,27 @@ TEST_F(ConnectionLimitsTest, AClientThatAsksBeforeSendingABodyIsToldToGoOn) {
                        std::to_string(body.size()) + "\r\n\r\n")};
     onEach(loop, one, [this](Connection& c, auto done) { c.open(server_->port(), done); });
     EXPECT_EQ(one[0]->status(), "HTTP/1.1 100 Continue");
+}
+
+TEST_F(ManyConnectionsTest, PipelinedRequestsAreAllAnswered) {
+    // Three requests sent at once, in one TLS record and in several: the
+    // later ones are already there when the first is answered, and must
+    // not wait for more bytes to arrive.
+    asio::io_context loop;
+    auto tls = clientTls(server_->certFile());
+    const std::string one = settingsRequest(*client_);
+    std::vector<std::shared_ptr<Connection>> connections = {
+        std::make_shared<Connection>(loop, *tls, one + one + one),
+        std::make_shared<Connection>(loop, *tls, one + one + one)};
+    connections[1]->splitInto(9);
+    ASSERT_EQ(onEach(loop, connections,
+                     [this](Connection& c, auto done) { c.open(server_->port(), done); }),
+              2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(onEach(loop, connections, [](Connection& c, auto done) { c.awaitReply(done); }),
+                  2)
+            << "reply " << i + 2;
+    }
 }
 
 using TlsSuitesTest = WebServerFixture;

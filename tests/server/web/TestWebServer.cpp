@@ -236,6 +236,21 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(reload(account.id).image, second.json["data"]);
 }
 
+TEST_F(WebServerTest, APictureOfManyRecordsArrivesWhole) {
+    // Far larger than one TLS record, sent in one go: the server must read
+    // on while the bytes are already there.
+    auto [account, token] = makeAccount("big-picture@example.com");
+    std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4);
+    for (int i = 0; jpeg.size() < 1500 * 1000; ++i) jpeg += static_cast<char>(i * 31);
+    const Reply reply = client_->multipart("/api/v1/profileimageupdate",
+                                           {{"token", token}, {"t", "1"}}, "1.jpg", jpeg);
+    ASSERT_EQ(reply.json.value("status", false), true) << reply.status << " " << reply.body;
+    const std::string address = reply.json["data"];
+    const Reply served =
+        client_->raw("GET", "/" + address.substr(server_->baseUrl().size()), {}, "", "");
+    EXPECT_EQ(served.body, jpeg);
+}
+
 TEST_F(WebServerTest, PagesEscapeWhatPlayersWrote) {
     auto [account, token] = makeAccount("page@example.com");
     ASSERT_TRUE(accounts_->updateProfile(account.id, "<script>x</script>", ""));
