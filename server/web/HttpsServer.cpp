@@ -1,4 +1,4 @@
-// The one file that includes Beast: it is slow to compile.
+// The web server's one file that includes Beast: it is slow to compile.
 #include "server/web/HttpsServer.h"
 
 #include <openssl/err.h>
