@@ -37,6 +37,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/codec/Hex.h"
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
 #include "server/common/SecureRandom.h"
@@ -56,22 +57,6 @@ using server::web::Pairs;
 
 constexpr const char* kSecret = "0123456789";
 
-std::string escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -90,7 +75,8 @@ http::request<http::string_body> makeRequest(const std::string& path, const Pair
     if (!form.empty()) query.emplace_back("load", std::to_string(serial));
     std::string target = path;
     for (const auto& [k, v] : query) {
-        target += (target.find('?') == std::string::npos ? "?" : "&") + k + "=" + escape(v);
+        target += (target.find('?') == std::string::npos ? "?" : "&") + k + "=" +
+                  platform::codec::percentEncoded(v);
     }
     http::request<http::string_body> req{form.empty() ? http::verb::get : http::verb::post, target,
                                          11};
@@ -102,7 +88,7 @@ http::request<http::string_body> makeRequest(const std::string& path, const Pair
         std::string body;
         for (const auto& [k, v] : form) {
             if (!body.empty()) body += '&';
-            body += escape(k) + "=" + escape(v);
+            body += platform::codec::percentEncoded(k) + "=" + platform::codec::percentEncoded(v);
         }
         req.set(http::field::content_type, "application/x-www-form-urlencoded");
         req.body() = std::move(body);

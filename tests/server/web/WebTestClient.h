@@ -25,8 +25,6 @@ std::string sha256Hex(const std::string& text);
 std::string sign(const std::string& secret, const Pairs& fields, const Pairs& query);
 // The keys of `keys` in signature order.
 std::vector<std::string> signatureOrder(std::vector<std::string> keys);
-// Percent-encodes every byte but unreserved ones.
-std::string escape(const std::string& text);
 
 struct Reply {
     int status = 0;  // 0: no reply
