@@ -89,7 +89,7 @@ struct Loop {
 // (a record is read from and written to the socket with no copy in
 // between); the loop only says when the socket can be read or written.
 // OpenSSL frees its record buffers between requests, so an idle connection
-// holds a few kilobytes.
+// holds about 16 KiB, most of it OpenSSL's own state.
 class Session : public std::enable_shared_from_this<Session> {
   public:
     Session(tcp::socket socket, Shared& shared, Loop& loop)
