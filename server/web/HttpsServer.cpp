@@ -4,6 +4,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -40,6 +42,8 @@ constexpr const char* kTls12Ciphers =
 // the client has read the reply.
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 64 * 1024 * 1024;
+// Connections a loop takes before the next loop gets any.
+constexpr std::size_t kConnectionsBeforeSpreading = 8;
 // While the listener cannot take connections (no descriptors left), it
 // waits this long before it tries again instead of spinning.
 constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
@@ -81,6 +85,9 @@ struct Loop {
     asio::steady_timer sweep;
     std::chrono::milliseconds sweepEvery;
     std::vector<std::weak_ptr<Session>> sessions;
+    // Connections on this loop; counted by the acceptor, which runs on
+    // another loop's thread.
+    std::atomic<std::size_t> open{0};
 
     void startSweeping();
 };
@@ -93,7 +100,12 @@ struct Loop {
 class Session : public std::enable_shared_from_this<Session> {
   public:
     Session(tcp::socket socket, Shared& shared, Loop& loop)
-        : socket_(std::move(socket)), ssl_(SSL_new(shared.tls)), shared_(shared), loop_(loop) {}
+        : socket_(std::move(socket)), ssl_(SSL_new(shared.tls)), shared_(shared), loop_(loop) {
+        ++loop_.open;
+    }
+    ~Session() { --loop_.open; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Closes the connection once its deadline has passed.
     void expireAt(SteadyClock::time_point now) {
@@ -387,11 +399,24 @@ struct HttpsServer::Impl {
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<asio::steady_timer> backoff;
     std::vector<std::thread> threads;
-    std::size_t nextLoop = 0;
 
     platform::Status loadCertificate(const HttpsServerSettings& s);
+    Loop& loopForNextConnection();
     void accept();
 };
+
+Loop& HttpsServer::Impl::loopForNextConnection() {
+    // A few connections share one loop, which then stays awake between
+    // their requests instead of several loops each going to sleep and
+    // being woken for every request (a wake-up is what a loaded machine
+    // delays); past that the connections are spread evenly.
+    for (auto& loop : loops) {
+        if (loop->open.load() < kConnectionsBeforeSpreading) return *loop;
+    }
+    return **std::min_element(loops.begin(), loops.end(), [](const auto& a, const auto& b) {
+        return a->open.load() < b->open.load();
+    });
+}
 
 platform::Status HttpsServer::Impl::loadCertificate(const HttpsServerSettings& s) {
     SSL_CTX* ctx = tls.get();
@@ -419,8 +444,7 @@ platform::Status HttpsServer::Impl::loadCertificate(const HttpsServerSettings& s
 }
 
 void HttpsServer::Impl::accept() {
-    Loop& loop = *loops[nextLoop];
-    nextLoop = (nextLoop + 1) % loops.size();
+    Loop& loop = loopForNextConnection();
     acceptor->async_accept(loop.io, [this, &loop](const error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
