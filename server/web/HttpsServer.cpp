@@ -42,8 +42,9 @@ constexpr const char* kTls12Ciphers =
 // the client has read the reply.
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr std::size_t kLingerBytes = 64 * 1024 * 1024;
-// Connections a loop takes before the next loop gets any.
-constexpr std::size_t kConnectionsBeforeSpreading = 8;
+// Connections a loop takes before the next loop gets any: a few loops stay
+// awake for a few connections, more are spread evenly.
+constexpr std::size_t kConnectionsBeforeSpreading = 4;
 // While the listener cannot take connections (no descriptors left), it
 // waits this long before it tries again instead of spinning.
 constexpr auto kAcceptBackoff = std::chrono::milliseconds(100);
