@@ -51,7 +51,7 @@ struct MatchInPlay {
         match->tick();
     }
     QuietHost host;
-    SecureDice dice;
+    FairDice dice;
     platform::FakeClock clock;
     std::unique_ptr<Match> match;
 };

@@ -52,6 +52,8 @@ HmacSha256::HmacSha256(ByteView key, ByteView messageStart) : contexts_(std::mak
 }
 
 HmacSha256::~HmacSha256() = default;
+HmacSha256::HmacSha256(HmacSha256&&) noexcept = default;
+HmacSha256& HmacSha256::operator=(HmacSha256&&) noexcept = default;
 
 Digest256 HmacSha256::mac(ByteView messageEnd) const {
     Digest256 innerDigest{};

@@ -29,6 +29,8 @@ class HmacSha256 {
     ~HmacSha256();
     HmacSha256(const HmacSha256&) = delete;
     HmacSha256& operator=(const HmacSha256&) = delete;
+    HmacSha256(HmacSha256&&) noexcept;
+    HmacSha256& operator=(HmacSha256&&) noexcept;
 
     // The HMAC of the fixed start followed by `messageEnd`.
     Digest256 mac(ByteView messageEnd) const;
