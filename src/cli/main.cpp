@@ -11,6 +11,7 @@
 #include "cli/ApiCommand.h"
 #include "cli/ConnectCommand.h"
 #include "cli/SimulateCommand.h"
+#include "cli/VerifyCommand.h"
 
 namespace {
 
@@ -88,6 +89,14 @@ void addSimulate(CLI::App& app, LudoCli::SimulateOptions& options) {
         ->check(CLI::PositiveNumber);
 }
 
+void addVerify(CLI::App& app, LudoCli::VerifyOptions& options) {
+    CLI::App* verify =
+        app.add_subcommand("verify", "Check the dice of an exported match record");
+    verify->add_option("file", options.file, "The record (JSON lines)")->required();
+    verify->add_option("--seed", options.seed, "Your own seed, which must be among the seeds");
+    verify->add_flag("--quiet", options.quiet, "Print the verdict only");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +112,8 @@ int main(int argc, char** argv) {
     LudoCli::SimulateOptions simulate;
     simulate.assets = LUDO_ASSETS_DIR;
     addSimulate(app, simulate);
+    LudoCli::VerifyOptions verify;
+    addVerify(app, verify);
 
     try {
         app.parse(argc, argv);
@@ -121,5 +132,6 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("api"))
         return static_cast<int>(LudoCli::runApi(api, std::cout, std::cerr));
     if (app.got_subcommand("simulate")) return static_cast<int>(LudoCli::runSimulate(simulate));
+    if (app.got_subcommand("verify")) return LudoCli::runVerify(verify);
     return static_cast<int>(LudoCli::ConnectExit::Usage);
 }
