@@ -369,7 +369,8 @@ void Match::botAct() {
     } else if (step_ == Step::Pin) {
         std::vector<rules::SeatState> boards;
         for (const auto& s : seats_) boards.push_back(s.board);
-        const int pin = rules::chooseBotPin(variant_, boards, turn_, diceValue_);
+        const int pin =
+            rules::chooseBotPin(settings_.botLevel, variant_, boards, turn_, diceValue_);
         if (pin >= 0) move(pin);
     }
 }

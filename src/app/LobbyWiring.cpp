@@ -16,6 +16,7 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.deviceId = services_.deviceId;
     lobby.rest = services_.rest;
     lobby.gameUtil = services_.gameUtil;
+    lobby.moreGamesUrl = services_.moreGamesUrl;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);
@@ -32,6 +33,7 @@ platform::Status LobbyWiring::registerScenes() {
         ctx.hooks = &boardHooks_;
         ctx.scenes = &services_.scenes;
         ctx.gameUtil = services_.gameUtil;
+        ctx.cache = services_.cache;
         return ctx;
     };
     services_.scenes.registerScene("Board", LudoGame::board::buildBoardScene(context));
