@@ -96,6 +96,8 @@ void addVerify(CLI::App& app, LudoCli::VerifyOptions& options) {
     verify->add_option("file", options.file, "The record (JSON lines)")->required();
     verify->add_option("--seed", options.seed, "Your own seed, which must be among the seeds");
     verify->add_flag("--quiet", options.quiet, "Print the verdict only");
+}
+
 void addTournament(CLI::App& app, LudoCli::TournamentCommandOptions& options) {
     CLI::App* t = app.add_subcommand(
         "tournament", "Play offline games between two computer levels and print win shares");
