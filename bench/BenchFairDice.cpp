@@ -20,8 +20,8 @@ using namespace server;
 using namespace server::game;
 
 const platform::codec::Bytes kSeed = *platform::codec::hexToBytes(std::string(64, 'c'));
-const std::string kTable = fairplay::tableText({{0, "0123456789abcdef0123456789abcdef"},
-                                                {2, "fedcba9876543210fedcba9876543210"}});
+const std::string kTable = fairplay::tableText(
+    {{0, "0123456789abcdef0123456789abcdef"}, {2, "fedcba9876543210fedcba9876543210"}});
 
 void rollOne(benchmark::State& state) {
     const fairplay::DiceDeriver dice(kSeed, kTable);
@@ -84,9 +84,13 @@ std::string playedRecord(int seats) {
     Match match("room-1-123456", game, RoomCategory::privates, "", settings, host, dice, clock);
     std::vector<SeatPlayer> bots;
     for (int i = 1; i <= seats; ++i)
-        bots.push_back({i, "player" + std::to_string(i) + "@example.com",
-                        "Player " + std::to_string(i), "avatar" + std::to_string(i) + ".png", 900,
-                        true, {}});
+        bots.push_back({i,
+                        "player" + std::to_string(i) + "@example.com",
+                        "Player " + std::to_string(i),
+                        "avatar" + std::to_string(i) + ".png",
+                        900,
+                        true,
+                        {}});
     match.startWith(std::move(bots));
     while (!match.finished()) {
         clock.step(platform::Seconds(0.1));

@@ -181,8 +181,9 @@ int main(int argc, char** argv) {
             std::cerr << db.error() << "\n";
             return 1;
         }
-        return matchAction == "export" ? backend::exportMatch(**db, room, std::cout, std::cerr)
-                                       : backend::listMatches(**db, user, limit, std::cout, std::cerr);
+        return matchAction == "export"
+                   ? backend::exportMatch(**db, room, std::cout, std::cerr)
+                   : backend::listMatches(**db, user, limit, std::cout, std::cerr);
     }
 
     std::error_code made;

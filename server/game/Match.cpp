@@ -236,8 +236,7 @@ std::optional<std::string> Match::diceSeed(std::int64_t userId, const std::strin
     Seat* seat = seatOf(userId);
     if (!seat || finished()) return "You are not playing in this room.";
     if (fairDice_.fixed()) return "The seeds of this game are already fixed.";
-    if (!fairplay::validPlayerSeed(seed))
-        return "A seed is 1 to 64 letters, digits, '-' or '_'.";
+    if (!fairplay::validPlayerSeed(seed)) return "A seed is 1 to 64 letters, digits, '-' or '_'.";
     seat->diceSeed = seed;
     return std::nullopt;
 }

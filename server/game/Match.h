@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "fairplay/MatchRecord.h"
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
 #include "server/common/LudoRules.h"
-#include "fairplay/MatchRecord.h"
 #include "server/common/SecureRandom.h"
 #include "server/game/MatchDice.h"
 #include "server/game/MatchSettings.h"

@@ -77,9 +77,8 @@ platform::Result<MatchDice> MatchDice::restore(const Json& j) {
     const auto fixedFlag = j.find("fixed");
     const auto seeds = j.find("seeds");
     const auto rolls = j.find("rolls");
-    if (seed == j.end() || !seed->is_string() || fixedFlag == j.end() ||
-        !fixedFlag->is_boolean() || seeds == j.end() || !seeds->is_array() || rolls == j.end() ||
-        !rolls->is_string())
+    if (seed == j.end() || !seed->is_string() || fixedFlag == j.end() || !fixedFlag->is_boolean() ||
+        seeds == j.end() || !seeds->is_array() || rolls == j.end() || !rolls->is_string())
         return platform::Error{"bad fair dice"};
     MatchDice dice;
     dice.serverSeed_ = seed->get<std::string>();

@@ -2,10 +2,10 @@
 // The endpoints of the web server as functions from the signed request
 // parameters to the JSON reply: settings, profile, promotions, shop items and
 // purchases, emoji, ad waterfall, push token, install report, forgotten
-// password, the profile-picture upload and the player's recent matches. Token-bearing calls check the
-// access token and answer an unknown, revoked or missing one with `status`
-// false and `code` 403. Refusals are replies with `status` false and a
-// `message` for the player; nothing here throws or crashes on bad input.
+// password, the profile-picture upload and the player's recent matches. Token-bearing calls check
+// the access token and answer an unknown, revoked or missing one with `status` false and `code`
+// 403. Refusals are replies with `status` false and a `message` for the player; nothing here throws
+// or crashes on bad input.
 //
 // Not the transport (see WebServer). Thread-safe: every call holds the lock
 // of the one database connection.

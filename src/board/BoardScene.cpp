@@ -26,9 +26,8 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         }
     }
     std::vector<ui::Node*> screens;
-    for (const char* file :
-         {"congratulation.json", "lose.json", "disconnect.json", "requirePlayerNotFound.json",
-          "fairDice.json"}) {
+    for (const char* file : {"congratulation.json", "lose.json", "disconnect.json",
+                             "requirePlayerNotFound.json", "fairDice.json"}) {
         auto screen = loader.loadFile(dir / file, **root);
         if (!screen) return platform::Error{screen.error()};
         screens.push_back(*screen);

@@ -53,8 +53,7 @@ const char* colourName(int c) {
 }  // namespace
 
 BoardView::BoardView(BoardContext context)
-    : ctx_(std::move(context)),
-      fairDice_([this](const std::string& room, const std::string& seed) {
+    : ctx_(std::move(context)), fairDice_([this](const std::string& room, const std::string& seed) {
           ctx_.requests.diceSeedRequest(room, seed);
       }) {}
 

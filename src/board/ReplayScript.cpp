@@ -9,8 +9,8 @@ using platform::codec::Json;
 
 namespace {
 
-constexpr int kTurbo = 1;       // `Game.gameSubType` of turbo, whose captured pins go to the start cell
-constexpr int kLeave = 2;       // `Player.Status`
+constexpr int kTurbo = 1;  // `Game.gameSubType` of turbo, whose captured pins go to the start cell
+constexpr int kLeave = 2;  // `Player.Status`
 constexpr int kTurnSeconds = 15;
 
 class Table {
@@ -89,7 +89,8 @@ class Table {
     }
     void setPin(int id, int position) {
         if (id < 1 || id > 16) return;
-        if (Seat* s = seat((id - 1) / 4)) s->pins[static_cast<std::size_t>((id - 1) % 4)] = position;
+        if (Seat* s = seat((id - 1) / 4))
+            s->pins[static_cast<std::size_t>((id - 1) % 4)] = position;
     }
     static Json playerJson(const Seat& s) {
         Json p = Json::object();

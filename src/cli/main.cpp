@@ -11,8 +11,8 @@
 #include "cli/ApiCommand.h"
 #include "cli/ConnectCommand.h"
 #include "cli/SimulateCommand.h"
-#include "cli/VerifyCommand.h"
 #include "cli/TournamentCommand.h"
+#include "cli/VerifyCommand.h"
 
 namespace {
 
@@ -91,8 +91,7 @@ void addSimulate(CLI::App& app, LudoCli::SimulateOptions& options) {
 }
 
 void addVerify(CLI::App& app, LudoCli::VerifyOptions& options) {
-    CLI::App* verify =
-        app.add_subcommand("verify", "Check the dice of an exported match record");
+    CLI::App* verify = app.add_subcommand("verify", "Check the dice of an exported match record");
     verify->add_option("file", options.file, "The record (JSON lines)")->required();
     verify->add_option("--seed", options.seed, "Your own seed, which must be among the seeds");
     verify->add_flag("--quiet", options.quiet, "Print the verdict only");

@@ -53,8 +53,9 @@ std::string firstProblem(const DiceWitness& witness, const DiceReveal& reveal,
     if (witness.seeds() && byPlace(*witness.seeds()) != byPlace(reveal.seeds))
         return "The revealed seeds differ from those shown when play started.";
     if (witness.ownSeed()) {
-        const bool mine = std::any_of(reveal.seeds.begin(), reveal.seeds.end(),
-                                      [&](const SeatSeed& s) { return s.seed == *witness.ownSeed(); });
+        const bool mine =
+            std::any_of(reveal.seeds.begin(), reveal.seeds.end(),
+                        [&](const SeatSeed& s) { return s.seed == *witness.ownSeed(); });
         if (!mine) return "Your seed is not among the table's seeds.";
     }
     const auto key = platform::codec::hexToBytes(reveal.serverSeed);

@@ -41,7 +41,8 @@ void DiceWatch::startOver(const std::string& room) {
 void DiceWatch::roll(const Json& param) {
     const auto index = numberOf(param, "ROLL_INDEX");
     const auto dice = numberOf(param, "DICE");
-    if (index && dice && *index >= 0) witness_.roll(static_cast<std::uint64_t>(*index), static_cast<int>(*dice));
+    if (index && dice && *index >= 0)
+        witness_.roll(static_cast<std::uint64_t>(*index), static_cast<int>(*dice));
 }
 
 void DiceWatch::onMessage(std::string_view command, const Json& param) {
@@ -74,7 +75,8 @@ void DiceWatch::onMessage(std::string_view command, const Json& param) {
         reveal.commitment = commitment;
         reveal.serverSeed = textOf(param, "SERVER_SEED");
         reveal.seeds = seedsOf(param).value_or(std::vector<SeatSeed>{});
-        reveal.rollCount = static_cast<std::uint64_t>(std::max<std::int64_t>(0, numberOf(param, "ROLL_COUNT").value_or(0)));
+        reveal.rollCount = static_cast<std::uint64_t>(
+            std::max<std::int64_t>(0, numberOf(param, "ROLL_COUNT").value_or(0)));
         verdict_ = check(witness_, reveal);
     }
 }

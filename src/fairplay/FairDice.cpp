@@ -95,7 +95,8 @@ int DiceDeriver::roll(std::uint64_t index) const {
 
 codec::Digest256 DiceDeriver::block(std::uint64_t index, std::uint32_t k) const {
     char end[48];
-    const int n = std::snprintf(end, sizeof end, "%llu|%u", static_cast<unsigned long long>(index), k);
+    const int n =
+        std::snprintf(end, sizeof end, "%llu|%u", static_cast<unsigned long long>(index), k);
     return mac_.mac(codec::bytesOf(std::string_view(end, static_cast<std::size_t>(n))));
 }
 

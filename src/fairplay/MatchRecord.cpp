@@ -26,7 +26,8 @@ class Fields {
     std::int64_t integer(const char* key, std::int64_t low, std::int64_t high) {
         const Json* v = get(key);
         if (!v) return low;
-        if (!v->is_number_integer() || v->get<std::int64_t>() < low || v->get<std::int64_t>() > high) {
+        if (!v->is_number_integer() || v->get<std::int64_t>() < low ||
+            v->get<std::int64_t>() > high) {
             fail(key);
             return low;
         }
@@ -151,7 +152,8 @@ std::string writeRecord(const MatchRecord& record) {
 
 platform::Result<RecordEvent> readEventLine(std::string_view line) {
     auto parsed = platform::codec::parseJson(line);
-    if (!parsed || !parsed->is_object()) return platform::Error{"an event line is not a JSON object"};
+    if (!parsed || !parsed->is_object())
+        return platform::Error{"an event line is not a JSON object"};
     const Json& j = *parsed;
     Fields f(j);
     RecordEvent e;
@@ -180,7 +182,8 @@ platform::Result<RecordEvent> readEventLine(std::string_view line) {
 platform::Result<MatchRecord> readRecord(std::string_view text) {
     const auto firstEnd = text.find('\n');
     auto header = platform::codec::parseJson(text.substr(0, firstEnd));
-    if (!header || !header->is_object()) return platform::Error{"the first line is not a record header"};
+    if (!header || !header->is_object())
+        return platform::Error{"the first line is not a record header"};
     Fields f(*header);
     MatchRecord r;
     if (f.integer("record", 1, 1) != 1 || !f.ok()) return platform::Error{"not a match record"};

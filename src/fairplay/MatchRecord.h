@@ -66,7 +66,7 @@ struct RecordEvent {
 struct MatchRecord {
     std::string room;
     RecordGame game;
-    int category = 0;  // 0 a game's open room, 1 a private table
+    int category = 0;            // 0 a game's open room, 1 a private table
     std::int64_t startedAt = 0;  // ms since 1970
     std::int64_t endedAt = 0;
     std::vector<RecordSeat> seats;

@@ -49,7 +49,8 @@ class ReplayTest : public BoardFixture {
         game.maxPlayer = 2;
         Match match("room1", game, server::game::RoomCategory::privates, "", settings, host, dice,
                     serverClock);
-        match.startWith({{1, "me", "Me", "", 100, false, {}}, {2, "bot1", "Bot", "", 100, true, {}}});
+        match.startWith(
+            {{1, "me", "Me", "", 100, false, {}}, {2, "bot1", "Bot", "", 100, true, {}}});
         std::size_t seen = 0;
         for (int guard = 0; guard < 100000 && !match.finished(); ++guard) {
             serverClock.step(platform::Seconds(0.1));
@@ -127,10 +128,10 @@ TEST(ReplayScript, StepsFollowTheRecordsTimes) {
     const auto steps = replaySteps(r);
     std::vector<std::string> commands;
     for (const auto& s : steps) commands.push_back(s.command);
-    EXPECT_EQ(commands, (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "DICE_TURN_EVENT",
-                                                  "PIN_TURN_EVENT", "PinClickRequest",
-                                                  "DICE_TURN_EVENT", "UPDATE_PLAYER_EVENT",
-                                                  "WINNER_EVENT"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "DICE_TURN_EVENT", "PIN_TURN_EVENT",
+                                        "PinClickRequest", "DICE_TURN_EVENT", "UPDATE_PLAYER_EVENT",
+                                        "WINNER_EVENT"}));
     EXPECT_EQ(steps[1].afterMs, 1000);
     EXPECT_EQ(steps[2].afterMs, 800);
     EXPECT_EQ(steps[3].param["PIN_POS"], 0);

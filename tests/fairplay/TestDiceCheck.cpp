@@ -46,7 +46,8 @@ TEST(DiceCheck, EveryKindOfTamperingIsNamed) {
         const char* problem;
     };
     const Case cases[] = {
-        {"a shown roll changed", [](Match& m) { m.witness.roll(3, 1 + m.witness.rolls().at(3) % 6); },
+        {"a shown roll changed",
+         [](Match& m) { m.witness.roll(3, 1 + m.witness.rolls().at(3) % 6); },
          "Roll 3 was shown as"},
         {"another server seed", [](Match& m) { m.reveal.serverSeed[0] = '8'; },
          "does not match the commitment"},

@@ -26,7 +26,10 @@ struct Server {
         for (const auto& s : seeds) list.push_back({{"pos", s.pos}, {"SEED", s.seed}});
         Json rolls = Json::array();
         for (std::uint64_t n = 0; n < rollsSoFar; ++n) rolls.push_back(rollOf(n));
-        return {{"DICE_COMMITMENT", commitment}, {"DICE_SEEDS", list}, {"ROLLS", rolls}, {"ROOM_NAME", "room-1"}};
+        return {{"DICE_COMMITMENT", commitment},
+                {"DICE_SEEDS", list},
+                {"ROLLS", rolls},
+                {"ROOM_NAME", "room-1"}};
     }
     Json turn(std::uint64_t n, int shown = 0) const {
         return {{"DICE", shown ? shown : rollOf(n)}, {"ROLL_INDEX", n}, {"ROOM_NAME", "room-1"}};
@@ -51,7 +54,8 @@ TEST(DiceWatch, SendsItsSeedOnceAndVerifiesAMatchSeenInTwoParts) {
     watch.onMessage("UPDATE_PLAYER_EVENT", server.update());
     watch.onMessage("UPDATE_PLAYER_EVENT", server.update());
     ASSERT_EQ(sent.size(), 1u);
-    watch.onMessage("DiceSeedRequest", {{"status", true}, {"ROOM_NAME", "room-1"}, {"SEED", sent[0]}});
+    watch.onMessage("DiceSeedRequest",
+                    {{"status", true}, {"ROOM_NAME", "room-1"}, {"SEED", sent[0]}});
     server.seeds = {{0, sent[0]}, {2, "other"}};
     watch.onMessage("DICE_SEEDS_EVENT", server.seedsEvent(0));
     for (std::uint64_t n = 0; n < 5; ++n) watch.onMessage("DICE_TURN_EVENT", server.turn(n));

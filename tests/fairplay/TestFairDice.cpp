@@ -186,7 +186,8 @@ TEST(FairDice, ASeedChosenAfterSeeingTheCommitmentCannotBiasTheRolls) {
     constexpr int kMatches = 400, kCandidates = 64, kFirstRolls = 10;
     int sixes = 0, hopedFor = 0;
     for (int m = 0; m < kMatches; ++m) {
-        const auto serverSeed = codec::bytesToHex(codec::sha256(codec::bytesOf("match " + std::to_string(m))));
+        const auto serverSeed =
+            codec::bytesToHex(codec::sha256(codec::bytesOf("match " + std::to_string(m))));
         const auto commitment = *commitmentOf(serverSeed);
         const auto guess = codec::hexToBytes(commitment);
         std::string best;
@@ -195,7 +196,8 @@ TEST(FairDice, ASeedChosenAfterSeeingTheCommitmentCannotBiasTheRolls) {
             const std::string seed = "try" + std::to_string(c);
             const DiceDeriver guessed(*guess, tableText({{0, seed}}));
             int n = 0;
-            for (int r = 0; r < kFirstRolls; ++r) n += guessed.roll(static_cast<std::uint64_t>(r)) == 6;
+            for (int r = 0; r < kFirstRolls; ++r)
+                n += guessed.roll(static_cast<std::uint64_t>(r)) == 6;
             if (n > bestSixes) {
                 bestSixes = n;
                 best = seed;
@@ -203,7 +205,8 @@ TEST(FairDice, ASeedChosenAfterSeeingTheCommitmentCannotBiasTheRolls) {
         }
         hopedFor += bestSixes;
         const DiceDeriver real(*codec::hexToBytes(serverSeed), tableText({{0, best}}));
-        for (int r = 0; r < kFirstRolls; ++r) sixes += real.roll(static_cast<std::uint64_t>(r)) == 6;
+        for (int r = 0; r < kFirstRolls; ++r)
+            sixes += real.roll(static_cast<std::uint64_t>(r)) == 6;
     }
     const double rolls = kMatches * kFirstRolls;
     const double sd = std::sqrt(rolls * (1.0 / 6) * (5.0 / 6));

@@ -32,7 +32,8 @@ struct HmacSha256::Contexts {
     }
 };
 
-HmacSha256::HmacSha256(ByteView key, ByteView messageStart) : contexts_(std::make_unique<Contexts>()) {
+HmacSha256::HmacSha256(ByteView key, ByteView messageStart)
+    : contexts_(std::make_unique<Contexts>()) {
     constexpr std::size_t kBlock = 64;
     std::array<std::uint8_t, kBlock> block{};
     if (key.size() > kBlock) {

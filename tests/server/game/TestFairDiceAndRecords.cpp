@@ -46,9 +46,10 @@ class FairDiceTest : public ServiceFixture {
             for (; seen < outbox.sent.size(); ++seen) {
                 const Sent s = outbox.sent[seen];
                 if (s.to != 1 && s.to != 2) continue;
-                const std::string turnOf = s.param.contains("PLAYER") && s.param["PLAYER"].is_object()
-                                               ? s.param["PLAYER"].value("userName", "")
-                                               : "";
+                const std::string turnOf =
+                    s.param.contains("PLAYER") && s.param["PLAYER"].is_object()
+                        ? s.param["PLAYER"].value("userName", "")
+                        : "";
                 const ConnectionId mine = turnOf == "ana@example.com" ? 1 : 2;
                 if (s.to != mine) continue;
                 if (s.command == "DICE_TURN_EVENT") {
@@ -99,7 +100,8 @@ TEST_F(FairDiceTest, AWholeMatchVerifiesForEachPlayerAndFromItsRecord) {
     const auto bea = person(2, "bea@example.com");
     join(1, offer.id);
     // The commitment comes with the seating, before anyone could send a seed.
-    const std::string commitment = outbox.last(1, "UPDATE_PLAYER_EVENT").value("DICE_COMMITMENT", "");
+    const std::string commitment =
+        outbox.last(1, "UPDATE_PLAYER_EVENT").value("DICE_COMMITMENT", "");
     ASSERT_EQ(commitment.size(), 64u);
     EXPECT_EQ(seed(1, "ana-lucky-7").value("status", false), true);
     join(2, offer.id);  // Bea sends no seed

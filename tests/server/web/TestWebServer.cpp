@@ -183,9 +183,9 @@ TEST_F(WebServerTest, RecentMatchesAreThePlayersOwnLatestFirst) {
     for (const char* room : {"room-1-1", "room-1-2", "room-1-3"}) {
         header.room = room;
         now += 1000;
-        const std::vector<std::int64_t> people =
-            std::string(room) == "room-1-2" ? std::vector<std::int64_t>{bob.id}
-                                            : std::vector<std::int64_t>{ann.id, bob.id};
+        const std::vector<std::int64_t> people = std::string(room) == "room-1-2"
+                                                     ? std::vector<std::int64_t>{bob.id}
+                                                     : std::vector<std::int64_t>{ann.id, bob.id};
         ASSERT_TRUE(records.keep(header, 500, {R"({"t":0,"e":"end","p":-1})"}, people));
     }
     const Reply mine = client_->post("/api/v1/match/recent", {{"token", annToken}});
