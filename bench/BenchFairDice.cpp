@@ -12,6 +12,7 @@
 #include "fairplay/MatchRecord.h"
 #include "platform/codec/Hex.h"
 #include "platform/core/Time.h"
+#include "QuietMatchHost.h"
 #include "server/game/Match.h"
 
 namespace {
@@ -60,14 +61,7 @@ void checkAMatchOf300Rolls(benchmark::State& state) {
 }
 BENCHMARK(checkAMatchOf300Rolls);
 
-class QuietHost : public MatchHost {
-  public:
-    void sendToUser(std::int64_t, const std::string&, const Json&) override {}
-    void sendToUsers(const std::vector<std::int64_t>&, const std::string&, const Json&) override {}
-    std::vector<SeatPlayer> botsFor(Match&, int) override { return {}; }
-    void matchEnded(Match&, const MatchOutcome&) override {}
-    void seatReleased(Match&, const SeatPlayer&) override {}
-};
+using QuietHost = bench::QuietMatchHost;
 
 // One whole match of bots in `seats` places; its record's text.
 std::string playedRecord(int seats) {
