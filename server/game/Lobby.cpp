@@ -7,7 +7,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
     : outbox_(outbox),
       accounts_(db, wallClock, settings.passwordIterations),
       ledger_(db, wallClock),
-      games_(db),
+      games_(db, settings.cashGame ? GameType::CASH : GameType::FUN),
       emojis_(db),
       supportStore_(db, wallClock),
       matchStore_(db, wallClock),

@@ -6,6 +6,7 @@
 #include "platform/codec/Hex.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
 #include "server/common/AccountStore.h"
@@ -81,6 +82,41 @@ TEST(SecureRandom, StaysInRange) {
 
 TEST_F(StoreTest, MigrationsReachTheLatestVersion) {
     EXPECT_EQ(db->schemaVersion(), static_cast<int>(schemaMigrations().size()));
+}
+
+TEST_F(StoreTest, SignUpNamesTheFirstWrongFieldInTheFormsOrder) {
+    AccountStore accounts(*db, clock, 1000);
+    ASSERT_TRUE(accounts.registerAccount({"taken@example.com", "pw-123456", "T", "", "", ""}));
+    struct Case {
+        const char* fullName;
+        const char* email;
+        const char* password;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"", "", "", "Please enter your full name."},
+        {"   ", "new@example.com", "pw-123456", "Please enter your full name."},
+        {"Mia", "", "", "Please enter a valid e-mail address."},
+        {"Mia", "not-an-email", "12345", "Please enter a valid e-mail address."},
+        {"Mia", "Taken@Example.com", "12345", "This e-mail is already registered."},
+        {"Mia", "new@example.com", "12345", "The password must have 6 to 128 characters."},
+        {" Mia ", " new@example.com ", "pw-123456", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto checked = accounts.checkNew({c.email, c.password, c.fullName, "", "", ""});
+        if (c.refusal) {
+            ASSERT_FALSE(checked) << c.fullName << "|" << c.email << "|" << c.password;
+            EXPECT_EQ(checked.error(), c.refusal) << c.fullName << "|" << c.email;
+        } else {
+            ASSERT_TRUE(checked) << checked.error();
+            EXPECT_EQ(checked->fullName, "Mia");
+            EXPECT_EQ(checked->email, "new@example.com");
+        }
+    }
+    // Accounts the backend makes itself may come without a name.
+    const auto demo = accounts.registerAccount({"demo9@example.com", "pw-123456", "", "", "", ""});
+    ASSERT_TRUE(demo) << demo.error();
+    EXPECT_EQ(demo->fullName, "demo9");
 }
 
 TEST_F(StoreTest, AccountsTokensAndProfile) {
@@ -355,6 +391,37 @@ TEST_F(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
     for (const auto& g : turbo) EXPECT_EQ(g.gameSubType, GameSubType::TURBO);
     EXPECT_EQ(games.find(classic[0].id)->gameName, classic[0].gameName);
     EXPECT_FALSE(games.find(99999));
+}
+
+TEST_F(StoreTest, CatalogOfACurrencyListsItsGamesClassicThenBiteByRisingFee) {
+    GameCatalog(*db).seedDefaults();
+    for (const GameType currency : {GameType::FUN, GameType::CASH}) {
+        GameCatalog games(*db, currency);
+        for (const bool turbo : {false, true}) {
+            const auto list = games.list(turbo);
+            ASSERT_FALSE(list.empty()) << static_cast<int>(currency) << turbo;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                EXPECT_EQ(list[i].gameType, currency);
+                EXPECT_EQ(list[i].gameSubType == GameSubType::TURBO, turbo);
+                if (i == 0 || list[i].maxPlayer != list[i - 1].maxPlayer) continue;
+                const bool bite = list[i].gameSubType == GameSubType::BITE;
+                const bool biteBefore = list[i - 1].gameSubType == GameSubType::BITE;
+                EXPECT_TRUE(bite || !biteBefore) << "classic after bite at " << i;
+                if (bite == biteBefore) {
+                    EXPECT_GE(list[i].minAmount, list[i - 1].minAmount) << i;
+                }
+            }
+        }
+    }
+    // The chips list names the bite games; a catalogue finds no game of the
+    // other currency.
+    const auto fun = GameCatalog(*db, GameType::FUN).list(false);
+    EXPECT_TRUE(std::any_of(fun.begin(), fun.end(),
+                            [](const GameOffer& g) { return g.gameSubType == GameSubType::BITE; }));
+    const int cashGame = GameCatalog(*db, GameType::CASH).list(false).front().id;
+    EXPECT_FALSE(GameCatalog(*db, GameType::FUN).find(cashGame));
+    EXPECT_TRUE(GameCatalog(*db, GameType::CASH).find(cashGame));
+    EXPECT_TRUE(GameCatalog(*db).find(cashGame));
 }
 
 }  // namespace
