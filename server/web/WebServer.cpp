@@ -267,6 +267,8 @@ void WebServer::Impl::addRoutes() {
              [&a](C, T) { return a.inventoryAll(); });
     apiRoute(post, "/api/v1/inventory/purchased", Tail::None, fields,
              [&a](C c, T) { return a.inventoryPurchased(c.params); });
+    apiRoute(post, "/api/v1/match/recent", Tail::None, fields,
+             [&a](C c, T) { return a.recentMatches(c.params); });
     apiRoute(post, "/api/v1/inventory/buy/", Tail::Segment, fields,
              [&a](C c, T id) { return a.inventoryBuy(id, c.params); });
     apiRoute(get, "/api/v1/inventory/", Tail::Segment, fields,
