@@ -14,6 +14,7 @@
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
@@ -51,6 +52,8 @@ class LobbyWiring {
     platform::Status registerScenes();
     // What the lobby's exit does.
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
+    // An offline game the first lobby opens through its selection panels.
+    void playOnStart(LudoGame::OfflinePlay play) { playOnStart_ = play; }
 
   private:
     Services services_;
@@ -58,6 +61,7 @@ class LobbyWiring {
     LudoGame::SessionBoardRequests requests_;
     AppBoardHooks boardHooks_{services_.scenes, services_.gameUtil};
     AppLobbyHooks lobbyHooks_;
+    std::optional<LudoGame::OfflinePlay> playOnStart_;
 };
 
 }  // namespace app

@@ -119,6 +119,9 @@ class LobbyView : public platform::ui::Component {
     void noButtonClick();
     void closeButtonClick();
     void logOutClick();
+    // Opens the selection panel of an offline game and plays the player's
+    // choices on it, then starts the game as its play button would.
+    void playOffline(const OfflinePlay& play);
     void hide();
     void claimRewardCoinAnimation();
     void listUPIApps();
