@@ -142,8 +142,8 @@ void BoardView::buildPieces() {
         n.setSize(kPinSize);
         n.setPivot({0.5f, 0.5f});
         auto& ringNode = n.addChild("ring");
+        ringNode.setAnchor({0.5f, 0.8f});  // before the size, which is taken under the anchors
         ringNode.setSize({110, 110});
-        ringNode.setAnchor({0.5f, 0.8f});
         auto& ring = ringNode.addComponent<ui::Image>("Board/movable-ring");
         ring.setRaycastTarget(false);
         ringNode.setActive(false);
