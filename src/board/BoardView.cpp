@@ -401,6 +401,16 @@ bool BoardView::isLocalUser(const std::string& userName) const {
     return !local.empty() && userName == local;
 }
 
+void BoardView::showPicture(std::string_view image, ui::Image& target) const {
+    if (ctx_.gameUtil) {
+        ctx_.gameUtil->loadProfile(image, &target, {});  // web pictures too
+    } else if (image.empty() || image == "default-user") {
+        target.setSprite("Default/default-user");
+    } else if (image.find("://") == std::string_view::npos) {
+        target.setSprite("Avtar/" + std::string(image));
+    }
+}
+
 ui::Vec2 BoardView::cellPosition(std::int32_t cell) const {
     if (cell < 0 || cell >= static_cast<std::int32_t>(cells.size())) return {};
     return cells[cell]->position();

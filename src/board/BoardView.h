@@ -174,6 +174,9 @@ class BoardView : public platform::ui::Component {
     std::int32_t gameSubType() const;
     std::string localUserName() const;
     bool isLocalUser(const std::string& userName) const;
+    // Shows a player's picture (`image` as in a player record: a built-in
+    // avatar's name or a web address) in `target`.
+    void showPicture(std::string_view image, platform::ui::Image& target) const;
     // The pin's screen position (board space) on cell `cell`.
     platform::ui::Vec2 cellPosition(std::int32_t cell) const;
     BoardContext& context() { return ctx_; }

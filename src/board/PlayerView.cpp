@@ -62,6 +62,8 @@ void PlayerView::awake() {
     turnGlow = &seatPart(root, "turnGlow");
     turnCueBox = &seatPart(root, "turnCue");
     turnCueText = &seatPartWith<ui::Label>(*turnCueBox, "turnCueText");
+    teamBadge = &seatPart(root, "teamBadge");
+    teamText = &seatPartWith<ui::Label>(*teamBadge, "teamText");
 
     diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
         [this](const VNT::VNObject& p) { diceTurnEvent(p); });
@@ -224,6 +226,13 @@ void PlayerView::setDiceFaceShown(bool shown) {
 void PlayerView::showLastRoll() {
     numbreDiceHolder->node().setActive(true);
     numbreDiceHolder->node().setOpacity(kLastRollOpacity);
+}
+
+void PlayerView::showTeam(int team) {
+    teamBadge->setActive(team == 1 || team == 2);
+    if (!teamBadge->activeSelf()) return;
+    teamText->setText("Team " + std::to_string(team));
+    teamText->setColor(kTeamColours[team - 1]);
 }
 
 void PlayerView::showTurnCue(TurnCue cue) {

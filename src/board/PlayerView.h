@@ -82,6 +82,8 @@ class PlayerView : public platform::ui::Component {
     platform::ui::Node* turnGlow = nullptr;  // behind the dice
     platform::ui::Node* turnCueBox = nullptr;
     platform::ui::Label* turnCueText = nullptr;
+    platform::ui::Node* teamBadge = nullptr;
+    platform::ui::Label* teamText = nullptr;
     Ludo::model::DiceTrunData diceTrunData;
 
     int seatIndex() const { return seat_; }
@@ -117,12 +119,17 @@ class PlayerView : public platform::ui::Component {
     void setSearching(bool searching);
     void showTurnCue(TurnCue cue);
     TurnCue turnCue() const { return cue_; }
+    // The team badge of team-up play ("Team 1" or "Team 2"); 0 hides it.
+    void showTeam(int team);
 
     static constexpr platform::ui::Color kSkipRed = platform::ui::Color::rgb8(118, 19, 12);
     static constexpr platform::ui::Color kSkipGreen = platform::ui::Color::rgb8(48, 118, 12);
     static constexpr float kLastRollOpacity = 0.6f;
     static constexpr std::string_view kYourTurn = "Your turn";
     static constexpr std::string_view kTapAPin = "Tap a pin";
+    // The team labels' colours: gold for team 1, light blue for team 2.
+    static constexpr platform::ui::Color kTeamColours[2] = {
+        platform::ui::Color::rgb8(255, 198, 26), platform::ui::Color::rgb8(127, 211, 255)};
 
   protected:
     void awake() override;

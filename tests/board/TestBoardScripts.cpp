@@ -234,8 +234,14 @@ TEST_F(BoardScripts, GameExitShowsTheLoserScreenForALoss) {
     run("exit-lose.json");
     auto& lose = *LoseView::instance;
     EXPECT_TRUE(lose.node().activeSelf());
-    EXPECT_EQ(lose.playersChips[0]->text(), "Lose");
-    EXPECT_EQ(lose.playersChips[1]->text(), "+40");
+    // The winner's row first, with the prize, then mine.
+    EXPECT_EQ(lose.playersName[0]->text(), "Rival");
+    EXPECT_EQ(lose.playersChips[0]->text(), "+40");
+    EXPECT_TRUE(lose.prizeImage[0]->activeSelf());
+    EXPECT_EQ(lose.playersName[1]->text(), "Me");
+    EXPECT_EQ(lose.playersChips[1]->text(), "Lose");
+    EXPECT_FALSE(lose.prizeImage[1]->activeSelf());
+    EXPECT_EQ(lose.playersImage[1]->sprite(), "Avtar/3");
     EXPECT_FALSE(CongratulationView::instance->node().activeSelf());
     EXPECT_FALSE(cache.getCache(Constants::PKeys::WinnerKey.key).has_value());
 }

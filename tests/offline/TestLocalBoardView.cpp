@@ -2,6 +2,7 @@
 
 #include "OfflineBoardFixture.h"
 #include "platform/ui/Image.h"
+#include "session/App.h"
 
 namespace LudoGame::test {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(LocalBoard, BringingTheLastPinHomeEndsATwoSeatGameOnTheWinnerScreen) {
     EXPECT_TRUE(view->winner1Image->activeSelf());
     ASSERT_NE(CongratulationView::instance, nullptr);
     EXPECT_TRUE(CongratulationView::instance->node().activeSelf());
-    EXPECT_EQ(CongratulationView::instance->playersName[0]->text(), "1");
+    EXPECT_EQ(CongratulationView::instance->playersName[0]->text(), "Player 1");
     EXPECT_EQ(CongratulationView::instance->playersChips[0]->text(), "Winner");
     EXPECT_EQ(CongratulationView::instance->playersChips[1]->text(), "Loser");
     EXPECT_FALSE(rollable(0));
@@ -254,6 +255,34 @@ TEST_F(LocalBoard, PassAndPlayKeepsTheLastRollInSightUntilTheNextRoll) {
     EXPECT_TRUE(last.numbreDiceHolder->node().activeSelf());  // however long the next one waits
     roll(2);
     EXPECT_FALSE(last.numbreDiceHolder->node().activeSelf());
+}
+
+TEST_F(LocalBoard, SeatsShowThePlayerHereTheComputersOwnNamesAndTheTeams) {
+    App app;
+    Ludo::model::User ravi;
+    ravi.userName = "ravi";
+    ravi.fullName = "Ravi";
+    ravi.image = "5";
+    app.setUser(ravi);
+    App::instance = &app;
+    started(4, LocalPlay::Single, LocalOpponent::Computer);
+    EXPECT_EQ(view->playerViews[0]->playerName->text(), "Ravi");
+    EXPECT_EQ(view->playerViews[0]->PlayerImage->sprite(), "Avtar/5");
+    for (int s = 1; s < 4; ++s) {
+        EXPECT_EQ(view->playerViews[s]->playerName->text().rfind("Bot ", 0), 0u) << s;
+        EXPECT_NE(view->playerViews[s]->PlayerImage->sprite(), "Avtar/5") << s;
+        EXPECT_FALSE(view->playerViews[s]->teamBadge->activeSelf());
+    }
+    App::instance = nullptr;
+}
+
+TEST_F(LocalBoard, TeamUpSeatsShowTheirTeams) {
+    started(4, LocalPlay::TeamUp);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_TRUE(view->playerViews[s]->teamBadge->activeSelf()) << s;
+        EXPECT_EQ(view->playerViews[s]->teamText->text(), s % 2 == 0 ? "Team 1" : "Team 2");
+    }
+    EXPECT_EQ(view->playerViews[0]->playerName->text(), "Player 1");  // nobody signed in
 }
 
 }  // namespace
