@@ -4,39 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
-
 #include "BoardScript.h"
-#include "platform/content/BuiltInCatalogue.h"
-#include "platform/render/StageCamera.h"
+#include "platform/render/ContentCamera.h"
 
 namespace LudoGame::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class BoardOnScreen : public BoardFixture {
+class BoardOnScreen : public ScriptedBoard {
   protected:
-    BoardOnScreen() {
-        auto opened = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(opened) << opened.error();
-        if (!opened) return;
-        catalogue.emplace(std::move(opened).value());
-        camera.emplace(*catalogue, std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots");
-    }
-    void SetUp() override { open(); }
-    void run(const std::string& file, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-        const auto script = loadScript(file);
-        ASSERT_TRUE(script.is_object()) << file;
-        play(loop, script, from, to);
-    }
-    void save(const std::string& name) {
-        if (camera) camera->save(stage, loop.time(), name);
-    }
+    void save(const std::string& name) { camera.save(stage, loop.time(), name); }
 
-    std::optional<platform::content::BuiltInCatalogue> catalogue;
-    std::optional<rendertest::StageCamera> camera;
+    rendertest::ContentCamera camera;
 };
 
 TEST_F(BoardOnScreen, TurnsAndMovablePins) {

@@ -9,16 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace ui = platform::ui;
 
-class BoardScripts : public BoardFixture {
+class BoardScripts : public ScriptedBoard {
   protected:
-    void SetUp() override { open(); }
-    void run(const std::string& file, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-        const auto script = loadScript(file);
-        ASSERT_TRUE(script.is_object()) << file;
-        play(loop, script, from, to);
-    }
-    PlayerView& seat(int i) { return *view->playerViews[i]; }
-    PinView& pinById(int id) { return *view->findPin(id); }
     std::string panelText() { return view->waitMessageText->text(); }
 };
 

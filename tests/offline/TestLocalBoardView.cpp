@@ -2,7 +2,6 @@
 
 #include "OfflineBoardFixture.h"
 #include "platform/ui/Image.h"
-#include "session/App.h"
 
 namespace LudoGame::test {
 namespace {
@@ -258,13 +257,7 @@ TEST_F(LocalBoard, PassAndPlayKeepsTheLastRollInSightUntilTheNextRoll) {
 }
 
 TEST_F(LocalBoard, SeatsShowThePlayerHereTheComputersOwnNamesAndTheTeams) {
-    App app;
-    Ludo::model::User ravi;
-    ravi.userName = "ravi";
-    ravi.fullName = "Ravi";
-    ravi.image = "5";
-    app.setUser(ravi);
-    App::instance = &app;
+    signIn("Ravi", "5");
     started(4, LocalPlay::Single, LocalOpponent::Computer);
     EXPECT_EQ(view->playerViews[0]->playerName->text(), "Ravi");
     EXPECT_EQ(view->playerViews[0]->PlayerImage->sprite(), "Avtar/5");
@@ -273,7 +266,6 @@ TEST_F(LocalBoard, SeatsShowThePlayerHereTheComputersOwnNamesAndTheTeams) {
         EXPECT_NE(view->playerViews[s]->PlayerImage->sprite(), "Avtar/5") << s;
         EXPECT_FALSE(view->playerViews[s]->teamBadge->activeSelf());
     }
-    App::instance = nullptr;
 }
 
 TEST_F(LocalBoard, TeamUpSeatsShowTheirTeams) {

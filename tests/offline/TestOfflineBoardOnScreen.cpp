@@ -6,40 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
-
 #include "OfflineBoardFixture.h"
-#include "platform/content/BuiltInCatalogue.h"
-#include "platform/render/StageCamera.h"
-#include "session/App.h"
+#include "platform/render/ContentCamera.h"
 
 namespace LudoGame::test {
 namespace {
 
 class OfflineBoardOnScreen : public OfflineBoardFixture {
   protected:
-    OfflineBoardOnScreen() {
-        auto opened = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(opened) << opened.error();
-        if (!opened) return;
-        catalogue.emplace(std::move(opened).value());
-        camera.emplace(*catalogue, std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots");
-        Ludo::model::User ravi;
-        ravi.userName = "ravi";
-        ravi.fullName = "Ravi";
-        ravi.image = "5";
-        app.setUser(ravi);
-        App::instance = &app;
-    }
-    ~OfflineBoardOnScreen() override { App::instance = nullptr; }
-    void save(const std::string& name) {
-        if (camera) camera->save(stage, loop.time(), name);
-    }
+    OfflineBoardOnScreen() { signIn("Ravi", "5"); }
+    void save(const std::string& name) { camera.save(stage, loop.time(), name); }
 
-    App app;
-    std::optional<platform::content::BuiltInCatalogue> catalogue;
-    std::optional<rendertest::StageCamera> camera;
+    rendertest::ContentCamera camera;
 };
 
 TEST_F(OfflineBoardOnScreen, AgainstTheComputer) {
