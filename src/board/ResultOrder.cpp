@@ -50,9 +50,15 @@ std::vector<ResultRow> onlineResultOrder(const std::vector<Player>& players) {
         if (group(x) == 1) return x.score > y.score;
         return false;
     });
+    // Places are known once somebody has won; a player removed while the
+    // others play on sees the order so far without them.
+    const bool decided = std::any_of(players.begin(), players.end(),
+                                     [](const Player& p) { return p.status == Status::WINNER; });
     std::vector<ResultRow> rows;
     int place = 0;
-    for (std::size_t i : order) rows.push_back({i, group(players[i]) <= 1 ? ++place : 0});
+    for (std::size_t i : order) {
+        rows.push_back({i, decided && group(players[i]) <= 1 ? ++place : 0});
+    }
     return rows;
 }
 

@@ -18,7 +18,9 @@ struct ResultRow {
 // An online game: the winners by `winPos`, then the players still at the
 // table (playing or lost) by score, the highest first, then those who left
 // or lost their connection, then any other status; the players at the table
-// take the places after the winners'. Ties keep the list's order.
+// take the places after the winners'. Before anybody has won (the local
+// player removed while the others play on) no row has a place. Ties keep
+// the list's order.
 std::vector<ResultRow> onlineResultOrder(const std::vector<Ludo::model::Player>& players);
 
 // An offline game of the players at `seats` (indices into the list): the

@@ -52,6 +52,10 @@ TEST(ResultOrder, OnlineWinnersThenPlacesByScoreThenThoseWhoLeft) {
     const std::vector<Player> two = {player("me", Status::LOSS),
                                      player("rival", Status::WINNER, 1)};
     EXPECT_EQ(rowsOf(two, onlineResultOrder(two)), "rival:1 me:2");
+    // Removed while the rival plays on: the order so far, no places yet.
+    const std::vector<Player> removed = {player("me", Status::LOSS, 0, 0),
+                                         player("rival", Status::ACTIVE, 0, 14)};
+    EXPECT_EQ(rowsOf(removed, onlineResultOrder(removed)), "rival:0 me:0");
     EXPECT_TRUE(onlineResultOrder({}).empty());
 }
 
