@@ -24,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/codec/Hex.h"
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
 #include "server/common/SecureRandom.h"
@@ -36,22 +37,6 @@ using Clock = std::chrono::steady_clock;
 using server::web::Pairs;
 
 constexpr const char* kSecret = "0123456789";
-
-std::string escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 struct Request {
     std::string target;
@@ -71,11 +56,12 @@ Request makeRequest(const std::string& path, const Pairs& form) {
     Request r;
     r.target = path;
     for (const auto& [k, v] : query) {
-        r.target += (r.target.find('?') == std::string::npos ? "?" : "&") + k + "=" + escape(v);
+        r.target += (r.target.find('?') == std::string::npos ? "?" : "&") + k + "=" +
+                    platform::codec::percentEncoded(v);
     }
     for (const auto& [k, v] : form) {
         if (!r.body.empty()) r.body += '&';
-        r.body += escape(k) + "=" + escape(v);
+        r.body += platform::codec::percentEncoded(k) + "=" + platform::codec::percentEncoded(v);
     }
     const std::string signature = server::web::requestSignature(kSecret, form, query);
     r.headers = {{"Authorization", signature}, {"Token-Hash", signature}};

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/core/Log.h"
+#include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
 #include "server/common/Ledger.h"
 #include "server/common/SupportChatStore.h"
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
     app.add_option("--turn-ms", turnMs, "turn timer in milliseconds");
     app.add_option("--player-wait-ms", waitMs, "wait for players before bots fill, milliseconds");
     app.add_option("--bot-delay-ms", botMs, "bots act after this many milliseconds");
+    std::string botLevel;
+    app.add_option("--bot-level", botLevel, "bots' level: easy, normal or hard (botLevel)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     app.add_flag("-v,--verbose", verbose, "log to stderr");
     // Web server options.
     int webPort = -1;
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
     if (turnMs > 0) m.turnTime = game::Millis(turnMs);
     if (waitMs >= 0) m.playerWait = game::Millis(waitMs);
     if (botMs >= 0) m.botDelayMin = m.botDelayMax = game::Millis(botMs);
+    if (auto level = LudoGame::rules::levelNamed(botLevel)) m.botLevel = *level;
     platform::Log::setEnabled(verbose);
 
     if (support->parsed()) {

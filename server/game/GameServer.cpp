@@ -77,14 +77,32 @@ platform::Status GameServer::start() {
     port_ = acceptor->local_endpoint().port();
     impl->acceptors.push_back(std::move(acceptor));
 
-    LobbyOutbox& outbox = *this;
-    impl->lobby =
-        std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_, wallClock_);
+    ConnectionOutbox& outbox = *this;
+    impl->lobby = std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_,
+                                          wallClock_, hashingOffload(*impl));
     impl_ = std::move(impl);
     accept(0);
     scheduleTick();
     thread_ = std::thread([this] { impl_->io.run(); });
     return platform::success();
+}
+
+Offload GameServer::hashingOffload(Impl& impl) {
+    // The work runs on the pool, what follows it back on the I/O thread. The
+    // pool is joined before the lobby goes; a continuation that comes after
+    // the I/O thread has stopped is dropped with the context.
+    return [&impl](std::function<std::function<void()>()> work) {
+        asio::post(impl.hashing, [&impl, work = std::move(work)] {
+            asio::post(impl.io, [then = work()] {
+                try {
+                    then();
+                } catch (const std::exception& e) {
+                    platform::Log::error(std::string("game server: after a password check: ") +
+                                         e.what());
+                }
+            });
+        });
+    };
 }
 
 void GameServer::stop() {

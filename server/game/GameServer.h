@@ -35,7 +35,7 @@ struct GameServerSettings {
     Millis tickInterval{20};
 };
 
-class GameServer final : private LobbyOutbox, private ConnectionHost {
+class GameServer final : private ConnectionOutbox, private ConnectionHost {
   public:
     GameServer(GameServerSettings settings, const platform::Clock& clock,
                std::unique_ptr<DiceSource> dice = std::make_unique<SecureDice>(),
@@ -53,7 +53,7 @@ class GameServer final : private LobbyOutbox, private ConnectionHost {
   private:
     struct Impl;
 
-    // LobbyOutbox
+    // ConnectionOutbox
     void send(ConnectionId id, const std::string& command, const Json& param) override;
     void sendToMany(const std::vector<ConnectionId>& ids, const std::string& command,
                     const Json& param) override;
@@ -62,6 +62,8 @@ class GameServer final : private LobbyOutbox, private ConnectionHost {
     void onPayload(ConnectionId id, std::string payload) override;
     void onClosed(ConnectionId id) override;
 
+    // Password work for the lobby, on the hashing pool.
+    static Offload hashingOffload(Impl& impl);
     void accept(std::size_t acceptor);
     void scheduleTick();
 

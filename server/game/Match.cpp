@@ -4,10 +4,6 @@
 
 namespace server::game {
 
-namespace {
-constexpr const char* kRoom = "ROOM_NAME";
-}
-
 Match::Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
              const MatchSettings& settings, MatchHost& host, DiceSource& dice,
              const platform::Clock& clock)
@@ -69,102 +65,8 @@ bool Match::canReturn(std::int64_t userId) const {
     return seat && !finished() && seat->status != PlayerStatus::LEAVE;
 }
 
-// ---- JSON ------------------------------------------------------------------
-
-Json Match::playerJson(const Seat& seat, const std::array<bool, 4>& movable) const {
-    Json p = Json::object();
-    p["userName"] = seat.player.userName;
-    p["name"] = seat.player.name;
-    p["chips"] = seat.player.chips;
-    p["image"] = seat.player.image;
-    p["level"] = 1;
-    p["noOfSkipTurn"] = seat.skips;
-    p["pos"] = seat.board.pos;
-    p["winPos"] = seat.winPos;
-    p["winAmount"] = seat.winAmount;
-    p["status"] = static_cast<int>(seat.status);
-    Json pins = Json::array();
-    for (int i = 0; i < 4; ++i) {
-        Json pin = Json::object();
-        pin["id"] = seat.board.pos * 4 + i + 1;
-        pin["currentPosition"] = seat.board.pins[static_cast<std::size_t>(i)];
-        pin["moveble"] = movable[static_cast<std::size_t>(i)];
-        pins.push_back(std::move(pin));
-    }
-    p["pins"] = std::move(pins);
-    p["score"] = rules::score(seat.board);
-    return p;
-}
-
-Json Match::playersJson() const {
-    std::vector<const Seat*> ordered;
-    for (const auto& s : seats_) ordered.push_back(&s);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Seat* a, const Seat* b) { return a->board.pos < b->board.pos; });
-    Json list = Json::array();
-    for (const Seat* s : ordered) list.push_back(playerJson(*s));
-    return list;
-}
-
-Json Match::updateJson() const {
-    Json j = Json::object();
-    j["status"] = true;
-    j["roomStatus"] = phase_ == Phase::PlayerWaiting || phase_ == Phase::GameWaiting;
-    j["message"] = "";
-    j["reason"] = "";
-    j[kRoom] = roomName_;
-    j["roomCategory"] = static_cast<int>(category_);
-    j["createdBy"] = createdBy_;
-    j["PLAYER"] = playersJson();
-    j["GAME"] = gameJson(game_);
-    const bool turbo = variant_ == rules::Variant::Turbo;
-    j["GAME_MAX_TIME"] = turbo ? wholeSeconds(settings_.turboDuration) : 0;
-    int current = 0;
-    if (turbo && (phase_ == Phase::Playing || phase_ == Phase::Finished))
-        current = std::max(1, static_cast<int>(elapsedSince(playStart_).count() / 1000));
-    j["GAME_CURRENT_TIME"] = current;
-    return j;
-}
-
-Json Match::waitingJson(Millis max, platform::Seconds since) const {
-    Json j = Json::object();
-    j["MAX_TIME"] = wholeSeconds(max);
-    j["CURRENT_TIME"] = static_cast<int>(elapsedSince(since).count() / 1000);
-    j[kRoom] = roomName_;
-    return j;
-}
-
-Json Match::diceTurnJson() const {
-    const Seat& seat = seats_[static_cast<std::size_t>(turn_)];
-    Json j = Json::object();
-    j["PLAYER"] = playerJson(seat);
-    j["MAX_TIME"] = wholeSeconds(settings_.turnTime);
-    j["CURRENT_TIME"] = static_cast<int>(elapsedSince(turnStart_).count() / 1000);
-    j["message"] = "";
-    j["DICE"] = diceValue_;
-    j[kRoom] = roomName_;
-    return j;
-}
-
-Json Match::pinTurnJson() const {
-    const Seat& seat = seats_[static_cast<std::size_t>(turn_)];
-    Json j = Json::object();
-    j["PLAYER"] = playerJson(seat, rules::movablePins(variant_, seat.board, diceValue_));
-    j["DICE"] = diceValue_;
-    j[kRoom] = roomName_;
-    return j;
-}
-
-void Match::sendTo(const Seat& seat, const std::string& command, const Json& param) {
-    if (!seat.player.bot && !seat.gone) host_.sendToUser(seat.player.userId, command, param);
-}
-
-void Match::broadcast(const std::string& command, const Json& param) {
-    std::vector<std::int64_t> users;
-    users.reserve(seats_.size());
-    for (const auto& seat : seats_)
-        if (!seat.player.bot && !seat.gone) users.push_back(seat.player.userId);
-    if (!users.empty()) host_.sendToUsers(users, command, param);
+void Match::changed() {
+    if (phase_ == Phase::Playing) host_.matchChanged(*this);
 }
 
 // ---- seating -----------------------------------------------------------------
@@ -253,181 +155,6 @@ void Match::playerUpdate(std::int64_t userId) {
         if (step_ == Step::Dice || step_ == Step::Pin)
             sendTo(*seat, "DICE_TURN_EVENT", diceTurnJson());
         if (step_ == Step::Pin) sendTo(*seat, "PIN_TURN_EVENT", pinTurnJson());
-    }
-}
-
-// ---- turns -------------------------------------------------------------------
-
-void Match::startTurn(int seat) {
-    turn_ = seat;
-    diceValue_ = dice_.roll();
-    step_ = Step::Dice;
-    turnStart_ = now();
-    deadline_ = after(settings_.turnTime);
-    broadcast("DICE_TURN_EVENT", diceTurnJson());
-    scheduleBot();
-    changed();
-}
-
-void Match::changed() {
-    if (phase_ == Phase::Playing) host_.matchChanged(*this);
-}
-
-void Match::scheduleBot() {
-    botAt_.reset();
-    if (turn_ < 0 || !seats_[static_cast<std::size_t>(turn_)].player.bot) return;
-    const auto low = settings_.botDelayMin.count();
-    const auto high = std::max(settings_.botDelayMax.count(), low);
-    const auto span = static_cast<std::uint32_t>(high - low + 1);
-    botAt_ = after(Millis(low + static_cast<long>(randomBelow(span))));
-}
-
-bool Match::diceClick(std::int64_t userId) {
-    const int i = indexOf(userId);
-    if (phase_ != Phase::Playing || step_ != Step::Dice || i != turn_) return false;
-    roll();
-    return true;
-}
-
-void Match::roll() {
-    Seat& seat = seats_[static_cast<std::size_t>(turn_)];
-    broadcast("PIN_TURN_EVENT", pinTurnJson());
-    if (!rules::anyMovable(variant_, seat.board, diceValue_)) {
-        step_ = Step::Passing;
-        extraTurn_ = false;
-        deadline_ = after(settings_.noMoveDelay);
-        botAt_.reset();
-        changed();
-        return;
-    }
-    step_ = Step::Pin;
-    deadline_ = after(settings_.turnTime);
-    scheduleBot();
-    changed();
-}
-
-bool Match::pinClick(std::int64_t userId, int pinId) {
-    const int i = indexOf(userId);
-    Json refusal = Json::object();
-    refusal["status"] = false;
-    refusal["PIN_ID"] = pinId;
-    refusal[kRoom] = roomName_;
-    if (i < 0) return false;
-    const Seat& seat = seats_[static_cast<std::size_t>(i)];
-    const int pin = pinId - seat.board.pos * 4 - 1;
-    if (phase_ != Phase::Playing || step_ != Step::Pin || i != turn_) {
-        refusal["message"] = "It is not your turn.";
-    } else if (pin < 0 || pin > 3) {
-        refusal["message"] = "That is not your pin.";
-    } else if (!rules::movablePins(variant_, seat.board,
-                                   diceValue_)[static_cast<std::size_t>(pin)]) {
-        refusal["message"] = "That pin cannot move.";
-    } else {
-        move(pin);
-        return true;
-    }
-    sendTo(seat, "PinClickRequest", refusal);
-    return false;
-}
-
-void Match::move(int pin) {
-    std::vector<rules::SeatState> boards;
-    for (const auto& s : seats_) boards.push_back(s.board);
-    const auto result = rules::applyMove(variant_, boards, turn_, pin, diceValue_);
-    if (!result) return;
-    for (std::size_t i = 0; i < seats_.size(); ++i) seats_[i].board = boards[i];
-    Seat& mover = seats_[static_cast<std::size_t>(turn_)];
-    Json j = Json::object();
-    j["PLAYER"] = playerJson(mover);
-    j["status"] = true;
-    j["PIN_ID"] = mover.board.pos * 4 + pin + 1;
-    j["BYTE_PIN"] = result->capturedSeat >= 0
-                        ? seats_[static_cast<std::size_t>(result->capturedSeat)].board.pos * 4 +
-                              result->capturedPin + 1
-                        : 0;
-    j["PIN_POS"] = result->to;
-    j["DICE"] = diceValue_;
-    j[kRoom] = roomName_;
-    broadcast("PinClickRequest", j);
-    botAt_.reset();
-    if (rules::allHome(mover.board)) {
-        finishWithWinner(turn_);
-        return;
-    }
-    step_ = Step::Moving;
-    extraTurn_ = result->extraTurn;
-    deadline_ = after(settings_.moveDelay);
-    changed();
-}
-
-void Match::afterStep() {
-    if (variant_ == rules::Variant::Turbo && elapsedSince(playStart_) >= settings_.turboDuration) {
-        finishOnScore();
-        return;
-    }
-    const bool again = extraTurn_ && seats_[static_cast<std::size_t>(turn_)].board.inPlay;
-    extraTurn_ = false;
-    startTurn(again ? turn_ : nextSeat(turn_));
-}
-
-void Match::skipTurn() {
-    Seat& seat = seats_[static_cast<std::size_t>(turn_)];
-    ++seat.skips;
-    if (seat.skips >= settings_.maxSkips) {
-        seatLeaves(turn_, PlayerStatus::LEAVE);
-        return;
-    }
-    extraTurn_ = false;
-    afterStep();
-}
-
-int Match::nextSeat(int from) const {
-    // The next seat in play, in order of places around the table.
-    int best = -1;
-    const int fromPos = seats_[static_cast<std::size_t>(from)].board.pos;
-    for (int step = 1; step <= 4 && best < 0; ++step) {
-        const int pos = (fromPos + step) % 4;
-        for (std::size_t i = 0; i < seats_.size(); ++i)
-            if (seats_[i].board.pos == pos && seats_[i].board.inPlay) best = static_cast<int>(i);
-    }
-    return best < 0 ? from : best;
-}
-
-int Match::seatsInPlay() const {
-    int n = 0;
-    for (const auto& s : seats_) n += s.board.inPlay ? 1 : 0;
-    return n;
-}
-
-void Match::seatLeaves(int index, PlayerStatus status) {
-    Seat& seat = seats_[static_cast<std::size_t>(index)];
-    seat.status = status;
-    seat.board.inPlay = false;
-    broadcast("UPDATE_PLAYER_EVENT", updateJson());
-    if (!seat.gone && !seat.player.bot) {
-        // Out for missing turns: the board closes as after leaving, and the
-        // player may start another game without this one's messages.
-        Json notice = Json::object();
-        notice["status"] = true;
-        notice["message"] = "You left the game after missing too many turns.";
-        notice[kRoom] = roomName_;
-        host_.sendToUser(seat.player.userId, "_leave_room", notice);
-        seat.gone = true;
-    }
-    if (seatsInPlay() <= 1) {
-        for (std::size_t i = 0; i < seats_.size(); ++i)
-            if (seats_[i].board.inPlay) {
-                finishWithWinner(static_cast<int>(i));
-                return;
-            }
-        finishWithWinner(-1);
-        return;
-    }
-    if (index == turn_) {
-        extraTurn_ = false;
-        startTurn(nextSeat(turn_));
-    } else {
-        changed();
     }
 }
 
@@ -543,7 +270,16 @@ void Match::callOff() {
     broadcast("GAME_EXIT", exit);
 }
 
-// ---- time ------------------------------------------------------------------------
+// ---- bots and time ---------------------------------------------------------------
+
+void Match::scheduleBot() {
+    botAt_.reset();
+    if (turn_ < 0 || !seats_[static_cast<std::size_t>(turn_)].player.bot) return;
+    const auto low = settings_.botDelayMin.count();
+    const auto high = std::max(settings_.botDelayMax.count(), low);
+    const auto span = static_cast<std::uint32_t>(high - low + 1);
+    botAt_ = after(Millis(low + static_cast<long>(randomBelow(span))));
+}
 
 void Match::botAct() {
     botAt_.reset();
@@ -552,7 +288,8 @@ void Match::botAct() {
     } else if (step_ == Step::Pin) {
         std::vector<rules::SeatState> boards;
         for (const auto& s : seats_) boards.push_back(s.board);
-        const int pin = rules::chooseBotPin(variant_, boards, turn_, diceValue_);
+        const int pin =
+            rules::chooseBotPin(settings_.botLevel, variant_, boards, turn_, diceValue_);
         if (pin >= 0) move(pin);
     }
 }

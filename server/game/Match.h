@@ -9,6 +9,11 @@
 // due, so tests drive a match with a `FakeClock` and never sleep. Money is
 // the host's business (fees at seating, prize or refund at the end).
 // Not thread-safe: the game server's I/O thread owns every match.
+//
+// Match.cpp holds the seating, the phases, leaving and the end, the bots
+// and the clock; MatchTurns.cpp the turn from the roll to the next turn;
+// MatchMessages.cpp what the seats are sent; MatchSnapshot.cpp the
+// snapshot and the restore.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "server/common/LudoRules.h"
 #include "server/common/SecureRandom.h"
 #include "server/game/MatchSettings.h"
+#include "server/game/UserMessages.h"
 #include "server/game/Wire.h"
 
 namespace server::game {
@@ -46,13 +52,9 @@ struct MatchOutcome {
 
 class Match;
 
-class MatchHost {
+// The server around a match: its messages, its bots and its money.
+class MatchHost : public UserMessages {
   public:
-    virtual ~MatchHost() = default;
-    virtual void sendToUser(std::int64_t userId, const std::string& command, const Json& param) = 0;
-    // The same message to several people, encoded once.
-    virtual void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
-                             const Json& param) = 0;
     // Bot players for `count` empty seats (fewer when none are available).
     virtual std::vector<SeatPlayer> botsFor(Match& match, int count) = 0;
     // Called exactly once, when the match becomes finished (any way).

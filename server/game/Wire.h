@@ -12,6 +12,9 @@ namespace server::game {
 
 using Json = platform::codec::Json;
 
+// The key that names a room in requests and messages.
+inline constexpr const char* kRoom = "ROOM_NAME";
+
 // `RoomCategory` numbers.
 enum class RoomCategory { normal = 0, privates = 1, tourna = 2 };
 // `Player.Status` numbers.

@@ -1,10 +1,13 @@
 #include "account/Shell.h"
 
 #include "account/ConfirmView.h"
+#include "account/InformationView.h"
 #include "account/LoaderView.h"
 #include "account/LogViewer.h"
 #include "account/MessageView.h"
 #include "account/NotificationView.h"
+#include "account/PictureListView.h"
+#include "account/RateUsPopup.h"
 #include "account/SplashScreen.h"
 #include "platform/ui/LayoutLoader.h"
 
@@ -60,6 +63,18 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<ConfirmView>("confirm.json");
     if (loaded) loaded = load<NotificationView>("notification.json");
     if (loaded) loaded = load<LoaderView>("loader.json");
+    if (loaded) loaded = load<InformationView>("information.json");
+    if (loaded) loaded = load<RateUsPopup>("rateUs.json");
+    if (loaded) {
+        auto built = platform::ui::LayoutLoader().loadFile(
+            services_.layoutFolder / "shell" / "pictureList.json", *dialogs_.get());
+        if (built) {
+            (*built)->addComponent<PictureListView>(services_.layoutFolder / "shell" /
+                                                   "pictureListRow.json");
+        } else {
+            loaded = platform::Error{built.error()};
+        }
+    }
     if (!loaded) {
         dialogs.destroy();
         dialogs_ = {};

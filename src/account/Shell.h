@@ -1,7 +1,9 @@
 #pragma once
 // The app shell's long-lived parts, made once by the app's wiring: the sound
 // manager (hooked up as every button's click sound), the common dialogs
-// (message, confirmation, notification, loader) and the log viewer, all
+// (message, confirmation, notification, loader, the board's game
+// information, the rating dialog, the plain picture list) and the log
+// viewer, all
 // under the scene manager's kept root so that they survive every scene
 // change, and the "SplashScreen" scene. Layouts come from
 // `layoutFolder`/shell/. The log viewer starts hidden; it is the session

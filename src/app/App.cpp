@@ -11,7 +11,10 @@
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
+#include "platform/device/Clipboard.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/device/Reachability.h"
+#include "platform/device/ScreenCapture.h"
 #include "platform/media/audio/SdlMixerAudio.h"
 #include "platform/media/audio/Vibrator.h"
 #include "platform/render/AudioDevice.h"
@@ -40,6 +43,22 @@ Settings readSettings(const AppOptions& options, const DataFolder& data) {
     for (const std::string& problem : load.problems) std::cerr << "settings: " << problem << '\n';
     return load.settings;
 }
+
+// Screenshots for sharing, taken by the front end once it exists.
+class FrontEndCapture final : public device::ScreenCapture {
+  public:
+    void attach(render::FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
+    void capture(const std::filesystem::path& file, Done done) override {
+        if (!frontEnd_) {
+            if (done) done(Error{"no window to capture"});
+            return;
+        }
+        frontEnd_->requestScreenshot(file.string(), std::move(done));
+    }
+
+  private:
+    render::FrontEnd* frontEnd_ = nullptr;
+};
 
 render::AudioMode audioMode(const AppOptions& options) {
     if (options.mute) return render::AudioMode::Silent;
@@ -96,23 +115,26 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const std::filesystem::path contentFolder = options.contentDir
                                                     ? std::filesystem::path(*options.contentDir)
                                                     : content::builtInContentFolder();
-    auto catalogue = content::BuiltInCatalogue::open(contentFolder);
-    if (!catalogue) std::cerr << "content: " << catalogue.error() << '\n';
-    std::unique_ptr<render::SpriteSource> sprites;
-    if (catalogue) {
-        sprites = std::make_unique<render::CatalogueSprites>(*catalogue);
-    } else {
-        sprites = std::make_unique<render::FolderSpriteSource>(contentFolder.string());
-    }
+    device::SdlLinkOpener links;
+    device::SdlClipboard clipboard;
+    FrontEndCapture capture;
 
     // --- everything else the app runs on, drawn by the front end ---
     SystemClock clock;
     FrameLoop loop(clock);
     device::RouteReachability reachability(clock);
-    AppRuntime runtime({loop, *data, *audio, vibrator, reachability, contentFolder}, settings);
+    AppRuntime runtime(
+        {loop, *data, *audio, vibrator, reachability, contentFolder, {links, clipboard, capture}},
+        settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
-    render::FrontEnd frontEnd(loop, runtime.stage(), **window, sprites.get(),
+    // Pictures come through the content controller, so that downloaded
+    // ones show too.
+    render::CatalogueSprites sprites(runtime.content());
+    render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
+    capture.attach(&frontEnd);
+    const Subscription windowSub = frontEnd.windowNotice.subscribe(
+        [&](device::WindowNotice notice) { runtime.device().lifecycle.notice(notice); });
     const Subscription statsSub = frontEnd.frameDrawn.subscribe(
         [&](const render::DrawnFrame& f) { stats.frameDrawn(f.work); });
     const Subscription lowMemorySub =
@@ -125,11 +147,13 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     runtime.setQuit([&] { frontEnd.requestQuit(); });
     struct Unhook {
         AppRuntime& runtime;
+        FrontEndCapture& capture;
         ~Unhook() {
             runtime.scenes().setReleaseUnusedAssets({});
             runtime.setQuit({});
+            capture.attach(nullptr);
         }
-    } unhook{runtime};
+    } unhook{runtime, capture};
 
     if (options.play) runtime.playOnStart(*options.play);
     if (Status started = runtime.start(); !started) {

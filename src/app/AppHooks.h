@@ -1,47 +1,132 @@
 #pragma once
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
-// catalogue pictures through GameUtil, the screens' "release unused assets", and
-// quitting. The panels of later screens (settings, information, emoji,
-// ads, store, …) are still the hooks' no-ops. Each object is reached when
-// it is called, so a hook does nothing while its object does not exist.
-// Main thread only.
+// the game-information dialog, catalogue pictures through GameUtil, the
+// screens' "release unused assets", the browser for outside pages (and, for
+// now, for the pages meant for the in-app web view) and quitting. Every call
+// is answered here: the calls whose screens are not built yet go to
+// `PendingHooks`, which logs them and tells the player, and the base hooks'
+// `unbound` is reported as an error. Each object is reached when it is
+// called. Main thread only.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/PendingHooks.h"
 #include "board/BoardHooks.h"
 #include "lobby/LobbyHooks.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
 #include "session/GameUtil.h"
+#include "session/LocalStore.h"
 
 namespace app {
 
+// Calls that reached a base hook: none in a correctly wired app.
+class UnboundCalls {
+  public:
+    void report(std::string_view call);
+    const std::vector<std::string>& calls() const { return calls_; }
+
+  private:
+    std::vector<std::string> calls_;
+};
+
 class AppBoardHooks final : public LudoGame::BoardHooks {
   public:
-    AppBoardHooks(platform::scene::SceneManager& scenes, LudoGame::GameUtil* gameUtil)
-        : scenes_(scenes), gameUtil_(gameUtil) {}
+    struct Services {
+        platform::scene::SceneManager& scenes;
+        LudoGame::LocalStore& store;
+        PendingHooks& pending;
+        UnboundCalls& unbound;
+        LudoGame::GameUtil* gameUtil = nullptr;
+    };
+    explicit AppBoardHooks(Services services) : services_(services) {}
 
     void playSound(LudoGame::BoardSound sound) override;
     void vibrate() override;
+    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
+    void showMiddleBanner() override { pending("showMiddleBanner"); }
+    void hideMiddleBanner() override { pending("hideMiddleBanner"); }
+    void showInterstitial() override { pending("showInterstitial"); }
+    void openSettings() override { pending("openSettings"); }
+    void openInformation() override;
+    void hideSettingsAndInformation() override;
+    void setInformationGameName(std::string_view name) override;
+    void preloadEmojis() override { pending("preloadEmojis"); }
+    void enableTypedChat() override { pending("enableTypedChat"); }
+    void openEmojiPanel(std::string_view) override { pending("openEmojiPanel"); }
     void showMessage(std::string_view text) override;
     void loadRemotePicture(std::string_view keySuffix, platform::ui::Image* target) override;
-    void releaseUnusedAssets() override { scenes_.releaseUnusedAssets(); }
+    void releaseUnusedAssets() override { services_.scenes.releaseUnusedAssets(); }
+
+  protected:
+    void unbound(std::string_view hook) const override;
 
   private:
-    platform::scene::SceneManager& scenes_;
-    LudoGame::GameUtil* gameUtil_;
+    void pending(std::string_view hook);
+
+    Services services_;
 };
 
 class AppLobbyHooks final : public LudoGame::LobbyHooks {
   public:
-    // What quitting does (the front end's quit); nothing until it is set.
+    static constexpr std::string_view kPageNotOpened = "The page could not be opened:\n";
+
+    AppLobbyHooks(PendingHooks& pending, UnboundCalls& unbound, platform::device::LinkOpener& links)
+        : pending_(pending), unbound_(unbound), links_(links) {}
+
+    // What quitting does (the front end's quit); until it is set, quitting
+    // is reported as unbound.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
-    void quit() override {
-        if (quit_) quit_();
+
+    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
+    void loadInterstialRewardAd() override { pending("loadInterstialRewardAd"); }
+    void showAdIntro(float) override { pending("showAdIntro"); }
+    void loadAdTwData() override { pending("loadAdTwData"); }
+    void initFacebook() override { pending("initFacebook"); }
+    bool facebookLoggedIn() const override;
+    void facebookLogOut() override { pending("facebookLogOut"); }
+    void googleSignOut() override { pending("googleSignOut"); }
+    void openProfile() override { pending("openProfile"); }
+    void hideProfile() override { pending("hideProfile"); }
+    void openDailyBonus(const Ludo::model::BonusResponce&) override { pending("openDailyBonus"); }
+    void openSettings() override { pending("openSettings"); }
+    void openStore() override { pending("openStore"); }
+    void openAddCash() override { pending("openAddCash"); }
+    void openInventory() override { pending("openInventory"); }
+    void openWelcome(const Ludo::model::AdTw&, platform::ui::Node&) override {
+        pending("openWelcome");
     }
+    bool showPrivateTableForCreatRoom() override;
+    bool showPrivateTableForJoinRoom() override;
+    void hidePrivateTable() override { pending("hidePrivateTable"); }
+    bool privateTableActive() const override;
+    // The in-app web view's pages open in the browser until it exists.
+    void openWebView(std::string_view url) override { openLink(url); }
+    void openBrowser(std::string_view url) override { openLink(url); }
+    void buyProduct(std::string_view) override { pending("buyProduct"); }
+    void logEvent(std::string_view, std::string_view, std::int32_t) override {
+        pending("logEvent");
+    }
+    void logEvent(std::string_view, std::string_view, std::string_view) override {
+        pending("logEvent");
+    }
+    void quit() override;
+
+  protected:
+    void unbound(std::string_view hook) const override;
 
   private:
+    void pending(std::string_view hook) const;
+    // A page that does not open is said so in the message dialog.
+    void openLink(std::string_view url);
+
+    PendingHooks& pending_;
+    UnboundCalls& unbound_;
+    platform::device::LinkOpener& links_;
     std::function<void()> quit_;
 };
 

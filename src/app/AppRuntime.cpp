@@ -1,5 +1,14 @@
 #include "app/AppRuntime.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include "account/ConfirmView.h"
+#include "account/MessageView.h"
+#include "account/PictureListView.h"
+#include "platform/content/BuiltInCatalogue.h"
+#include "platform/core/Log.h"
+
 namespace app {
 
 namespace {
@@ -23,9 +32,67 @@ LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
     return out;
 }
 
-std::filesystem::path imageFolder(const platform::DataFolder& data) {
-    const platform::Result<std::filesystem::path> folder = data.folder("image");
-    return folder ? *folder : data.root() / "image";
+std::filesystem::path dataSubfolder(const platform::DataFolder& data, const char* name) {
+    const platform::Result<std::filesystem::path> folder = data.folder(name);
+    return folder ? *folder : data.root() / name;
+}
+
+// What the app has when its built-in content cannot be read: nothing, so
+// every lookup fails and is logged by the content controller.
+class NoContent final : public platform::content::ContentCatalogue {
+  public:
+    explicit NoContent(std::string why) : why_(std::move(why)) {}
+    platform::Result<const platform::content::ContentEntry*> entry(
+        std::string_view) const override {
+        return platform::Error{why_};
+    }
+    platform::Result<std::filesystem::path> locate(std::string_view) const override {
+        return platform::Error{why_};
+    }
+    std::vector<std::string> keysWithLabel(std::string_view) const override { return {}; }
+    platform::Result<std::uint64_t> downloadSize(std::string_view) const override {
+        return platform::Error{why_};
+    }
+
+  private:
+    std::string why_;
+};
+
+std::unique_ptr<platform::content::ContentCatalogue> openBuiltIn(
+    const std::filesystem::path& folder, std::vector<std::string>& problems) {
+    auto opened = platform::content::BuiltInCatalogue::open(folder);
+    if (opened) {
+        return std::make_unique<platform::content::BuiltInCatalogue>(std::move(opened).value());
+    }
+    problems.push_back("content: " + opened.error());
+    return std::make_unique<NoContent>(opened.error());
+}
+
+std::string contentAddress(const Settings& s) {
+    return (s.isLocal ? s.apiBaseUrlLocal : s.apiBaseUrl) + "content/";
+}
+
+// The system's question, on the desktop a confirmation dialog.
+void askForNotifications(std::function<void(bool)> answer) {
+    if (!LudoGame::ConfirmView::instance) {
+        answer(false);
+        return;
+    }
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    LudoGame::ConfirmView::instance->show(
+        "Allow Ludo Tavolin to send you notifications?", "Notifications",
+        [shared] {
+            if (LudoGame::ConfirmView::instance) LudoGame::ConfirmView::instance->hide();
+            (*shared)(true);
+        },
+        [shared] {
+            if (LudoGame::ConfirmView::instance) LudoGame::ConfirmView::instance->hide();
+            (*shared)(false);
+        });
+}
+
+void showNotice(std::string_view text) {
+    if (LudoGame::MessageView::instance) LudoGame::MessageView::instance->show(text);
 }
 
 // Builds the shell's dialogs and returns its log viewer, shown exactly when
@@ -50,18 +117,48 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       stage_(services_.loop),
       tweens_(services_.loop, stage_),
       scenes_(services_.loop, stage_),
-      web_({services_.loop, *preferences_, store_, imageFolder(services_.data)}, settings),
+      web_({services_.loop, *preferences_, store_, dataSubfolder(services_.data, "image")},
+           settings),
+      builtIn_(openBuiltIn(services_.contentFolder, problems_)),
+      contentFetcher_(web_.http()),
+      remote_(contentAddress(settings), dataSubfolder(services_.data, "content"), contentFetcher_),
+      content_({services_.loop, *builtIn_, &remote_, &scenes_}),
       shell_({stage_, scenes_, store_, services_.audio, services_.vibrator, web_.startUp()}),
       session_({services_.loop, scenes_, store_, services_.reachability, device_},
                sessionSettings(settings), buildShell(shell_, settings, problems_)),
       lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
-                    web_.deviceFacts().deviceUniqueIdentifier, &web_.rest(), &web_.gameUtil()}) {
+                    web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
+                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links}),
+      shareSheet_(services_.devices.clipboard, showNotice),
+      permission_(*preferences_, askForNotifications),
+      shareManager_(
+          {services_.loop, services_.devices.capture, shareSheet_, services_.devices.links, store_,
+           dataSubfolder(services_.data, "shared"),
+           [this](std::string_view event, std::string_view parameter, std::string_view value) {
+               lobbyWiring_.lobbyHooks().logEvent(event, parameter, value);
+           }},
+          {web_.rest().siteUrl().REFERRAL_URL, settings.storePage, LUDO_APP_VERSION}),
+      socialShare_(services_.loop, shareSheet_, store_, settings.storePage),
+      permissionController_(web_.deviceFacts().sdkLevel, permission_),
+      imagePicker_(
+          services_.loop,
+          [this](std::function<void(platform::device::ChooserAnswer)> done) {
+              chooseFromList(std::move(done));
+          },
+          platform::device::findOnPath("zenity")) {
     web_.attach(session_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
+    if (!web_.startUp().billing) pending_.report("StartUpServices::billing");
+    // Downloaded themes of an earlier run are there at once; a newer index
+    // replaces the cached one when it arrives.
+    (void)remote_.openCached();
+    remote_.refreshIndex([](const platform::Status& refreshed) {
+        if (!refreshed) platform::Log::info("content: no remote index: " + refreshed.error());
+    });
 }
 
 // Takes every screen down, with its teardown, while the tween engine, the
@@ -71,6 +168,21 @@ AppRuntime::~AppRuntime() {
     platform::ui::Node& root = stage_.root();
     for (std::size_t i = 0; i < root.childCount(); ++i) root.child(i)->destroy();
     services_.loop.tick();
+}
+
+// Without a native chooser: the player's picture folder and the data
+// folder's "pictures/", in the app's own list.
+void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnswer)> done) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        folders.push_back(std::filesystem::path(home) / "Pictures");
+    }
+    folders.push_back(dataSubfolder(services_.data, "pictures"));
+    if (LudoGame::PictureListView* list = LudoGame::PictureListView::instance) {
+        list->show(folders, std::move(done));
+    } else {
+        done(platform::device::ChooserAnswer::failed("no picture list"));
+    }
 }
 
 platform::Status AppRuntime::start() {

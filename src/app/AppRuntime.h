@@ -1,8 +1,10 @@
 #pragma once
 // The app's long-lived objects apart from the window, the drawing and the
 // sound device: the stores in the data folder, the UI stage with its tweens
-// and scenes, the web services, the shell (dialogs, sounds, the splash), the
-// session manager and the lobby with the boards it opens. `runApp` makes one
+// and scenes, the web services, the content controller (the built-in
+// catalogue and the backend's "content/" route), the shell (dialogs, sounds,
+// the splash), the session manager, the lobby with the boards it opens, and
+// sharing, rating and the notification permission over the device services. `runApp` makes one
 // over a frame loop on the system clock and draws its stage; the end-to-end
 // tests make one over a fake clock and drive its screens the way a player
 // does. The frame loop, the data folder and the services passed in must
@@ -15,14 +17,28 @@
 #include <vector>
 
 #include "account/Shell.h"
+#include "app/AppHooks.h"
+#include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
+#include "app/PendingHooks.h"
 #include "app/Settings.h"
 #include "app/WebServices.h"
+#include "device/PermissionController.h"
+#include "device/PushTokenPreference.h"
+#include "device/RemoteContentController.h"
+#include "device/ShareManager.h"
+#include "device/SocialShareView.h"
 #include "platform/anim/TweenEngine.h"
+#include "platform/content/ContentCatalogue.h"
+#include "platform/content/RemoteCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
 #include "platform/device/DeviceState.h"
+#include "platform/device/ImagePicker.h"
+#include "platform/device/NotificationPermission.h"
 #include "platform/device/Reachability.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/io/HttpContentFetcher.h"
 #include "platform/media/audio/AudioOutput.h"
 #include "platform/media/audio/Vibrator.h"
 #include "platform/scene/SceneManager.h"
@@ -43,7 +59,8 @@ class AppRuntime {
         platform::media::AudioOutput& audio;
         platform::media::Vibrator& vibrator;
         platform::device::Reachability& reachability;
-        std::filesystem::path contentFolder;  // the built-in content (board geometry)
+        std::filesystem::path contentFolder;  // the built-in content
+        DeviceServices devices;
     };
 
     // `settings` already point at the backend the app talks to.
@@ -72,8 +89,25 @@ class AppRuntime {
     WebServices& web() { return web_; }
     LudoGame::ServerManager& session() { return session_; }
     platform::device::DeviceState& device() { return device_; }
+    // Pictures, sounds and themed boards: built-in first, then downloaded.
+    const platform::content::ContentCatalogue& content() const { return content_; }
+    // The calls answered as "not available yet", and those that reached a
+    // hook doing nothing (none, when the wiring is complete).
+    const PendingHooks& pendingHooks() const { return pending_; }
+    const UnboundCalls& unboundCalls() const { return unbound_; }
+    AppBoardHooks& boardHooks() { return lobbyWiring_.boardHooks(); }
+    AppLobbyHooks& lobbyHooks() { return lobbyWiring_.lobbyHooks(); }
+    LudoGame::ShareManager& share() { return shareManager_; }
+    LudoGame::SocialShareView& textShare() { return socialShare_; }
+    LudoGame::PermissionController& permissions() { return permissionController_; }
+    // One picture from the player's files (profile photo, KYC documents).
+    platform::device::ImagePicker& imagePicker() { return imagePicker_; }
+    // Where the push service hands a new device token.
+    LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 
   private:
+    void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
+
     Services services_;
     std::vector<std::string> problems_;
     std::unique_ptr<platform::Preferences> preferences_;
@@ -83,10 +117,23 @@ class AppRuntime {
     platform::anim::TweenEngine tweens_;
     platform::scene::SceneManager scenes_;
     WebServices web_;
+    std::unique_ptr<platform::content::ContentCatalogue> builtIn_;
+    platform::io::HttpContentFetcher contentFetcher_;
+    platform::content::RemoteCatalogue remote_;
+    LudoGame::RemoteContentController content_;
     LudoGame::Shell shell_;
     platform::device::DeviceState device_;
     LudoGame::ServerManager session_;
+    PendingHooks pending_{&stage_};
+    UnboundCalls unbound_;
     LobbyWiring lobbyWiring_;
+    platform::device::DesktopShareSheet shareSheet_;
+    platform::device::DesktopNotificationPermission permission_;
+    LudoGame::ShareManager shareManager_;
+    LudoGame::SocialShareView socialShare_;
+    LudoGame::PermissionController permissionController_;
+    LudoGame::PushTokenPreference pushToken_{store_};
+    platform::device::DesktopImagePicker imagePicker_;
 };
 
 }  // namespace app

@@ -17,6 +17,7 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.rest = services_.rest;
     lobby.gameUtil = services_.gameUtil;
     lobby.playOnStart = &playOnStart_;
+    lobby.moreGamesUrl = services_.moreGamesUrl;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);
@@ -33,6 +34,7 @@ platform::Status LobbyWiring::registerScenes() {
         ctx.hooks = &boardHooks_;
         ctx.scenes = &services_.scenes;
         ctx.gameUtil = services_.gameUtil;
+        ctx.cache = services_.cache;
         return ctx;
     };
     services_.scenes.registerScene("Board", LudoGame::board::buildBoardScene(context));

@@ -18,8 +18,10 @@
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
+#include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Stage.h"
+#include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
 #include "session/RestClient.h"
@@ -39,8 +41,13 @@ class LobbyWiring {
             geometryFile;  // the board geometry (content Data/Board/geometry.json)
         std::string appVersion;
         std::string deviceId;
-        LudoGame::RestClient* rest = nullptr;
-        LudoGame::GameUtil* gameUtil = nullptr;
+        std::string moreGamesUrl;  // the web-games portal
+        LudoGame::RestClient* rest;
+        LudoGame::GameUtil* gameUtil;
+        LudoGame::CacheService* cache;
+        PendingHooks& pending;
+        UnboundCalls& unbound;
+        platform::device::LinkOpener& links;
     };
 
     explicit LobbyWiring(Services services);
@@ -54,13 +61,16 @@ class LobbyWiring {
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
     // An offline game the first lobby opens through its selection panels.
     void playOnStart(LudoGame::OfflinePlay play) { playOnStart_ = play; }
+    AppBoardHooks& boardHooks() { return boardHooks_; }
+    AppLobbyHooks& lobbyHooks() { return lobbyHooks_; }
 
   private:
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
-    AppBoardHooks boardHooks_{services_.scenes, services_.gameUtil};
-    AppLobbyHooks lobbyHooks_;
+    AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
+                               services_.unbound, services_.gameUtil}};
+    AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
     std::optional<LudoGame::OfflinePlay> playOnStart_;
 };
 

@@ -6,6 +6,11 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     const std::filesystem::path& folder, Settings& settings) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
+    // Board themes for the app's remote catalogue: an index.json and its
+    // files dropped here are served under "content/".
+    std::error_code error;
+    std::filesystem::create_directories(folder / "content", error);
+    if (!error) backendSettings.web.contentDir = (folder / "content").string();
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};

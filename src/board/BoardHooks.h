@@ -1,10 +1,11 @@
 #pragma once
 // What the board asks of parts of the app that may not exist: sound and
 // vibration, the ad controller, the settings, information and emoji panels,
-// the message dialog and remote pictures. Every call does nothing here; the
-// app passes a subclass that reaches the real objects through their
-// `instance`s, so the board never checks which of them exist. Main thread
-// only.
+// the message dialog and remote pictures. Every call does nothing here but
+// report itself to `unbound` (which does nothing either): tests use these
+// no-ops, the app passes a subclass that answers every call, so the board
+// never checks which of them exist, and the app's wiring test catches a call
+// left here. Main thread only.
 
 #include <string>
 #include <string_view>
@@ -30,28 +31,45 @@ enum class BoardSound {
 class BoardHooks {
   public:
     virtual ~BoardHooks() = default;
-    virtual void playSound(BoardSound sound) { (void)sound; }
+    virtual void playSound(BoardSound sound) {
+        (void)sound;
+        unbound("playSound");
+    }
     // Only when vibration is on (the sound manager's setting).
-    virtual void vibrate() {}
-    virtual void refreshMiddleBanner() {}
-    virtual void showMiddleBanner() {}
-    virtual void hideMiddleBanner() {}
-    virtual void showInterstitial() {}
-    virtual void openSettings() {}
-    virtual void openInformation() {}
-    virtual void hideSettingsAndInformation() {}
-    virtual void setInformationGameName(std::string_view name) { (void)name; }
-    virtual void preloadEmojis() {}
-    virtual void enableTypedChat() {}
-    virtual void openEmojiPanel(std::string_view toUserName) { (void)toUserName; }
+    virtual void vibrate() { unbound("vibrate"); }
+    virtual void refreshMiddleBanner() { unbound("refreshMiddleBanner"); }
+    virtual void showMiddleBanner() { unbound("showMiddleBanner"); }
+    virtual void hideMiddleBanner() { unbound("hideMiddleBanner"); }
+    virtual void showInterstitial() { unbound("showInterstitial"); }
+    virtual void openSettings() { unbound("openSettings"); }
+    virtual void openInformation() { unbound("openInformation"); }
+    virtual void hideSettingsAndInformation() { unbound("hideSettingsAndInformation"); }
+    virtual void setInformationGameName(std::string_view name) {
+        (void)name;
+        unbound("setInformationGameName");
+    }
+    virtual void preloadEmojis() { unbound("preloadEmojis"); }
+    virtual void enableTypedChat() { unbound("enableTypedChat"); }
+    virtual void openEmojiPanel(std::string_view toUserName) {
+        (void)toUserName;
+        unbound("openEmojiPanel");
+    }
     // The message dialog.
-    virtual void showMessage(std::string_view text) { (void)text; }
+    virtual void showMessage(std::string_view text) {
+        (void)text;
+        unbound("showMessage");
+    }
     // A picture of the remote catalogue whose key ends in `keySuffix`.
     virtual void loadRemotePicture(std::string_view keySuffix, platform::ui::Image* target) {
         (void)keySuffix;
         (void)target;
+        unbound("loadRemotePicture");
     }
-    virtual void releaseUnusedAssets() {}
+    virtual void releaseUnusedAssets() { unbound("releaseUnusedAssets"); }
+
+  protected:
+    // Every call above that a subclass leaves as it is lands here, named.
+    virtual void unbound(std::string_view hook) const { (void)hook; }
 };
 
 }  // namespace LudoGame

@@ -1,6 +1,7 @@
 #include "board/Decorations.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
@@ -10,11 +11,18 @@ namespace LudoGame {
 
 namespace anim = platform::anim;
 
+void Rotate::start() {
+    width_ = node().scale().x;
+}
+
 void Rotate::update(const platform::Time& time) {
-    // The UI plane has one rotation angle; turning about the vertical axis
-    // shows as the same steady spin.
-    node().setRotation(node().rotation() +
-                       kDegreesPerSecond * static_cast<float>(time.deltaTime.count()));
+    angle_ =
+        std::fmod(angle_ + kDegreesPerSecond * static_cast<float>(time.deltaTime.count()), 360.0f);
+    // Seen edge-on at 90° and from behind past it; the back of a flat
+    // picture looks like its front, so the width only shrinks and grows.
+    constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+    const platform::ui::Vec2 scale = node().scale();
+    node().setScale({width_ * std::abs(std::cos(angle_ * kRadiansPerDegree)), scale.y});
 }
 
 void ShineEffect::onEnable() {

@@ -1,7 +1,8 @@
 #pragma once
-// Decorative components any screen may carry: `Rotate` turns its node at
-// 100° per second of frame time; `ShineEffect` sweeps a highlight along its
-// local x axis after a random pause, again and again; `Timer` saves the
+// Decorative components any screen may carry: `Rotate` turns its node about
+// the vertical axis at 100° per second of frame time, like a card turning
+// (its width follows the cosine of the angle, its screen-plane angle stays); `ShineEffect` sweeps a
+// highlight along its local x axis after a random pause, again and again; `Timer` saves the
 // preferences store whenever its node is hidden. Main thread only.
 
 #include <functional>
@@ -18,8 +19,16 @@ class Rotate : public platform::ui::Component {
   public:
     static constexpr float kDegreesPerSecond = 100.0f;
 
+    // Degrees turned about the vertical axis so far.
+    float angle() const { return angle_; }
+
   protected:
+    void start() override;
     void update(const platform::Time& time) override;
+
+  private:
+    float angle_ = 0;
+    float width_ = 1;  // the node's horizontal scale when it appeared
 };
 
 class ShineEffect : public platform::ui::Component {

@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
+#include "session/ApiManager.h"
 #include "session/App.h"
 #include "session/EventParams.h"
 #include "session/GameParams.h"
@@ -214,6 +215,8 @@ void LobbyView::subscribeEvents() {
     events_.push_back(S::PrivateJoinResponseEventer.subscribe(
         [this](const VNT::VNObject& p) { onPrivateJoinResponse(p); }));
     events_.push_back(S::OnInternetConnect.subscribe([this] { onInternetConnect(); }));
+    events_.push_back(
+        ApiManager::OnAccessTokenRejected.subscribe([this] { onAccessTokenRejected(); }));
 }
 
 void LobbyView::releaseUnusedAssets() {
@@ -535,6 +538,13 @@ void LobbyView::logOutClick() {
     setActive(logOutButton, false);
     hooks_->hideProfile();
     setIndicator();
+}
+
+void LobbyView::onAccessTokenRejected() {
+    // The token is dead whether or not the game server answers the log-out.
+    context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
+    logOutClick();
+    showMessage(kSessionEnded);
 }
 
 void LobbyView::listUPIApps() {

@@ -4,7 +4,8 @@
 // of playing with their guards, the banner actions, logout, the reward coin
 // animation, the exit panel on the back key, and the handlers of the session
 // events that arrive while it lives (login, sign-up, profile, reconnect,
-// private-table join, daily bonus, connection changes).
+// private-table join, daily bonus, connection changes) and the web
+// server's rejection of the access token (a log-out with a message).
 //
 // It hosts the login and sign-up panels, the four game-selection panels and
 // the update dialog; the screens of other parts (profile, store, daily
@@ -63,6 +64,9 @@ class LobbyView : public platform::ui::Component {
     static constexpr std::string_view kVeryOld =
         "Your game is very old.\n Please update game for playing.";
     static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";
+    // Shown when the web server no longer accepts the access token.
+    static constexpr std::string_view kSessionEnded =
+        "You have been logged out.\n Please log in again.";
     static constexpr std::string_view kMaintenance =
         "Game is under maintenance\n try after sometime";
     // Below this many chips the profile opens the ad-intro offer.
@@ -168,6 +172,7 @@ class LobbyView : public platform::ui::Component {
     void onDailyBonus(const VNT::VNObject& param);
     void onLogout();
     void onInternetConnect();
+    void onAccessTokenRejected();
 
     LobbyContext context_;
     LobbyHooks ownHooks_;

@@ -19,6 +19,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Stage.h"
+#include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/EventParams.h"
 #include "session/GameParams.h"
@@ -407,6 +408,10 @@ void SelectionColor::OnPlayButtonClick() {
     if (!connected() || gameID == 0) {
         showMessage(LobbyView::kConnectionLost);
         return;
+    }
+    if (App::instance && increaseDecreaseNumber >= 0 &&
+        static_cast<std::size_t>(increaseDecreaseNumber) < filtergame.size()) {
+        App::instance->setCurrentGame(filtergame[static_cast<std::size_t>(increaseDecreaseNumber)]);
     }
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
     const std::int32_t id = gameID;

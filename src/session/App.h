@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "session/model/AccountRecords.h"
+#include "session/model/MatchRecords.h"
 #include "session/model/StoreRecords.h"
 #include "session/model/WebRecords.h"
 
@@ -47,8 +48,14 @@ class App {
         myInventories_ = std::move(items);
     }
 
+    // The online game last chosen for a match (its fee, prize and player
+    // counts, shown by the board's information dialog); null before one.
+    const std::optional<Ludo::model::Game>& currentGame() const { return currentGame_; }
+    void setCurrentGame(std::optional<Ludo::model::Game> game) { currentGame_ = std::move(game); }
+
   private:
     std::optional<Ludo::model::User> user_;
+    std::optional<Ludo::model::Game> currentGame_;
     std::optional<Ludo::model::GameSettingData> gameSettingData_;
     std::optional<std::vector<Ludo::model::InventoryBuy>> myInventories_;
 };

@@ -64,7 +64,11 @@ void GameUtil::loadAsset(std::string_view path, platform::ui::Image* target) {
 void GameUtil::getSelectedTheam(std::function<void(const model::Inventory&)> callback) {
     if (const auto cached = cache_.getCache(Constants::PKeys::Theame.key)) {
         auto theme = model::readJson<model::InventoryBuy>(std::string_view(*cached));
-        if (theme && theme->inventory) {
+        if (theme && theme->expireAt && theme->expireAt->ms <= cache_.milliSecond()) {
+            // Ownership has ended: the pick goes and the default theme is
+            // fetched in its place.
+            cache_.setCache(Constants::PKeys::Theame.key, "", CacheService::kNeverExpires);
+        } else if (theme && theme->inventory) {
             if (callback) callback(*theme->inventory);
             return;
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/NotificationView.h"
+#include "account/PictureListView.h"
+#include "account/RateUsPopup.h"
 #include "account/ShellWorld.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
@@ -65,6 +69,81 @@ TEST(Dialogs, MessageOpensWithSoundAndAnimationAndClosesWithAClick) {
     w.advance(0.2);
     EXPECT_FALSE(shown(&view));
     EXPECT_EQ(w.audio.take(), (std::vector<std::string>{"play popUp", "play buttonClick"}));
+}
+
+TEST(Dialogs, RateUsRunsTheCallbackOfItsButtonAndCloseMeansNo) {
+    ShellWorld w;
+    ASSERT_NE(RateUsPopup::instance, nullptr);
+    RateUsPopup& view = *RateUsPopup::instance;
+    EXPECT_FALSE(shown(&view));
+    std::vector<std::string> calls;
+    auto show = [&] {
+        view.show([&] { calls.emplace_back("rate"); }, [&] { calls.emplace_back("later"); },
+                  [&] { calls.emplace_back("no"); });
+    };
+    show();
+    EXPECT_TRUE(shown(&view));
+    EXPECT_FLOAT_EQ(view.popUp->scale().x, 0.8f);
+    w.advance(0.4);
+    EXPECT_FLOAT_EQ(view.popUp->scale().x, 1.0f);
+    for (const char* button : {"rateButton", "laterButton", "noButton"}) {
+        platform::ui::find<platform::ui::Button>(view.node(), button)->click();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"rate", "later", "no"}));
+    EXPECT_TRUE(shown(&view)) << "the callbacks decide whether it closes";
+
+    calls.clear();
+    platform::ui::find<platform::ui::Button>(view.node(), "closeButton")->click();
+    w.advance(0.3);
+    EXPECT_FALSE(shown(&view));
+    EXPECT_EQ(calls, std::vector<std::string>{"no"});
+}
+
+TEST(Dialogs, ThePictureListOffersThePicturesOfItsFoldersAndAnswersOnce) {
+    ShellWorld w;
+    ASSERT_NE(PictureListView::instance, nullptr);
+    PictureListView& view = *PictureListView::instance;
+    const auto folder = std::filesystem::temp_directory_path() / "ludo-picture-list-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"cat.png", "DOG.JPG", "notes.txt"})
+        std::ofstream(folder / name) << "x";
+    std::vector<std::string> answers;
+    auto record = [&](platform::device::ChooserAnswer a) {
+        answers.push_back(a.file            ? a.file->filename().string()
+                          : a.error.empty() ? "cancelled"
+                                            : a.error);
+    };
+
+    view.show({folder, folder / "missing"}, record);
+    w.advance(0.5);
+    platform::ui::Node* list = view.node().childNamed("popUp")->childNamed("list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2u) << "the text file is no picture";
+    auto* first = platform::ui::find<platform::ui::Button>(*list->child(0), "row");
+    ASSERT_NE(first, nullptr);
+    const std::string caption =
+        platform::ui::find<platform::ui::Label>(*list->child(0), "caption")->text();
+    first->click();
+    first->click();  // answered already: nothing more
+    w.advance(0.3);
+    EXPECT_EQ(answers, std::vector<std::string>{caption});
+    EXPECT_FALSE(shown(&view));
+
+    view.show({folder / "missing"}, record);
+    w.advance(0.5);
+    EXPECT_NE(view.node()
+                  .childNamed("popUp")
+                  ->childNamed("messageText")
+                  ->getComponent<platform::ui::Label>()
+                  ->text()
+                  .find("No pictures found"),
+              std::string::npos);
+    platform::ui::find<platform::ui::Button>(view.node(), "closeButton")->click();
+    w.advance(0.3);
+    EXPECT_EQ(answers.back(), "cancelled");
+    EXPECT_FALSE(shown(&view));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Dialogs, MessageShownWhileClosingStaysOpen) {

@@ -1,5 +1,6 @@
 // The app's answers to the board's hooks: the sound manager's effects and
-// vibration, the message dialog, the screens' "release unused assets".
+// vibration, the message dialog, the screens' "release unused assets"; and
+// the lobby's quit.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "account/MessageView.h"
 #include "account/ShellWorld.h"
 #include "app/AppHooks.h"
+#include "platform/device/FakeDevices.h"
 #include "session/ConstantsPKeys.h"
 
 namespace app {
@@ -18,7 +20,9 @@ using LudoGame::BoardSound;
 
 TEST(AppBoardHooks, SoundsVibrationMessagesAndReleaseReachTheAppsObjects) {
     LudoGame::test::ShellWorld w;
-    AppBoardHooks hooks(w.scenes, nullptr);
+    PendingHooks pending{&w.stage};
+    UnboundCalls unbound;
+    AppBoardHooks hooks({w.scenes, w.store, pending, unbound, nullptr});
     const struct {
         BoardSound sound;
         const char* clip;
@@ -57,13 +61,18 @@ TEST(AppBoardHooks, SoundsVibrationMessagesAndReleaseReachTheAppsObjects) {
     w.scenes.setReleaseUnusedAssets({});
 }
 
-TEST(AppLobbyHooks, QuitDoesWhatWasSetAndNothingBefore) {
-    AppLobbyHooks hooks;
-    hooks.quit();  // nothing set: nothing happens
+TEST(AppLobbyHooks, QuitDoesWhatWasSetAndIsReportedUnboundBefore) {
+    PendingHooks pending{nullptr};
+    UnboundCalls unbound;
+    platform::device::test::RecordingLinks links;
+    AppLobbyHooks hooks(pending, unbound, links);
+    hooks.quit();
+    EXPECT_EQ(unbound.calls(), std::vector<std::string>{"LobbyHooks::quit"});
     int quits = 0;
     hooks.setQuit([&] { ++quits; });
     hooks.quit();
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(unbound.calls().size(), 1u);
 }
 
 }  // namespace

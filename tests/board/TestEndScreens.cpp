@@ -105,12 +105,24 @@ TEST_F(BoardFixture, OfflineTeamUpResultNamesThePairs) {
 TEST_F(BoardFixture, DecorationsSpinAndSweep) {
     open();
     auto& spinner = root->addChild("spinner");
+    spinner.setRotation(15);
+    spinner.setScale({2.0f, 1.5f});
     spinner.addComponent<Rotate>();
     auto& shineHolder = root->addChild("shineHolder");
     auto& shine = shineHolder.addChild("shine");
     auto& effect = shineHolder.addComponent<ShineEffect>();
-    loop.advance(1.0s);
-    EXPECT_NEAR(spinner.rotation(), 100.0f, 2.0f);
+    // A card turning about the vertical axis: edge-on at 90°, full width
+    // again at 180°; the screen-plane angle and the height stay.
+    const struct {
+        platform::Seconds after;
+        float width;
+    } turns[] = {{0.9s, 0.0f}, {0.9s, 2.0f}, {0.45s, 1.41f}};
+    for (const auto& turn : turns) {
+        loop.advance(turn.after);
+        EXPECT_NEAR(spinner.scale().x, turn.width, 0.08f);
+        EXPECT_FLOAT_EQ(spinner.scale().y, 1.5f);
+        EXPECT_FLOAT_EQ(spinner.rotation(), 15.0f);
+    }
 
     shineHolder.setActive(false);
     effect.shine = &shine;

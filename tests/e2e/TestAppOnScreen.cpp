@@ -36,6 +36,7 @@
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/device/FakeDevices.h"
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/media/audio/Vibrator.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PlayerInput.h"
 #include "server/backend/EmbeddedBackend.h"
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
@@ -99,7 +101,13 @@ class AppOnScreen : public ::testing::Test {
         settings.secretKey = kSecret;
         app::pointSettingsAt(*backend, settings);
         runtime = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+            app::AppRuntime::Services{loop,
+                                      *data,
+                                      audio,
+                                      vibrator,
+                                      reachability,
+                                      LUDO_CONTENT_DIR,
+                                      {devices.links, devices.clipboard, devices.capture}},
             settings);
         EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
         const auto started = runtime->start();
@@ -132,31 +140,14 @@ class AppOnScreen : public ::testing::Test {
     LudoGame::LobbyView* lobby() const { return LudoGame::LobbyView::instance; }
     LudoGame::BoardView* board() const { return LudoGame::BoardView::instance; }
 
-    // The first node of that name that is shown, searched from `root`.
-    static Node* shown(Node& root, std::string_view name) {
-        if (!root.activeInHierarchy()) return nullptr;
-        if (root.name() == name) return &root;
-        for (std::size_t i = 0; i < root.childCount(); ++i) {
-            if (Node* found = shown(*root.child(i), name)) return found;
-        }
-        return nullptr;
-    }
+    static Node* shown(Node& root, std::string_view name) { return uitest::shownNode(root, name); }
     Node* shown(std::string_view name) { return shown(stage().root(), name); }
     Node* shownIn(std::string_view panel, std::string_view name) {
         Node* p = shown(panel);
         return p ? shown(*p, name) : nullptr;
     }
     // A mouse click at the node's centre; false when no widget takes it there.
-    bool click(Node* node) {
-        if (!node) return false;
-        const platform::ui::Rect r = node->localRect();
-        const platform::ui::Vec2 centre =
-            node->localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
-        if (!stage().hitTest(centre)) return false;
-        stage().pointerDown(centre);
-        stage().pointerUp(centre);
-        return true;
-    }
+    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
     // Clicks the field and types into it.
     bool type(Node* field, const std::string& text) {
         auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
@@ -289,6 +280,7 @@ class AppOnScreen : public ::testing::Test {
     platform::media::SilentAudio audio;
     platform::media::NoVibrator vibrator;
     platform::device::FakeReachability reachability;
+    platform::device::test::FakeDevices devices;
     std::optional<platform::DataFolder> data;
     app::Settings settings;
     std::unique_ptr<app::AppRuntime> runtime;
@@ -411,7 +403,14 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
         platform::media::SilentAudio audio;
         platform::media::NoVibrator vibrator;
         platform::device::FakeReachability reachability;
-        app::AppRuntime runtime({loop, *data, audio, vibrator, reachability, LUDO_CONTENT_DIR},
+        platform::device::test::FakeDevices devices;
+        app::AppRuntime runtime({loop,
+                                 *data,
+                                 audio,
+                                 vibrator,
+                                 reachability,
+                                 LUDO_CONTENT_DIR,
+                                 {devices.links, devices.clipboard, devices.capture}},
                                 settings);
         ASSERT_TRUE(runtime.start().ok());
         EXPECT_TRUE(runApp(loop, runtime, [&] {

@@ -210,6 +210,39 @@ TEST_F(Selection, PlayAgainstTheComputer) {
     EXPECT_TRUE(w.hooks.called("event Board Play_With_Computer=4"));
 }
 
+TEST_F(Selection, TheComputerLevelIsTheStoredOneAndAChoiceIsKept) {
+    auto levelOn = [&](const char* toggle) {
+        auto* node = platform::ui::findNode(lobby->withComputerPlayerSeclectPanel->node(), toggle);
+        auto* t = node ? node->getComponent<platform::ui::Toggle>() : nullptr;
+        return t && t->isOn();
+    };
+    lobby->playWithComputerClick();
+    SelectionColor& panel = *lobby->withComputerPlayerSeclectPanel.get();
+    w.shell.advance(0.3);
+    EXPECT_TRUE(levelOn("normalLevelToggle"));
+    w.shell.audio.take();
+    auto* group =
+        platform::ui::find<platform::ui::BetterToggleGroup>(panel.node(), "selectLevelToggleGroup");
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->select("hardLevelToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(w.shell.store.get(LocalKeys::ComputerLevel), "hard");
+    EXPECT_EQ(w.shell.audio.take(), std::vector<std::string>{"play buttonClick"});
+
+    // Opened again, the panel shows the stored level.
+    panel.backButtonClick();
+    w.shell.advance(0.5);
+    w.shell.store.set(LocalKeys::ComputerLevel, "easy");
+    w.shell.audio.take();
+    lobby->playWithComputerClick();
+    w.shell.advance(0.3);
+    EXPECT_TRUE(levelOn("easyLevelToggle"));
+    EXPECT_FALSE(levelOn("hardLevelToggle"));
+    EXPECT_EQ(w.shell.store.get(LocalKeys::ComputerLevel), "easy");
+    // The lobby button's click, and none for the level the panel turned on.
+    EXPECT_EQ(w.shell.audio.take(), std::vector<std::string>{"play buttonClick"});
+}
+
 TEST_F(Selection, LocalGameGoesThroughThePlayerCountPanel) {
     lobby->playNpassClick();
     SelectionColor& panel = *lobby->localPlayerSeclectPanel.get();

@@ -140,5 +140,29 @@ TEST_F(GameUtilServices, SelectedThemeFromTheCacheOrTheDefaultFetchedOnce) {
     EXPECT_EQ(shown.back(), "default");
 }
 
+TEST_F(GameUtilServices, AnExpiredPickIsRemovedAndTheDefaultThemeTakesItsPlace) {
+    std::vector<std::string> shown;
+    auto show = [&](const model::Inventory& item) { shown.push_back(item.prefabId); };
+    util.setInventoryService(&inventories);
+    inventories.available = model::Inventory{};
+    inventories.available->prefabId = "default";
+    model::InventoryBuy rented;
+    rented.inventory = model::Inventory{};
+    rented.inventory->prefabId = "neon";
+    rented.expireAt = model::DateTime{epoch.nowMs() + 60'000};
+    cache.setCache("Theame", model::writeJson(rented), CacheService::kNeverExpires);
+
+    util.getSelectedTheam(show);  // a minute left: still the pick
+    EXPECT_EQ(shown, std::vector<std::string>{"neon"});
+    EXPECT_TRUE(inventories.requested.empty());
+
+    clock.step(platform::Seconds(60.0));  // ownership ends at this very instant
+    inventories.available.reset();        // the default does not arrive
+    util.getSelectedTheam(show);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(inventories.requested.size(), 1u);
+    EXPECT_FALSE(cache.getCache("Theame")) << "the expired pick is removed";
+}
+
 }  // namespace
 }  // namespace LudoGame

@@ -1,5 +1,7 @@
 #include "platform/codec/Hex.h"
 
+#include <cctype>
+
 namespace platform::codec {
 
 namespace {
@@ -33,6 +35,22 @@ Result<Bytes> hexToBytes(std::string_view text) {
         const int low = nibble(text[i + 1]);
         if (high < 0 || low < 0) return Error{"invalid hex: not a hexadecimal digit"};
         out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return out;
+}
+
+std::string percentEncoded(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        }
     }
     return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Hexadecimal texts. Thread-safe.
+// Hexadecimal texts, and percent-encoding (RFC 3986). Thread-safe.
 
 #include <string>
 #include <string_view>
@@ -12,5 +12,7 @@ namespace platform::codec {
 std::string bytesToHex(ByteView data);  // lower case
 // Upper or lower case, even length, nothing else.
 Result<Bytes> hexToBytes(std::string_view text);
+// Every byte but the unreserved ones (letters, digits, "-._~") as "%XX".
+std::string percentEncoded(std::string_view text);
 
 }  // namespace platform::codec

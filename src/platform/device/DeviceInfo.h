@@ -17,6 +17,9 @@ struct DeviceFacts {
     std::string productName = "Ludo Tavolin";
     std::string packageName = "com.tavolinworks.ludo";
     std::string platformName;
+    // The phone system's API level; the desktop answers as a current phone
+    // (33), so that it asks for the notification permission in the app.
+    int sdkLevel = 33;
 };
 
 class DeviceInfo {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/core/Event.h"
+#include "platform/device/AppLifecycle.h"
 
 namespace platform::device {
 
@@ -35,6 +36,8 @@ class DeviceState {
 
     // Raised by the front end when the system runs short of memory.
     Event<> lowMemory;
+    // Pause and resume, from the front end's window notices.
+    AppLifecycle lifecycle;
 
     // Read now from the system and the allocator.
     static MemoryFacts memoryFacts();

@@ -16,14 +16,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// The largest side accepted; a bigger header is a broken or hostile file.
-constexpr int kMaxSide = 16384;
-
 Result<Picture> fromSurface(SDL_Surface* decoded) {
     SurfacePtr owned(decoded);
     if (decoded == nullptr)
         return Error{std::string("cannot decode the picture: ") + IMG_GetError()};
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide) {
+    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
         return Error{"picture size out of range"};
     }
     // Palettes and colour keys are resolved by a converted copy; every other

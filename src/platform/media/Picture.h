@@ -23,7 +23,11 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-// A PNG or JPEG file's bytes; an error for anything else or a broken file.
+// The largest side accepted; a bigger header is a broken or hostile file.
+inline constexpr int kMaxPictureSide = 16384;
+
+// A PNG or JPEG file's bytes; an error for anything else or a broken file
+// (or one whose sides pass kMaxPictureSide).
 Result<Picture> decodePicture(std::string_view bytes);
 // The picture in the file at `path` (PNG or JPEG).
 Result<Picture> loadPicture(const std::filesystem::path& path);

@@ -43,6 +43,13 @@ void FrontEnd::input() {
                     default:
                         break;
                 }
+                noticeWindow(event.window.event);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                windowNotice.raise(device::WindowNotice::EnteringBackground);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                windowNotice.raise(device::WindowNotice::EnteredForeground);
                 break;
             case SDL_APP_LOWMEMORY:
                 releaseUnused();
@@ -61,6 +68,32 @@ void FrontEnd::input() {
         }
     }
     router_.syncTextInput();
+}
+
+void FrontEnd::noticeWindow(std::uint8_t event) {
+    using device::WindowNotice;
+    switch (event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            windowNotice.raise(WindowNotice::Minimised);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            windowNotice.raise(WindowNotice::Hidden);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            windowNotice.raise(WindowNotice::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            windowNotice.raise(WindowNotice::Restored);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            windowNotice.raise(WindowNotice::Shown);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            windowNotice.raise(WindowNotice::FocusGained);
+            break;
+        default:
+            break;
+    }
 }
 
 void FrontEnd::draw(const Time& time) {

@@ -17,6 +17,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/device/AppLifecycle.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/InputRouter.h"
 #include "platform/render/TextCache.h"
@@ -70,9 +71,13 @@ class FrontEnd {
     Event<const DrawnFrame&> frameDrawn;
     // The system runs short of memory.
     Event<> lowMemory;
+    // The window went away (minimised, hidden, focus lost) or came back,
+    // and the system's background and foreground notices.
+    Event<device::WindowNotice> windowNotice;
 
   private:
     void input();
+    void noticeWindow(std::uint8_t event);
     void draw(const Time& time);
 
     FrameLoop& loop_;

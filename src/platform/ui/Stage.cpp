@@ -213,7 +213,10 @@ void Stage::pointerUp(Vec2 point) {
     pressed_ = Ref<Selectable>();
     if (!down) return;
     down->pressed_ = false;
-    if (hitTest(point) == down) down->click();
+    if (hitTest(point) != down) return;
+    clicking_ = true;
+    down->click();
+    clicking_ = false;
 }
 
 void Stage::pointerCancel() {

@@ -72,6 +72,9 @@ class Stage {
     bool backHeld() const { return backHeld_; }
     void pointerDown(Vec2 point);
     void pointerUp(Vec2 point);
+    // Whether a player's click is being handled right now (inside
+    // `pointerUp`): what runs then was asked for by the player.
+    bool clicking() const { return clicking_; }
     // Lets go of the press without a click (the press became a drag).
     void pointerCancel();
     // A drag or wheel by `delta` canvas units over `point`: scrolls the
@@ -131,6 +134,7 @@ class Stage {
     anim::TweenEngine* tweens_ = nullptr;
     std::function<void()> clickSound_;
     bool backHeld_ = false;
+    bool clicking_ = false;
     Ref<Selectable> pressed_;
     Ref<InputField> focus_;
     Ref<Carousel> dragged_;

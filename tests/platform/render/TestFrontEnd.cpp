@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/render/FrontEnd.h"
 #include "platform/render/RenderTestKit.h"
@@ -102,6 +104,30 @@ TEST(FrontEnd, WindowEventsBecomeClicksAndQuit) {
     SDL_PushEvent(&quit);
     h.loop.tick();
     EXPECT_TRUE(h.frontEnd->quitRequested());
+}
+
+TEST(FrontEnd, WindowAndSystemNoticesReachTheAppLifecycle) {
+    Headless h;
+    ASSERT_TRUE(h.frontEnd);
+    platform::device::AppLifecycle lifecycle;
+    std::vector<std::string> events;
+    const auto notices = h.frontEnd->windowNotice.subscribe(
+        [&](platform::device::WindowNotice n) { lifecycle.notice(n); });
+    const auto p = lifecycle.paused.subscribe([&] { events.emplace_back("pause"); });
+    const auto r = lifecycle.resumed.subscribe([&] { events.emplace_back("resume"); });
+    auto push = [&](Uint32 type, Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+        h.loop.tick();
+    };
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+    push(SDL_APP_WILLENTERBACKGROUND, 0);
+    push(SDL_APP_DIDENTERFOREGROUND, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"pause", "resume", "pause", "resume"}));
 }
 
 TEST(FrontEnd, ScreenshotIsSavedAsPng) {

@@ -82,6 +82,24 @@ TEST_F(GameServerTest, RegisterThenLoginByPasswordAndByToken) {
     EXPECT_EQ(stale->command, "_login_error");
 }
 
+TEST_F(GameServerTest, PasswordWorkDoesNotHoldUpOtherConnections) {
+    server->stop();
+    settings.lobby.passwordIterations = 2'000'000;  // a second or so of hashing
+    startServer();
+    auto slow = connect();
+    auto other = connect();
+    Json p = Json::object();
+    p["USERNAME"] = "slow@example.com";
+    p["PASSWORD"] = "secret-pw";
+    slow->send("_register", p);
+    other->send("_ping_pong");
+    ASSERT_TRUE(other->waitFor("_ping_pong"));
+    EXPECT_FALSE(slow->next(50ms)) << "the hashing ran on the I/O thread";
+    auto registered = slow->waitFor("_register", 60s);
+    ASSERT_TRUE(registered);
+    EXPECT_TRUE(registered->param.value("status", false));
+}
+
 TEST_F(GameServerTest, RequestsBeforeLoginAreRefused) {
     auto c = connect();
     Json p = Json::object();

@@ -459,6 +459,45 @@ TEST_F(MatchTest, RestoredBotsPlayOnAndTurboKeepsItsClock) {
     ASSERT_EQ(host.outcomes.size(), 1u);
 }
 
+class BotLevelTest
+    : public MatchTest,
+      public ::testing::WithParamInterface<std::pair<LudoGame::rules::ComputerLevel, int>> {};
+
+TEST_P(BotLevelTest, TheBotPlaysAtTheLevelOfTheSettings) {
+    const auto [level, pin] = GetParam();
+    match = make(offer(GameType::FUN, 2));
+    match->addPlayer(person(1));
+    advance(settings.playerWait);  // a bot takes the other seat
+    dice.script = {5};
+    toFirstTurn();
+    ASSERT_TRUE(match->diceClick(1));  // no pin out: the bot's turn
+    advance(settings.noMoveDelay);
+    // The bot has rolled a 2 for its pins on route 10 and 30, nobody near:
+    // "normal" scores both moves alike and takes the first pin, "easy" its
+    // furthest one.
+    Json saved = match->snapshot();
+    ASSERT_EQ(saved["turn"], 1);
+    saved["step"] = "Pin";
+    saved["dice"] = 2;
+    saved["seats"][1]["pins"] = Json::array({10, 30, -1, -1});
+    settings.botLevel = level;
+    host = FakeHost{};
+    auto restored = Match::restore(saved, settings, host, dice, clock);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    match = std::move(*restored);
+    advance(settings.botDelayMax);
+    const auto moves = host.of(1, "PinClickRequest");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].param["PIN_ID"], saved["seats"][1]["pos"].get<int>() * 4 + pin + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotLevelTest,
+                         ::testing::Values(std::pair{LudoGame::rules::ComputerLevel::Normal, 0},
+                                           std::pair{LudoGame::rules::ComputerLevel::Easy, 1}),
+                         [](const auto& info) {
+                             return std::string(LudoGame::rules::levelName(info.param.first));
+                         });
+
 struct CorruptCase {
     const char* name;
     std::function<void(Json&)> spoil;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/codec/Hex.h"
 #include "platform/io/HttpsPeer.h"
 
 namespace webtest {
@@ -21,22 +22,6 @@ std::vector<std::string> signatureOrder(std::vector<std::string> keys) {
 // The same signer the client tests' HTTPS peer checks the app with.
 std::string sign(const std::string& secret, const Pairs& fields, const Pairs& query) {
     return testpeer::expectedSignature(secret, fields, query);
-}
-
-std::string escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 WebTestClient::WebTestClient(int port, std::string caFile, std::string secret)
@@ -76,7 +61,8 @@ std::pair<std::string, Pairs> WebTestClient::target(const std::string& path) con
         }
     }
     for (const auto& [k, v] : appParameters()) {
-        wire += (wire.find('?') == std::string::npos ? "?" : "&") + k + "=" + escape(v);
+        wire += (wire.find('?') == std::string::npos ? "?" : "&") + k + "=" +
+                platform::codec::percentEncoded(v);
         query.emplace_back(k, v);
     }
     return {wire, query};
@@ -107,7 +93,7 @@ Reply WebTestClient::post(const std::string& path, const Pairs& form) {
     std::string body;
     for (const auto& [k, v] : form) {
         if (!body.empty()) body += '&';
-        body += escape(k) + "=" + escape(v);
+        body += platform::codec::percentEncoded(k) + "=" + platform::codec::percentEncoded(v);
     }
     return finish(client_.Post(wire.c_str(), signatureHeaders(sign(secret_, form, query)), body,
                                "application/x-www-form-urlencoded"));

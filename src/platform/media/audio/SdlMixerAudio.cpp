@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/media/audio/SilentAudio.h"
 
@@ -28,6 +30,7 @@ class EffectPlayer final : public AudioPlayer {
         if (chunk_) Mix_FreeChunk(chunk_);
         chunk_ = chunk;
         channel_ = -1;
+        name_ = file.filename().string();
         return success();
     }
     bool hasClip() const override { return chunk_ != nullptr; }
@@ -35,6 +38,11 @@ class EffectPlayer final : public AudioPlayer {
         if (!chunk_) return;
         // No free channel means this effect is dropped, as a busy mixer does.
         channel_ = Mix_PlayChannel(-1, chunk_, playback == Playback::Loop ? -1 : 0);
+        if (Log::enabled()) {
+            Log::info("audio: " + name_ +
+                      (channel_ >= 0 ? " on channel " + std::to_string(channel_)
+                                     : " dropped: no free channel"));
+        }
     }
     void stop() override {
         if (owns()) Mix_HaltChannel(channel_);
@@ -48,6 +56,7 @@ class EffectPlayer final : public AudioPlayer {
 
     Mix_Chunk* chunk_ = nullptr;
     int channel_ = -1;
+    std::string name_;
 };
 
 class MusicPlayer final : public AudioPlayer {
@@ -61,6 +70,7 @@ class MusicPlayer final : public AudioPlayer {
         if (!music) return Error{"cannot read music " + file.string() + ": " + Mix_GetError()};
         release();
         music_ = music;
+        name_ = file.filename().string();
         return success();
     }
     bool hasClip() const override { return music_ != nullptr; }
@@ -68,6 +78,7 @@ class MusicPlayer final : public AudioPlayer {
         if (!music_) return;
         if (Mix_PlayMusic(music_, playback == Playback::Loop ? -1 : 0) == 0) {
             shared_->currentMusic = music_;
+            if (Log::enabled()) Log::info("audio: music " + name_);
         }
     }
     void stop() override {
@@ -89,6 +100,7 @@ class MusicPlayer final : public AudioPlayer {
 
     std::shared_ptr<SdlMixerAudio::Shared> shared_;
     Mix_Music* music_ = nullptr;
+    std::string name_;
 };
 
 }  // namespace

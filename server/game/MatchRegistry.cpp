@@ -1,0 +1,278 @@
+#include "server/game/MatchRegistry.h"
+
+#include "platform/codec/Json.h"
+#include "platform/core/Log.h"
+
+namespace server::game {
+
+namespace {
+
+// A stored match that was still seating or counting down.
+bool notStarted(const Json& snapshot) {
+    if (!snapshot.is_object()) return false;
+    const auto phase = snapshot.find("phase");
+    if (phase == snapshot.end() || !phase->is_string()) return false;
+    const auto& name = phase->get_ref<const std::string&>();
+    return name == "PlayerWaiting" || name == "GameWaiting" || name == "Starting";
+}
+
+}  // namespace
+
+SeatPlayer seatPlayerFor(const Account& a) {
+    return {a.id, a.userName, a.fullName, a.image, moneyToFloat(a.chips), a.bot, {}};
+}
+
+MatchRegistry::MatchRegistry(const MatchSettings& settings, Database& db, Ledger& ledger,
+                             MatchStore& store, UserOutbox& users, DiceSource& dice,
+                             const platform::Clock& clock, std::vector<Account> bots)
+    : settings_(settings),
+      db_(db),
+      ledger_(ledger),
+      store_(store),
+      users_(users),
+      dice_(dice),
+      clock_(clock),
+      bots_(std::move(bots)) {}
+
+MatchRegistry::~MatchRegistry() {
+    saveChanged();
+}
+
+// ---- rooms -----------------------------------------------------------------------
+
+std::optional<std::string> MatchRegistry::newRoomName(const GameOffer& game) {
+    // The counter lives in the database: a name never comes back, neither as
+    // a restored room nor as the reference of an earlier match's fees.
+    for (;;) {
+        auto number = store_.nextRoomNumber();
+        if (!number) {
+            platform::Log::error("game server: no room number: " + number.error());
+            return std::nullopt;
+        }
+        std::string name = "room-" + std::to_string(game.id) + "-" + std::to_string(*number);
+        if (!matches_.count(name)) return name;
+    }
+}
+
+std::unique_ptr<Match> MatchRegistry::create(const GameOffer& game, RoomCategory category,
+                                             const std::string& createdBy) {
+    const auto name = newRoomName(game);
+    if (!name) return nullptr;
+    auto match =
+        std::make_unique<Match>(*name, game, category, createdBy, settings_, *this, dice_, clock_);
+    if (!save(*match)) return nullptr;
+    return match;
+}
+
+void MatchRegistry::discard(const Match& match) {
+    (void)store_.remove(match.roomName());
+}
+
+platform::Status MatchRegistry::undo(const Match& match, const std::vector<SeatPlayer>& charged) {
+    Transaction tx(db_);
+    bool settled = true;
+    for (const auto& player : charged) settled = refundFee(player.fee, match.roomName()) && settled;
+    if (settled) (void)store_.remove(match.roomName());
+    if (!tx.commit()) return platform::Error{"not stored"};
+    return platform::success();
+}
+
+Match& MatchRegistry::add(std::unique_ptr<Match> match, bool open) {
+    Match& added = *match;
+    if (open) openRoom_[added.game().id] = added.roomName();
+    matches_[added.roomName()] = std::move(match);
+    return added;
+}
+
+Match* MatchRegistry::openRoom(int gameId) {
+    auto open = openRoom_.find(gameId);
+    if (open == openRoom_.end()) return nullptr;
+    auto it = matches_.find(open->second);
+    return it != matches_.end() && it->second->acceptsPlayers() ? it->second.get() : nullptr;
+}
+
+Match* MatchRegistry::ofUser(std::int64_t userId) {
+    auto room = userRoom_.find(userId);
+    if (room == userRoom_.end()) return nullptr;
+    auto match = matches_.find(room->second);
+    return match == matches_.end() ? nullptr : match->second.get();
+}
+
+Match* MatchRegistry::room(std::int64_t userId, const std::string& roomName) {
+    auto match = matches_.find(roomName);
+    if (match == matches_.end() || !match->second->hasPerson(userId)) return nullptr;
+    return match->second.get();
+}
+
+bool MatchRegistry::playing(std::int64_t userId) {
+    const Match* match = ofUser(userId);
+    return match && match->canReturn(userId);
+}
+
+void MatchRegistry::tick() {
+    for (auto& [name, match] : matches_) match->tick();
+}
+
+void MatchRegistry::sweep() {
+    if (!sweepDue_) return;
+    sweepDue_ = false;
+    for (auto it = matches_.begin(); it != matches_.end();) {
+        Match& match = *it->second;
+        if (!match.finished()) {
+            ++it;
+            continue;
+        }
+        for (auto u = userRoom_.begin(); u != userRoom_.end();) {
+            if (u->second == it->first)
+                u = userRoom_.erase(u);
+            else
+                ++u;
+        }
+        auto open = openRoom_.find(match.game().id);
+        if (open != openRoom_.end() && open->second == it->first) openRoom_.erase(open);
+        it = matches_.erase(it);
+    }
+}
+
+// ---- storage ---------------------------------------------------------------------
+
+bool MatchRegistry::save(Match& match) {
+    auto saved = store_.save(match.roomName(), platform::codec::writeCompact(match.snapshot()));
+    if (!saved)
+        platform::Log::error("game server: match " + match.roomName() +
+                             " not saved: " + saved.error());
+    return saved.ok();
+}
+
+void MatchRegistry::saveChanged() {
+    if (unsaved_.empty()) return;
+    Transaction tx(db_);
+    for (const auto& name : unsaved_) {
+        auto it = matches_.find(name);
+        if (it != matches_.end() && !it->second->finished()) (void)save(*it->second);
+    }
+    unsaved_.clear();
+    if (!tx.commit()) platform::Log::error("game server: matches in play not saved");
+}
+
+void MatchRegistry::restore() {
+    for (const auto& row : store_.all()) {
+        auto parsed = platform::codec::parseJson(row.snapshot);
+        if (parsed && notStarted(*parsed)) {
+            // Still seating or counting down: nobody can be waiting for it now.
+            callOffStored(row.roomName, "it had not started");
+            continue;
+        }
+        auto match = parsed ? Match::restore(*parsed, settings_, *this, dice_, clock_)
+                            : platform::Result<std::unique_ptr<Match>>(
+                                  platform::Error{"unreadable snapshot: " + parsed.error()});
+        if (match && (*match)->roomName() != row.roomName)
+            match = platform::Error{"the snapshot names another room"};
+        if (!match) {
+            platform::Log::error("game server: match " + row.roomName +
+                                 " cannot be restored: " + match.error());
+            callOffStored(row.roomName, "it could not be restored");
+            continue;
+        }
+        Match& restored = **match;
+        for (auto user : restored.people()) {
+            userRoom_[user] = restored.roomName();
+            restored.setConnected(user, false);
+        }
+        platform::Log::info("game server: match " + row.roomName + " restored");
+        matches_[row.roomName] = std::move(*match);
+    }
+}
+
+void MatchRegistry::callOffStored(const std::string& roomName, const std::string& why) {
+    // The refunds and the removal of the row are one change: after a crash
+    // in between, the next start finds the same fees unsettled, never
+    // refunded already.
+    Transaction tx(db_);
+    const auto fees = ledger_.unsettledFees(roomName);
+    for (const auto& fee : fees)
+        if (!refundFee(fee, roomName)) return;  // all again at the next start
+    if (!store_.remove(roomName) || !tx.commit()) {
+        platform::Log::error("game server: match " + roomName + " not called off");
+        return;
+    }
+    platform::Log::info("game server: match " + roomName + " called off (" + why + "), " +
+                        std::to_string(fees.size()) + " entry fees returned");
+}
+
+bool MatchRegistry::refundFee(const FeeCharge& fee, const std::string& roomName) {
+    auto refunded = ledger_.refund(fee, roomName);
+    if (!refunded)
+        platform::Log::error("game server: entry fee of match " + roomName +
+                             " not returned: " + refunded.error());
+    return refunded.ok();
+}
+
+// ---- MatchHost -------------------------------------------------------------------
+
+void MatchRegistry::sendToUser(std::int64_t userId, const std::string& command, const Json& param) {
+    users_.sendToUser(userId, command, param);
+}
+
+void MatchRegistry::sendToUsers(const std::vector<std::int64_t>& userIds,
+                                const std::string& command, const Json& param) {
+    users_.sendToUsers(userIds, command, param);
+}
+
+std::vector<SeatPlayer> MatchRegistry::botsFor(Match& match, int count) {
+    (void)match;
+    std::vector<SeatPlayer> out;
+    if (bots_.empty()) return out;
+    // Distinct bots, starting at a random one.
+    const auto start = randomBelow(static_cast<std::uint32_t>(bots_.size()));
+    for (std::size_t i = 0; i < bots_.size() && static_cast<int>(out.size()) < count; ++i) {
+        const Account& bot = bots_[(start + i) % bots_.size()];
+        SeatPlayer p = seatPlayerFor(bot);
+        p.chips = 5000;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+void MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
+    sweepDue_ = true;
+    const GameOffer& game = match.game();
+    // The prize or the refunds and the end of the stored match are one
+    // change, so that a restart never pays or returns anything twice.
+    unsaved_.erase(match.roomName());
+    Transaction tx(db_);
+    if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
+        game.winAmount > 0) {
+        const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
+        auto paid =
+            ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", match.roomName());
+        if (!paid) platform::Log::error("game server: prize not paid: " + paid.error());
+    }
+    // A refund that fails keeps the stored match: the next start returns
+    // whatever is still unsettled.
+    bool settled = true;
+    for (const auto& p : outcome.refunds) settled = refundFee(p.fee, match.roomName()) && settled;
+    if (settled) {
+        if (auto removed = store_.remove(match.roomName()); !removed)
+            platform::Log::error("game server: match " + match.roomName() +
+                                 " still stored: " + removed.error());
+    }
+    if (!tx.commit())
+        platform::Log::error("game server: end of match " + match.roomName() + " not stored");
+    for (const auto& [user, room] : userRoom_)
+        if (room == match.roomName()) users_.sendProfile(user);
+    if (outcome.kind == MatchOutcome::Kind::NoOpponent)
+        for (const auto& p : outcome.refunds) users_.sendProfile(p.userId);
+}
+
+void MatchRegistry::matchChanged(Match& match) {
+    unsaved_.insert(match.roomName());
+}
+
+void MatchRegistry::seatReleased(Match& match, const SeatPlayer& player) {
+    (void)refundFee(player.fee, match.roomName());
+    userRoom_.erase(player.userId);
+    users_.sendProfile(player.userId);
+}
+
+}  // namespace server::game

@@ -1,0 +1,111 @@
+#pragma once
+// The matches the game server runs, and their storage: every match by room
+// name, the room each person sits in, the open room of each game, and the
+// `open_matches` rows that let a restart go on.
+//
+// It is every match's `MatchHost`: fees, prizes and refunds go through the
+// ledger, then a fresh "PROFILE_EVENT". A match is stored from before its
+// first fee (see `create`) until the transaction that pays the prize or
+// returns the fees. The snapshots of matches in play are written together
+// by `saveChanged` (once a tick, and when the registry goes), so a crash
+// loses at most the last tick of play. Not thread-safe: the I/O thread owns
+// it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Time.h"
+#include "server/common/Database.h"
+#include "server/common/Ledger.h"
+#include "server/common/MatchStore.h"
+#include "server/game/Match.h"
+#include "server/game/Outbox.h"
+
+namespace server::game {
+
+// The seat of an account's owner, before any fee.
+SeatPlayer seatPlayerFor(const Account& account);
+
+class MatchRegistry final : public MatchHost {
+  public:
+    // `bots` are the accounts that fill empty seats.
+    MatchRegistry(const MatchSettings& settings, Database& db, Ledger& ledger, MatchStore& store,
+                  UserOutbox& users, DiceSource& dice, const platform::Clock& clock,
+                  std::vector<Account> bots);
+    ~MatchRegistry() override;
+
+    // Goes on with the matches that were in play when the server last
+    // stopped (their people away until they log in again) and gives back
+    // every entry fee of a stored match that cannot go on.
+    void restore();
+
+    // A new match under a room name never used before, already stored, so
+    // that every fee belongs to a stored match; none when either fails.
+    std::unique_ptr<Match> create(const GameOffer& game, RoomCategory category,
+                                  const std::string& createdBy);
+    // Forgets the stored row of a match from `create` that took no fee.
+    void discard(const Match& match);
+    // Gives back the fees taken for a match from `create` that does not
+    // start, in one change with the removal of its row.
+    platform::Status undo(const Match& match, const std::vector<SeatPlayer>& charged);
+    // Runs the match from now on; `open` makes it its game's room for
+    // newcomers.
+    Match& add(std::unique_ptr<Match> match, bool open);
+
+    // The game's room that still seats newcomers, if any.
+    Match* openRoom(int gameId);
+    // The room the person sits in.
+    Match* ofUser(std::int64_t userId);
+    // The named room, when the person is seated in it.
+    Match* room(std::int64_t userId, const std::string& roomName);
+    // Seated in a match that has not ended for them.
+    bool playing(std::int64_t userId);
+    void seat(std::int64_t userId, const std::string& roomName) { userRoom_[userId] = roomName; }
+    void unseat(std::int64_t userId) { userRoom_.erase(userId); }
+
+    // Every match's due steps.
+    void tick();
+    // Stores the snapshots of the matches in play that changed.
+    void saveChanged();
+    // Drops the matches that have ended.
+    void sweep();
+    std::size_t count() const { return matches_.size(); }
+
+    // MatchHost
+    void sendToUser(std::int64_t userId, const std::string& command, const Json& param) override;
+    void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
+                     const Json& param) override;
+    std::vector<SeatPlayer> botsFor(Match& match, int count) override;
+    void matchEnded(Match& match, const MatchOutcome& outcome) override;
+    void seatReleased(Match& match, const SeatPlayer& player) override;
+    void matchChanged(Match& match) override;
+
+  private:
+    std::optional<std::string> newRoomName(const GameOffer& game);
+    bool save(Match& match);
+    bool refundFee(const FeeCharge& fee, const std::string& roomName);
+    void callOffStored(const std::string& roomName, const std::string& why);
+
+    MatchSettings settings_;
+    Database& db_;
+    Ledger& ledger_;
+    MatchStore& store_;
+    UserOutbox& users_;
+    DiceSource& dice_;
+    const platform::Clock& clock_;
+    std::vector<Account> bots_;
+
+    std::map<std::string, std::unique_ptr<Match>> matches_;
+    std::set<std::string> unsaved_;                  // matches in play changed since the last save
+    std::unordered_map<int, std::string> openRoom_;  // game id -> room still seating
+    std::unordered_map<std::int64_t, std::string> userRoom_;
+    bool sweepDue_ = false;  // a match has ended since the last sweep
+};
+
+}  // namespace server::game

@@ -1,0 +1,149 @@
+// The real app runtime's wiring: every call the board and the lobby make of
+// the app reaches a real object or the one list of calls whose screens are
+// not built yet, and nothing reaches a hook that does nothing; the pending
+// calls a player asks for by clicking say so on screen; the long-lived
+// services exist.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "account/InformationView.h"
+#include "account/MessageView.h"
+#include "account/RateUsPopup.h"
+#include "app/AppWorld.h"
+#include "app/PendingHooks.h"
+#include "device/RemoteContentController.h"
+#include "device/ShareManager.h"
+#include "device/SocialShareView.h"
+#include "lobby/LobbyView.h"
+#include "session/App.h"
+
+namespace app {
+namespace {
+
+using LudoGame::BoardSound;
+
+std::set<std::string> pendingTable() {
+    std::set<std::string> calls;
+    for (const PendingHook& hook : kPendingHooks) calls.emplace(hook.call);
+    return calls;
+}
+
+TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
+    test::AppWorld w;
+    ASSERT_TRUE(w.runtime->start().ok());
+    w.advance(1.0);
+    ASSERT_NE(LudoGame::LobbyView::instance, nullptr) << "the splash did not lead to the lobby";
+
+    LudoGame::BoardHooks& board = w.runtime->boardHooks();
+    LudoGame::LobbyHooks& lobby = w.runtime->lobbyHooks();
+    platform::ui::Node& parent = w.stage().root();
+    platform::ui::Image picture;
+    int quits = 0;
+    w.runtime->setQuit([&] { ++quits; });
+    const std::vector<std::function<void()>> calls = {
+        [&] { board.playSound(BoardSound::pinMoveMusic); },
+        [&] { board.vibrate(); },
+        [&] { board.refreshMiddleBanner(); },
+        [&] { board.showMiddleBanner(); },
+        [&] { board.hideMiddleBanner(); },
+        [&] { board.showInterstitial(); },
+        [&] { board.openSettings(); },
+        [&] { board.openInformation(); },
+        [&] { board.hideSettingsAndInformation(); },
+        [&] { board.setInformationGameName("Play With Friends"); },
+        [&] { board.preloadEmojis(); },
+        [&] { board.enableTypedChat(); },
+        [&] { board.openEmojiPanel("bot1"); },
+        [&] { board.showMessage("hello"); },
+        [&] { board.loadRemotePicture("Texture/Default/play-with-friend.png", &picture); },
+        [&] { board.releaseUnusedAssets(); },
+        [&] { lobby.refreshMiddleBanner(); },
+        [&] { lobby.loadInterstialRewardAd(); },
+        [&] { lobby.showAdIntro(100); },
+        [&] { lobby.loadAdTwData(); },
+        [&] { lobby.initFacebook(); },
+        [&] { EXPECT_FALSE(lobby.facebookLoggedIn()); },
+        [&] { lobby.facebookLogOut(); },
+        [&] { lobby.googleSignOut(); },
+        [&] { lobby.openProfile(); },
+        [&] { lobby.hideProfile(); },
+        [&] { lobby.openDailyBonus({}); },
+        [&] { lobby.openSettings(); },
+        [&] { lobby.openStore(); },
+        [&] { lobby.openAddCash(); },
+        [&] { lobby.openInventory(); },
+        [&] { lobby.openWelcome({}, parent); },
+        [&] { EXPECT_FALSE(lobby.showPrivateTableForCreatRoom()); },
+        [&] { EXPECT_FALSE(lobby.showPrivateTableForJoinRoom()); },
+        [&] { lobby.hidePrivateTable(); },
+        [&] { EXPECT_FALSE(lobby.privateTableActive()); },
+        [&] { lobby.openWebView("https://ludotavolin.example/leaderboard"); },
+        [&] { lobby.openBrowser("https://ludotavolin.example/news"); },
+        [&] { lobby.buyProduct("chips_100"); },
+        [&] { lobby.logEvent("login", "", std::int32_t{0}); },
+        [&] { lobby.logEvent("MoreGames", "Version", std::string_view("1.25")); },
+        [&] { lobby.quit(); },
+    };
+    for (const auto& call : calls) call();
+    w.advance(0.5);
+
+    EXPECT_TRUE(w.runtime->unboundCalls().calls().empty())
+        << "left at a hook that does nothing: " << w.runtime->unboundCalls().calls().front();
+    const auto& reported = w.runtime->pendingHooks().reported();
+    EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()), pendingTable())
+        << "the pending list and the calls that reach it differ";
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(w.devices.links.opened,
+              (std::vector<std::string>{"https://ludotavolin.example/leaderboard",
+                                        "https://ludotavolin.example/news"}));
+    ASSERT_NE(LudoGame::InformationView::instance, nullptr);
+    EXPECT_EQ(LudoGame::InformationView::instance->gameName->text(), "Play With Friends");
+
+    // The long-lived services.
+    EXPECT_NE(LudoGame::RemoteContentController::instance, nullptr);
+    EXPECT_NE(LudoGame::ShareManager::instance, nullptr);
+    EXPECT_NE(LudoGame::SocialShareView::instance, nullptr);
+    EXPECT_NE(LudoGame::RateUsPopup::instance, nullptr);
+    EXPECT_NE(LudoGame::App::instance, nullptr);
+}
+
+TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
+    Settings settings = test::unreachableBackend();
+    settings.portalUrl = "https://games.example/";
+    test::AppWorld w(settings);
+    ASSERT_TRUE(w.runtime->start().ok());
+    w.advance(1.0);
+    ASSERT_NE(LudoGame::LobbyView::instance, nullptr);
+    LudoGame::MessageView* message = LudoGame::MessageView::instance;
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->node().activeInHierarchy())
+        << "a pending call a screen made on its own showed a notice";
+
+    ASSERT_TRUE(w.click("moreGamesButton"));
+    EXPECT_EQ(w.devices.links.opened, std::vector<std::string>{"https://games.example/"});
+
+    w.runtime->lobbyHooks().openBrowser("file:///etc/passwd");
+    w.advance(0.5);
+    EXPECT_TRUE(message->node().activeInHierarchy());
+    EXPECT_EQ(message->message->text(),
+              std::string(AppLobbyHooks::kPageNotOpened) + "file:///etc/passwd");
+    EXPECT_EQ(w.devices.links.opened.size(), 1u);
+    message->node().setActive(false);
+
+    for (const char* button : {"settingButton", "dailyBonusButton"}) {
+        ASSERT_TRUE(w.click(button)) << button;
+        w.advance(0.5);
+        EXPECT_TRUE(message->node().activeInHierarchy()) << button;
+        EXPECT_EQ(message->message->text(), kComingSoon) << button;
+        message->node().setActive(false);
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// What a player's hand does to a stage in the tests: find the first shown
+// node of a name, and click a node's centre with the pointer (a press and a
+// release where the renderer would deliver them).
+
+#include <string_view>
+
+#include "platform/ui/Node.h"
+#include "platform/ui/Stage.h"
+
+namespace uitest {
+
+// The first node of that name that is shown, searched from `root`.
+inline platform::ui::Node* shownNode(platform::ui::Node& root, std::string_view name) {
+    if (!root.activeInHierarchy()) return nullptr;
+    if (root.name() == name) return &root;
+    for (std::size_t i = 0; i < root.childCount(); ++i) {
+        if (platform::ui::Node* found = shownNode(*root.child(i), name)) return found;
+    }
+    return nullptr;
+}
+
+// A pointer click at the node's centre; false when no widget takes it there.
+inline bool clickCentre(platform::ui::Stage& stage, platform::ui::Node* node) {
+    if (!node) return false;
+    const platform::ui::Rect r = node->localRect();
+    const platform::ui::Vec2 centre =
+        node->localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
+    if (!stage.hitTest(centre)) return false;
+    stage.pointerDown(centre);
+    stage.pointerUp(centre);
+    return true;
+}
+
+}  // namespace uitest

@@ -1,0 +1,71 @@
+#include "server/game/ServiceFixture.h"
+
+#include "server/common/EmojiCatalog.h"
+
+namespace server::game::test {
+
+namespace {
+
+std::unique_ptr<Database> memoryDatabase() {
+    auto opened = Database::open(":memory:");
+    if (!opened) throw std::runtime_error(opened.error());
+    GameCatalog(**opened).seedDefaults();
+    EmojiCatalog(**opened).seedDefaults();
+    return std::move(*opened);
+}
+
+}  // namespace
+
+std::vector<Json> RecordingOutbox::to(ConnectionId id, const std::string& command) const {
+    std::vector<Json> out;
+    for (const auto& s : sent)
+        if (s.to == id && s.command == command) out.push_back(s.param);
+    return out;
+}
+
+Json RecordingOutbox::last(ConnectionId id, const std::string& command) const {
+    auto all = to(id, command);
+    return all.empty() ? Json() : all.back();
+}
+
+ServiceFixture::ServiceFixture()
+    : db(memoryDatabase()),
+      accounts(*db, wall, 1000),
+      ledger(*db, wall),
+      games(*db),
+      matchStore(*db, wall),
+      sessions(outbox, accounts),
+      matches(MatchSettings{}, *db, ledger, matchStore, sessions, dice, clock, {}) {}
+
+std::int64_t ServiceFixture::person(ConnectionId id, const std::string& email, double chips) {
+    NewAccount input;
+    input.email = email;
+    input.password = "secret-pw";
+    input.fullName = "Name of " + email;
+    auto account = accounts.registerAccount(input);
+    EXPECT_TRUE(account.ok()) << account.error();
+    if (!account) return 0;
+    if (chips > 0) {
+        auto paid = ledger.change(account->id, Wallet::Chips, moneyFromUnits(chips), "test", "");
+        EXPECT_TRUE(paid.ok()) << paid.error();
+    }
+    sessions.open(id);
+    sessions.signIn(id, *sessions.find(id), account->id, "token-" + email);
+    return account->id;
+}
+
+Money ServiceFixture::chipsOf(std::int64_t userId) {
+    auto account = accounts.byId(userId);
+    return account ? account->chips : -1;
+}
+
+GameOffer ServiceFixture::game(GameType type, int players) {
+    for (const auto& g : games.list(false))
+        if (g.gameType == type && g.gameSubType == GameSubType::CLASSIC && g.maxPlayer == players &&
+            g.minAmount > 0)
+            return g;
+    ADD_FAILURE() << "no such game";
+    return {};
+}
+
+}  // namespace server::game::test
