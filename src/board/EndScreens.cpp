@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "board/BoardView.h"
+#include "board/FairDiceView.h"
 #include "board/ResultOrder.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
@@ -83,6 +84,13 @@ void ResultRows::wire(ui::Node& root) {
         prizeImage.push_back(&screenPart(*row, "prize"));
         scoreText.push_back(&screenPartWith<ui::Label>(*row, "score"));
     }
+    fairDiceNode = &screenPart(root, "fairDice");
+}
+
+void ResultRows::showFairDice(const BoardView& board) {
+    fairDiceTap_.clear();
+    if (fairDiceNode)
+        FairDiceView::bindLine(*fairDiceNode, fairDiceLine(board.fairDice()), fairDiceTap_);
 }
 
 void ResultRows::fill(std::size_t row, int place, const std::string& name, const std::string& chips,
@@ -115,6 +123,7 @@ void CongratulationView::open() {
 
 void CongratulationView::show(int n) {
     open();
+    showFairDice(board_);
     const auto& players = board_.gamePlayer.PLAYER;
     const auto order = board::onlineResultOrder(players);
     const bool turbo = board_.gameSubType() == static_cast<int>(Game::GameSubType::TURBO);
@@ -177,6 +186,7 @@ void LoseView::awake() {
 
 void LoseView::show(int n) {
     platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    showFairDice(board_);
     board_.hooks().playSound(BoardSound::lossScreenMusic);
     const auto& players = board_.gamePlayer.PLAYER;
     const auto order = board::onlineResultOrder(players);

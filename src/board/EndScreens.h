@@ -37,11 +37,18 @@ class ResultRows {
     std::vector<platform::ui::Node*> prizeImage;
     std::vector<platform::ui::Label*> scoreText;
 
+    platform::ui::Node* fairDiceNode = nullptr;
+
     void wire(platform::ui::Node& root);
     // Fills a row: its place medal (none for 0), name and result (a result
     // of "+" and an amount shows the prize mark) and, when given, a score.
     void fill(std::size_t row, int place, const std::string& name, const std::string& chips,
               std::optional<int> score = std::nullopt);
+    // The fair-dice line of the board's online match.
+    void showFairDice(const BoardView& board);
+
+  private:
+    std::vector<platform::Subscription> fairDiceTap_;
 };
 
 class CongratulationView : public platform::ui::Component, public ResultRows {
