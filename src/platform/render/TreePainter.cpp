@@ -45,6 +45,21 @@ void cornersOf(Rect r, Vec2 (&out)[4]) {
     out[3] = {r.x, r.y + r.height};
 }
 
+// The upright bounds of `r` under `m`.
+Rect boundsOf(Rect r, const ui::Affine& m) {
+    Vec2 corners[4];
+    cornersOf(r, corners);
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (Vec2 p : corners) {
+        const Vec2 q = m.apply(p);
+        minX = std::min(minX, q.x);
+        minY = std::min(minY, q.y);
+        maxX = std::max(maxX, q.x);
+        maxY = std::max(maxY, q.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 // The largest rectangle of the picture's aspect centred in `r`.
 Rect fitAspect(Rect r, int width, int height) {
     if (width <= 0 || height <= 0 || r.width <= 0 || r.height <= 0) return r;
@@ -149,20 +164,11 @@ void TreePainter::visit(const ui::Node& node, const ui::Affine& parentToPixels,
 
     const std::optional<SDL_Rect> outer = out_->clip();
     if (node.clipChildren()) {
-        Vec2 corners[4];
-        cornersOf(node.localRect(), corners);
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (Vec2 p : corners) {
-            const Vec2 q = c.toPixels.apply(p);
-            minX = std::min(minX, q.x);
-            minY = std::min(minY, q.y);
-            maxX = std::max(maxX, q.x);
-            maxY = std::max(maxY, q.y);
-        }
-        const int x0 = static_cast<int>(std::lround(minX));
-        const int y0 = static_cast<int>(std::lround(minY));
-        const SDL_Rect own{x0, y0, static_cast<int>(std::lround(maxX)) - x0,
-                           static_cast<int>(std::lround(maxY)) - y0};
+        const Rect b = boundsOf(node.localRect(), c.toPixels);
+        const int x0 = static_cast<int>(std::lround(b.x));
+        const int y0 = static_cast<int>(std::lround(b.y));
+        const SDL_Rect own{x0, y0, static_cast<int>(std::lround(b.x + b.width)) - x0,
+                           static_cast<int>(std::lround(b.y + b.height)) - y0};
         out_->setClip(intersect(outer, own));
     }
     for (std::size_t i = 0; i < node.childCount(); ++i)
@@ -182,16 +188,7 @@ void TreePainter::drawRect(SDL_Texture* texture, Rect rect, Rect uvRect, Color c
 
 void TreePainter::drawSquared(SDL_Texture* texture, Rect rect, Color color, const Context& c) {
     Vec2 corners[4];
-    cornersOf(rect, corners);
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (Vec2 p : corners) {
-        const Vec2 q = c.toPixels.apply(p);
-        minX = std::min(minX, q.x);
-        minY = std::min(minY, q.y);
-        maxX = std::max(maxX, q.x);
-        maxY = std::max(maxY, q.y);
-    }
-    cornersOf({minX, minY, maxX - minX, maxY - minY}, corners);
+    cornersOf(boundsOf(rect, c.toPixels), corners);
     Vec2 uv[4];
     cornersOf({0, 0, 1, 1}, uv);
     out_->addQuad(texture, corners, uv, toSdl(multiply(color, c.tint), c.opacity));
