@@ -60,6 +60,7 @@ Json Match::updateJson() const {
         (phase_ == Phase::Playing || phase_ == Phase::Settling || phase_ == Phase::Finished))
         current = std::max(1, static_cast<int>(elapsedSince(playStart_).count() / 1000));
     j["GAME_CURRENT_TIME"] = current;
+    j[kCommitment] = fairDice_.commitment();
     return j;
 }
 
@@ -79,6 +80,7 @@ Json Match::diceTurnJson() const {
     j["CURRENT_TIME"] = static_cast<int>(elapsedSince(turnStart_).count() / 1000);
     j["message"] = "";
     j["DICE"] = diceValue_;
+    j["ROLL_INDEX"] = fairDice_.count() - 1;
     j[kRoom] = roomName_;
     return j;
 }
@@ -88,6 +90,7 @@ Json Match::pinTurnJson() const {
     Json j = Json::object();
     j["PLAYER"] = playerJson(seat, rules::movablePins(variant_, seat.board, diceValue_));
     j["DICE"] = diceValue_;
+    j["ROLL_INDEX"] = fairDice_.count() - 1;
     j[kRoom] = roomName_;
     return j;
 }

@@ -23,12 +23,14 @@ SeatPlayer seatPlayerFor(const Account& a) {
 }
 
 MatchRegistry::MatchRegistry(const MatchSettings& settings, Database& db, Ledger& ledger,
-                             MatchStore& store, UserOutbox& users, DiceSource& dice,
-                             const platform::Clock& clock, std::vector<Account> bots)
+                             MatchStore& store, MatchRecordStore& records, UserOutbox& users,
+                             DiceSource& dice, const platform::Clock& clock,
+                             std::vector<Account> bots)
     : settings_(settings),
       db_(db),
       ledger_(ledger),
       store_(store),
+      records_(records),
       users_(users),
       dice_(dice),
       clock_(clock),
@@ -150,10 +152,33 @@ void MatchRegistry::saveChanged() {
     for (const auto& name : unsaved_) {
         auto it = matches_.find(name);
         if (it != matches_.end() && it->second->phase() == Match::Phase::Playing)
-            (void)save(*it->second);
+            (void)(save(*it->second) && saveEvents(*it->second));
     }
     unsaved_.clear();
     if (!tx.commit()) platform::Log::error("game server: matches in play not saved");
+}
+
+bool MatchRegistry::saveEvents(Match& match) {
+    std::vector<std::string> lines;
+    for (const auto& event : match.takeEvents()) lines.push_back(fairplay::eventLine(event));
+    auto saved = store_.appendEvents(match.roomName(), lines);
+    if (!saved)
+        platform::Log::error("game server: events of match " + match.roomName() +
+                             " not saved: " + saved.error());
+    return saved.ok();
+}
+
+platform::Status MatchRegistry::keepRecord(Match& match) {
+    if (!match.fairDice().fixed()) return platform::success();  // never played
+    // The match's last events wait here until the end that records them is
+    // stored: a failed try must not lose them.
+    auto& last = endEvents_[match.roomName()];
+    for (const auto& event : match.takeEvents()) last.push_back(fairplay::eventLine(event));
+    auto lines = store_.events(match.roomName());
+    lines.insert(lines.end(), last.begin(), last.end());
+    auto kept = records_.keep(match.recordHeader(), match.playedMs(), lines, match.everyone());
+    if (!kept) return platform::Error{"record not kept: " + kept.error()};
+    return platform::success();
 }
 
 void MatchRegistry::restore() {
@@ -257,10 +282,10 @@ bool MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
     return true;
 }
 
-platform::Status MatchRegistry::storeEnd(const Match& match, const MatchOutcome& outcome) {
-    // The prize, the fees that go back and the removal of the stored match
-    // are one change, all or nothing: a restart never pays or returns
-    // anything twice, and a failure loses nothing.
+platform::Status MatchRegistry::storeEnd(Match& match, const MatchOutcome& outcome) {
+    // The prize, the match's record, the fees that go back and the removal
+    // of the stored match are one change, all or nothing: a restart never
+    // pays or returns anything twice, and a failure loses nothing.
     const std::string& room = match.roomName();
     const GameOffer& game = match.game();
     const bool won = outcome.kind == MatchOutcome::Kind::Won;
@@ -271,6 +296,7 @@ platform::Status MatchRegistry::storeEnd(const Match& match, const MatchOutcome&
         auto paid = ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
         if (!paid) return platform::Error{"prize not paid: " + paid.error()};
     }
+    if (auto kept = keepRecord(match); !kept) return kept;
     // A match called off gives every fee back; a match played out keeps the
     // fees of the people who played, and gives back those of the people who
     // left before the start and whose refund failed then.
@@ -284,6 +310,7 @@ platform::Status MatchRegistry::storeEnd(const Match& match, const MatchOutcome&
     if (auto removed = store_.remove(room); !removed)
         return platform::Error{"still stored: " + removed.error()};
     if (!tx.commit()) return platform::Error{"not committed"};
+    endEvents_.erase(room);
     return platform::success();
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "server/common/MatchRecordStore.h"
 #include "server/web/Certificate.h"
 #include "server/web/WebServerFixture.h"
 
@@ -180,6 +181,34 @@ TEST_F(WebServerTest, BuyingTakesThePriceThroughTheLedger) {
     EXPECT_EQ(client_->post("/api/v1/inventory/purchased", {}).json["code"], 403);
 }
 
+TEST_F(WebServerTest, RecentMatchesAreThePlayersOwnLatestFirst) {
+    auto [ann, annToken] = makeAccount("ann@example.com");
+    auto [bob, bobToken] = makeAccount("bob@example.com");
+    std::int64_t now = 1767225600000;
+    server::MatchRecordStore records(*db_, [&now] { return now; });
+    fairplay::MatchRecord header;
+    header.game.gameType = "FUN";
+    for (const char* room : {"room-1-1", "room-1-2", "room-1-3"}) {
+        header.room = room;
+        now += 1000;
+        const std::vector<std::int64_t> people = std::string(room) == "room-1-2"
+                                                     ? std::vector<std::int64_t>{bob.id}
+                                                     : std::vector<std::int64_t>{ann.id, bob.id};
+        ASSERT_TRUE(records.keep(header, 500, {R"({"t":0,"e":"end","p":-1})"}, people));
+    }
+    const Reply mine = client_->post("/api/v1/match/recent", {{"token", annToken}});
+    ASSERT_EQ(mine.json["status"], true) << mine.json.dump();
+    ASSERT_EQ(mine.json["data"].size(), 2u);
+    EXPECT_EQ(mine.json["data"][0]["roomName"], "room-1-3");
+    EXPECT_EQ(mine.json["data"][1]["roomName"], "room-1-1");
+    auto record = fairplay::readRecord(mine.json["data"][0]["record"].get<std::string>());
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->endedAt, 1767225603000);
+    EXPECT_EQ(record->startedAt, 1767225602500);
+    EXPECT_EQ(client_->post("/api/v1/match/recent", {{"token", bobToken}}).json["data"].size(), 3u);
+    EXPECT_EQ(client_->post("/api/v1/match/recent", {}).json["code"], 403);
+}
+
 TEST_F(WebServerTest, PushTokenInstallReportAndForgottenPassword) {
     makeAccount("push@example.com");
     EXPECT_EQ(client_->post("/api/v1/fcm", {{"user.userName", "push@example.com"}, {"token", "t1"}})
@@ -231,6 +260,9 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.contentType, "image/png");
     EXPECT_EQ(served.body, kPng);
+    // Browsers must not take a picture for a page or a script.
+    EXPECT_EQ(served.headers.count("X-Content-Type-Options"), 1u);
+    EXPECT_EQ(served.headers.find("X-Content-Type-Options")->second, "nosniff");
 
     // A second picture replaces the first, whose file goes.
     const Reply second = client_->multipart("/api/v1/profileimageupdate",
@@ -239,6 +271,21 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_NE(second.json["data"], address);
     EXPECT_EQ(client_->raw("GET", path, {}, "", "").status, 404);
     EXPECT_EQ(reload(account.id).image, second.json["data"]);
+}
+
+TEST_F(WebServerTest, APictureOfManyRecordsArrivesWhole) {
+    // Far larger than one TLS record, sent in one go: the server must read
+    // on while the bytes are already there.
+    auto [account, token] = makeAccount("big-picture@example.com");
+    std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4);
+    for (int i = 0; jpeg.size() < 1500 * 1000; ++i) jpeg += static_cast<char>(i * 31);
+    const Reply reply = client_->multipart("/api/v1/profileimageupdate",
+                                           {{"token", token}, {"t", "1"}}, "1.jpg", jpeg);
+    ASSERT_EQ(reply.json.value("status", false), true) << reply.status << " " << reply.body;
+    const std::string address = reply.json["data"];
+    const Reply served =
+        client_->raw("GET", "/" + address.substr(server_->baseUrl().size()), {}, "", "");
+    EXPECT_EQ(served.body, jpeg);
 }
 
 TEST_F(WebServerTest, PagesEscapeWhatPlayersWrote) {
