@@ -1,7 +1,8 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
+// with the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
@@ -23,6 +24,7 @@
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/RestClient.h"
 
 namespace app {
@@ -44,6 +46,7 @@ class LobbyWiring {
         LudoGame::RestClient* rest;
         LudoGame::GameUtil* gameUtil;
         LudoGame::CacheService* cache;
+        LudoGame::MatchHistory& history;
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;

@@ -15,7 +15,7 @@ namespace PKeys = Constants::PKeys;
 using Ludo::model::Player;
 
 void BoardView::diceTurn(const VNT::VNObject& param) {
-    if (ctx_.mode != BoardMode::Online) {
+    if (!serverDriven()) {
         if (offline) offline->diceTurnControl();
         return;
     }
@@ -36,7 +36,7 @@ void BoardView::diceTurn(const VNT::VNObject& param) {
     }
     for (auto* seat : playerViews) {
         seat->setDiceFaceShown(false);
-        seat->gift->node().setActive(true);
+        seat->gift->node().setActive(ctx_.mode != BoardMode::Replay);
         if (seat->diceTrunForSkip) {
             seat->diceTrunForSkip = false;
             ++seat->noOfSkip;
@@ -57,7 +57,7 @@ void BoardView::diceTurn(const VNT::VNObject& param) {
         turnSeat->startTurnRing(diceTrunData.MAX_TIME, diceTrunData.CURRENT_TIME);
         blinkColourBox(*turnSeat);
     }
-    const bool mine = isLocalUser(turnUser);
+    const bool mine = ctx_.mode == BoardMode::Online && isLocalUser(turnUser);
     if (mine) hooks().vibrate();
     diseSpriteHolder->setInteractable(mine);
 }
@@ -92,7 +92,7 @@ void BoardView::pinTurnEvent(const VNT::VNObject& param) {
     if (!data.PLAYER) return;
     const Player player = *data.PLAYER;
     PlayerView* seat = seatOfUser(player.userName);
-    const bool online = ctx_.mode == BoardMode::Online;
+    const bool online = serverDriven();
     const bool teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
     if (seat && (online || !teamUp)) seat->pinTurnEvent(param);
     if (seat && online) seat->diceTrunForSkip = false;
@@ -128,7 +128,7 @@ void BoardView::offerPins(const Player& player) {
 }
 
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
-    const bool online = ctx_.mode == BoardMode::Online;
+    const bool online = serverDriven();
     if (online && isMovePinAnim) return;
     const auto data = readParam<Ludo::model::PinClickResponceData>(param);
     if (online && !data.status) return;

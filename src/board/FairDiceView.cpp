@@ -13,19 +13,17 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr float kLineHeight = 44;
-const ui::Color kGood = ui::Color::rgb8(124, 252, 124);
-const ui::Color kWarning = ui::Color::rgb8(255, 96, 64);
 
 }  // namespace
 
 FairDiceLine fairDiceLine(const fairplay::DiceVerdict& verdict) {
     auto lines = fairplay::verdictLines(verdict);
     std::string text = lines.front();
-    return {std::move(text), verdict.verified ? kGood : kWarning, std::move(lines)};
+    return {std::move(text), verdict.verified ? kFairDiceGood : kFairDiceWarning, std::move(lines)};
 }
 
 FairDiceLine fairDiceLine(const fairplay::DiceWatch& watch) {
-    if (!watch.active()) return {"", kGood, {}};
+    if (!watch.active()) return {"", kFairDiceGood, {}};
     if (watch.verdict()) return fairDiceLine(*watch.verdict());
     const auto& w = watch.witness();
     std::vector<std::string> details{
@@ -34,7 +32,7 @@ FairDiceLine fairDiceLine(const fairplay::DiceWatch& watch) {
         "Commitment: " + w.commitment()};
     for (const auto& [index, value] : w.rolls())
         details.push_back("Roll " + std::to_string(index) + ": " + std::to_string(value));
-    return {"Fair dice: not checked, no reveal", kWarning, std::move(details)};
+    return {"Fair dice: not checked, no reveal", kFairDiceWarning, std::move(details)};
 }
 
 void FairDiceView::awake() {
