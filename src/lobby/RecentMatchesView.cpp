@@ -57,7 +57,7 @@ void RecentMatchesView::start() {
             scroll->refresh();
             const float rows = static_cast<float>(context_.history.matches().size());
             const float last = std::max(rows - 1, 1.0f);
-            scroll->setVerticalNormalizedPosition(1 - static_cast<float>(*chosen) / last);
+            scroll->setVerticalNormalizedPosition(static_cast<float>(*chosen) / last);
         }
         return;
     }
@@ -151,7 +151,9 @@ void RecentMatchesView::showList() {
             }));
         }
     }
-    content->setSizeDelta({0, static_cast<float>(matches.size()) * kRowPitch});
+    // The scroll view pins its content to one corner: the width is the view's.
+    const float width = content->parent() ? content->parent()->size().x : 0;
+    content->setSizeDelta({width, static_cast<float>(matches.size()) * kRowPitch});
     if (auto* scroll = ui::find<ui::ScrollView>(node(), "viewport")) scroll->refresh();
 }
 
