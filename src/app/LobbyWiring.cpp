@@ -61,6 +61,7 @@ platform::Status LobbyWiring::registerScenes() {
         std::string(Scene::REPLAY_SCENE),
         LudoGame::board::buildReplayScene({context,
                                            services_.history,
+                                           replayRequests_,
                                            {[load] { load(Scene::RECENT_MATCHES_SCENE); },
                                             [load] { load(Scene::REPLAY_SCENE); }}}));
     return platform::success();

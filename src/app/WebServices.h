@@ -68,7 +68,7 @@ class WebServices {
     platform::device::FixedDeviceInfo device_;
     LudoGame::RestClient rest_;
     LudoGame::ApiManager api_;
-    LudoGame::MatchHistory history_{api_};
+    LudoGame::MatchHistory history_{[this](auto done) { api_.getRecentMatches(std::move(done)); }};
     LudoGame::PictureLoader pictures_;
     LudoGame::GameUtil gameUtil_;
     LudoGame::RestAppSettings appSettings_;

@@ -20,31 +20,11 @@ namespace LocalKeys = Constants::LocalKeys;
 
 namespace {
 
-// A replay board asks nothing of the game server.
-class ReplayRequests final : public BoardRequests {
-  public:
-    bool connected() const override { return false; }
-    void playerUpdateRequest(const std::string&) override { refuse("PlayerUpdateRequest"); }
-    void diceClickRequest(const std::string&) override { refuse("DiceClickRequest"); }
-    void pinClickRequest(const std::string&, std::int32_t) override { refuse("PinClickRequest"); }
-    void leaveRoom(const std::string&) override { refuse("_leave_room"); }
-    void diceSeedRequest(const std::string&, const std::string&) override {
-        refuse("DiceSeedRequest");
-    }
-
-  private:
-    static void refuse(std::string_view request) {
-        platform::Log::error("replay board: " + std::string(request) +
-                             " not sent: a replay is offline");
-    }
-};
-
 // What the replay board keeps instead of the player's preferences.
 struct ReplayBoardServices {
     std::unique_ptr<platform::Preferences> preferences = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*preferences, credentials};
-    ReplayRequests requests;
 };
 
 constexpr const char* kColourToggles[4] = {"RedPinToggle", "GreenPinToggle", "YellowPinToggle",
@@ -56,6 +36,11 @@ std::string viewerName() {
 }
 
 }  // namespace
+
+void ReplayRequests::refuse(std::string_view request) {
+    platform::Log::error("replay board: " + std::string(request) +
+                         " not sent: a replay is offline");
+}
 
 void prepareReplayStore(LocalStore& store, const fairplay::MatchRecord& record,
                         std::string_view viewer) {
@@ -86,8 +71,8 @@ platform::scene::SceneBuilder buildReplayScene(ReplaySetup setup) {
         prepareReplayStore(services->store, record, viewer);
 
         const BoardContext app = setup.makeContext();
-        BoardContext context{app.loop,           app.stage,    app.tweens,      services->store,
-                             services->requests, app.geometry, app.layoutFolder};
+        BoardContext context{app.loop,       app.stage,    app.tweens,      services->store,
+                             setup.requests, app.geometry, app.layoutFolder};
         context.hooks = app.hooks;
         context.scenes = app.scenes;
         context.gameUtil = app.gameUtil;

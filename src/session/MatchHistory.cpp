@@ -5,8 +5,12 @@
 namespace LudoGame {
 
 void MatchHistory::fetch(std::function<void(const platform::Status&)> done) {
-    api_.getRecentMatches([this, alive = std::weak_ptr<void>(alive_),
-                           done = std::move(done)](ApiManager::RecentMatches reply) {
+    if (!fetch_) {
+        if (done) done(platform::Error{"No web server to ask for the recent matches."});
+        return;
+    }
+    fetch_([this, alive = std::weak_ptr<void>(alive_),
+            done = std::move(done)](ApiManager::RecentMatches reply) {
         if (alive.expired()) return;
         if (!reply) {
             platform::Log::info("recent matches: " + reply.error());

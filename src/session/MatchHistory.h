@@ -4,8 +4,8 @@
 // the one chosen for a replay. The recent-matches list fetches and
 // chooses; the replay screen plays the chosen record. The records stay here
 // for the rest of the run, so a replay and the way back to the list need no
-// server. Not the screens. One per run, made by the app's wiring over the
-// ApiManager, which must outlive it. Main thread only.
+// server. Not the screens. One per run, made by the app's wiring over
+// `ApiManager::getRecentMatches`. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,10 @@ struct RecentMatch {
 
 class MatchHistory {
   public:
-    explicit MatchHistory(ApiManager& api) : api_(api) {}
+    // Asks for the list and hands the answer on (`ApiManager::getRecentMatches`).
+    using Fetch = std::function<void(std::function<void(ApiManager::RecentMatches)>)>;
+
+    explicit MatchHistory(Fetch fetch) : fetch_(std::move(fetch)) {}
     MatchHistory(const MatchHistory&) = delete;
     MatchHistory& operator=(const MatchHistory&) = delete;
 
@@ -54,7 +57,7 @@ class MatchHistory {
     void clearChoice() { chosen_.reset(); }
 
   private:
-    ApiManager& api_;
+    Fetch fetch_;
     std::vector<RecentMatch> matches_;
     bool fetched_ = false;
     std::optional<std::size_t> chosen_;
