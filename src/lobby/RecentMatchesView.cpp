@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/ConstantsScene.h"
+#include "account/DialogParts.h"
 #include "account/MessageView.h"
 #include "board/FairDiceView.h"
 #include "platform/core/Log.h"
@@ -36,15 +37,8 @@ void RecentMatchesView::awake() {
     if (auto* content = ui::findNode(root, "content")) content_ = ui::NodeRef(*content);
     if (auto* retry = ui::findNode(root, "retryButton")) retry_ = ui::NodeRef(*retry);
     status_ = ui::find<ui::Label>(root, "statusText");
-    const auto onClick = [&](std::string_view name, std::function<void()> action) {
-        if (auto* button = ui::find<ui::Button>(root, name))
-            controls_.push_back(button->onClick.subscribe([this, action = std::move(action)] {
-                stage().playClickSound();
-                action();
-            }));
-    };
-    onClick("backButton", [this] { back(); });
-    onClick("retryButton", [this] { fetch(); });
+    controls_.push_back(dialog::onClick(dialog::button(root, "backButton"), [this] { back(); }));
+    controls_.push_back(dialog::onClick(dialog::button(root, "retryButton"), [this] { fetch(); }));
 }
 
 void RecentMatchesView::start() {
