@@ -57,8 +57,10 @@ std::string resultOf(const fairplay::MatchRecord& record, const fairplay::Record
             break;
     }
     if (seat.winAmount > 0) {
+        // Appended piece by piece: GCC 12 sees a false overlap in "+" + text.
         text += kDot;
-        text += "+" + amountText(record.game, seat.winAmount);
+        text += '+';
+        text += amountText(record.game, seat.winAmount);
     }
     return text;
 }
