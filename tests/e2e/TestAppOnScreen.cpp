@@ -476,6 +476,9 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
         << "the match did not go on to its end after the restart";
     EXPECT_GT(pinClicks, pinsBefore);
     camera.save(stage(), loop.time(), "online-8-end-after-restart");
+    // The dice check went on over the reconnection: the server resent the
+    // seeds and the rolls missed while the backend was away.
+    EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
 }
