@@ -1,7 +1,8 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
+// with the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
@@ -14,6 +15,7 @@
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "board/ReplayScene.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
@@ -24,6 +26,7 @@
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/RestClient.h"
 
 namespace app {
@@ -45,6 +48,7 @@ class LobbyWiring {
         LudoGame::RestClient* rest;
         LudoGame::GameUtil* gameUtil;
         LudoGame::CacheService* cache;
+        LudoGame::MatchHistory& history;
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
@@ -68,6 +72,7 @@ class LobbyWiring {
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
+    LudoGame::board::ReplayRequests replayRequests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
