@@ -1,6 +1,7 @@
 #include "account/ChangePasswordView.h"
 
 #include "account/DialogParts.h"
+#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "platform/ui/Find.h"
@@ -72,7 +73,7 @@ void ChangePasswordView::backButton() {
 void ChangePasswordView::changePasswordSubmit() {
     stage().playClickSound();
     if (textOf(newPassword) != textOf(retypePassword)) {
-        showMessage(kMismatch);
+        showMessage(lang::text(kMismatch));
         return;
     }
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/DialogParts.h"
+#include "account/LanguageController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
@@ -65,7 +66,8 @@ void PictureListView::show(const std::vector<std::filesystem::path>& folders, Do
     const std::vector<std::filesystem::path> pictures = picturesIn(folders);
     std::string where;
     for (const auto& folder : folders) where += "\n" + folder.string();
-    dialog::setText(message_, pictures.empty() ? "No pictures found in:" + where : "");
+    dialog::setText(message_,
+                    pictures.empty() ? lang::format(lang::Key::no_pictures_found, {where}) : "");
     for (std::size_t i = 0; list && i < pictures.size(); ++i) {
         auto row = platform::ui::LayoutLoader().loadFile(rowLayout_, *list);
         if (!row) break;

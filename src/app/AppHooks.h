@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/TextKeys.h"
 #include "app/PendingHooks.h"
 #include "board/BoardHooks.h"
 #include "lobby/LobbyHooks.h"
@@ -73,7 +74,8 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
 
 class AppLobbyHooks final : public LudoGame::LobbyHooks {
   public:
-    static constexpr std::string_view kPageNotOpened = "The page could not be opened:\n";
+    // Followed by the page's address.
+    static constexpr lang::Key kPageNotOpened = lang::Key::page_not_opened;
 
     AppLobbyHooks(PendingHooks& pending, UnboundCalls& unbound, platform::device::LinkOpener& links)
         : pending_(pending), unbound_(unbound), links_(links) {}

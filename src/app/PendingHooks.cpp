@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/LanguageController.h"
 #include "account/MessageView.h"
 #include "platform/core/Log.h"
 
@@ -28,7 +29,7 @@ void PendingHooks::report(std::string_view call) {
                         ")");
     if (hook->notice == PendingNotice::Shown && stage_ && stage_->clicking() &&
         LudoGame::MessageView::instance) {
-        LudoGame::MessageView::instance->show(kComingSoon);
+        LudoGame::MessageView::instance->show(lang::text(kComingSoon));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/TextKeys.h"
 #include "platform/ui/Stage.h"
 
 namespace app {
@@ -30,7 +31,7 @@ struct PendingHook {
     PendingNotice notice;
 };
 
-inline constexpr std::string_view kComingSoon = "Coming soon";
+inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board

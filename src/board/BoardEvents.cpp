@@ -1,4 +1,5 @@
 // BoardView: the waiting and start-up phases and the full player update.
+#include "account/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"
@@ -31,14 +32,15 @@ void BoardView::playerWatingState(const VNT::VNObject& param) {
     const auto data = readParam<Ludo::model::GameWatingData>(param);
     isplayerWitingArrive = true;
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Please Wait For Players");
+    waitMessageText->setText(lang::text(lang::Key::wait_for_players));
     playerWaitCountdown_ = playerWaitCountdown(data.MAX_TIME - data.CURRENT_TIME);
     prepareSeatsForSearching();
 }
 
 platform::Sequence BoardView::playerWaitCountdown(std::int32_t n) {
     for (;;) {
-        waitMessageText->setText("Please Wait For Players " + std::to_string(n) + " Sec.");
+        waitMessageText->setText(
+            lang::format(lang::Key::wait_for_players_seconds, {std::to_string(n)}));
         co_await platform::waitReal(ctx_.loop.scheduler(), 1s);
         if (--n < 0) {
             waitForPlayerAndInitialiseMessage->setActive(false);
@@ -66,7 +68,7 @@ platform::Sequence BoardView::gameWaitCountdown(std::int32_t n) {
     }
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Do not close game.");
+    waitMessageText->setText(lang::text(lang::Key::do_not_close_game));
 }
 
 void BoardView::prepareSeatsForSearching() {
@@ -89,7 +91,7 @@ void BoardView::initGameEvent(const VNT::VNObject&) {
     isInitGameArraive = true;
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Now Initialising Your Game");
+    waitMessageText->setText(lang::text(lang::Key::initialising_game));
     startUpPanel_ = ctx_.loop.scheduler().after(
         3s, [this] { hideMessagePanel(); }, platform::TimeKind::Real);
 }
@@ -119,7 +121,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (gamePlayer.roomCategory == Ludo::model::RoomCategory::privates) {
         hooks().loadRemotePicture("Texture/Default/play-with-friend.png", GameImage);
-        hooks().setInformationGameName("Play With Friends");
+        hooks().setInformationGameName(lang::text(lang::Key::play_with_friend));
         hooks().enableTypedChat();
     }
     std::vector<board::PlayerPlace> places;
@@ -133,7 +135,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (isplayerWitingArrive || isGameWaitArraive) {
         for (auto* seat : playerViews) {
-            seat->playerName->setText("Searching");
+            seat->playerName->setText(lang::text(lang::Key::searching));
             seat->setSearching(true);
             seat->gift->node().setActive(false);
         }
@@ -195,7 +197,8 @@ void BoardView::updatePlayersOffline(const VNT::VNObject& param) {
         const Player& player = gamePlayer.PLAYER[i];
         PlayerView& seat = *playerViews[i];
         if (noOfPlayerActiveForLocalPlayer == 2 && i == 2) {
-            seat.playerName->setText(computerBot ? "Computer" : "Player 2");
+            seat.playerName->setText(
+                lang::text(computerBot ? lang::Key::computer : lang::Key::player_2));
         }
         seat.playerName->node().setActive(true);
         seat.userName = player.userName;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "account/LanguageController.h"
 #include "board/BoardView.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
@@ -64,18 +65,18 @@ std::string plus(float amount) {
 }  // namespace
 
 std::string resultText(int status, float winAmount, bool localPlayer, bool loserScreen) {
-    if (localPlayer) return loserScreen ? "Lose" : plus(winAmount);
+    if (localPlayer) return loserScreen ? lang::text(lang::Key::lose) : plus(winAmount);
     switch (static_cast<Player::Status>(status)) {
         case Player::Status::WINNER:
             return plus(winAmount);
         case Player::Status::ACTIVE:
-            return "Playing";
+            return lang::text(lang::Key::playing);
         case Player::Status::DISCONNECT:
-            return "Disconnect";
+            return lang::text(lang::Key::disconnect);
         case Player::Status::LEAVE:
-            return "Left";
+            return lang::text(lang::Key::left);
         case Player::Status::LOSS:
-            return "Lose";
+            return lang::text(lang::Key::lose);
         default:
             return "";
     }
@@ -146,9 +147,9 @@ void CongratulationView::showForLocalPlayer(int n) {
         return i < players.size() && players[i].status == Player::Status::WINNER;
     };
     auto setRow = [&](std::size_t row, const std::string& name, std::size_t seat,
-                      const char* result) {
+                      lang::Key result) {
         if (row >= noOfPlayersWinPanel.size()) return;
-        fill(row, name, result);
+        fill(row, name, lang::text(result));
         playersImage[row]->setSprite(avatar(seat));
     };
     const std::size_t rows = noOfPlayersWinPanel.size();
@@ -159,9 +160,9 @@ void CongratulationView::showForLocalPlayer(int n) {
         for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
             if (i >= players.size()) continue;
             if (finished(i)) {
-                setRow(0, std::to_string(players[i].winPos), i, "Winner");
+                setRow(0, std::to_string(players[i].winPos), i, lang::Key::winner);
             } else {
-                setRow(1, "2", i, "Loser");
+                setRow(1, "2", i, lang::Key::loser);
             }
         }
     } else if (teamUp) {
@@ -170,19 +171,21 @@ void CongratulationView::showForLocalPlayer(int n) {
         const bool firstPairWon = finished(0) && finished(2);
         const std::size_t winA = firstPairWon ? 0 : 1, winB = firstPairWon ? 2 : 3;
         const std::size_t loseA = firstPairWon ? 1 : 0, loseB = firstPairWon ? 3 : 2;
-        auto label = [](std::size_t seat) { return "Player " + std::to_string(seat + 1); };
-        setRow(0, label(winA), winA, "Winner");
-        setRow(1, label(winB), winB, "Winner");
-        setRow(2, label(loseA), loseA, "Loser");
-        setRow(3, label(loseB), loseB, "Loser");
+        auto label = [](std::size_t seat) {
+            return lang::format(lang::Key::player_n, {std::to_string(seat + 1)});
+        };
+        setRow(0, label(winA), winA, lang::Key::winner);
+        setRow(1, label(winB), winB, lang::Key::winner);
+        setRow(2, label(loseA), loseA, lang::Key::loser);
+        setRow(3, label(loseB), loseB, lang::Key::loser);
     } else {
         for (int i = 0; i < n && i < static_cast<int>(rows); ++i) {
             noOfPlayersWinPanel[i]->setActive(true);
             if (static_cast<std::size_t>(i) >= players.size()) continue;
             if (finished(i)) {
-                setRow(i, std::to_string(players[i].winPos), i, "Winner");
+                setRow(i, std::to_string(players[i].winPos), i, lang::Key::winner);
             } else {
-                setRow(i, std::to_string(n), i, "Loser");
+                setRow(i, std::to_string(n), i, lang::Key::loser);
             }
         }
     }
@@ -213,7 +216,7 @@ void LoseView::show(int n) {
         noOfPlayersWinPanel[i]->setActive(true);
         if (i >= static_cast<int>(players.size())) continue;
         const Player& p = players[i];
-        const auto text = n == 1 ? std::string("Left")
+        const auto text = n == 1 ? lang::text(lang::Key::left)
                                  : resultText(static_cast<int>(p.status), p.winAmount,
                                               board_.isLocalUser(p.userName), true);
         if (text.empty()) continue;

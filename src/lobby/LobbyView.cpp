@@ -6,6 +6,7 @@
 
 #include "account/ConstantsScene.h"
 #include "account/ForgatePasswordView.h"
+#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
 #include "account/MessageView.h"
@@ -50,7 +51,7 @@ void hideLoader() {
 }
 
 void showLoader() {
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    if (LoaderView::instance) LoaderView::instance->show(lang::text(lang::Key::please_wait));
 }
 
 void setActive(const platform::ui::NodeRef& node, bool active) {
@@ -212,6 +213,11 @@ void LobbyView::subscribeEvents() {
     events_.push_back(S::OnInternetConnect.subscribe([this] { onInternetConnect(); }));
     events_.push_back(
         ApiManager::OnAccessTokenRejected.subscribe([this] { onAccessTokenRejected(); }));
+    // The guest's name is the one text of the header in the player's language.
+    events_.push_back(
+        lang::LanguageController::OnLanguageChanger.subscribe([this](lang::LanguageController&) {
+            if (!signedIn()) setLabel(fullName, lang::text(guestName_));
+        }));
 }
 
 void LobbyView::releaseUnusedAssets() {
@@ -232,7 +238,7 @@ void LobbyView::setIndicator() {
 
 void LobbyView::showHeader() {
     if (!signedIn()) {
-        showGuestHeader("Guest");
+        showGuestHeader(lang::Key::guest);
         return;
     }
     const model::User& user = *App::instance->user();
@@ -243,8 +249,9 @@ void LobbyView::showHeader() {
     loadPicture(user.image);
 }
 
-void LobbyView::showGuestHeader(std::string_view name) {
-    setLabel(fullName, name);
+void LobbyView::showGuestHeader(lang::Key name) {
+    guestName_ = name;
+    setLabel(fullName, lang::text(name));
     setLabel(chips, "0");
     setLabel(diamonds, "0");
     setActive(logOutButton, false);
@@ -291,10 +298,12 @@ void LobbyView::appValidationCheck() {
     if (!data) return;
     const float version = parseVersion(context_.appVersion);
     if (data->minVersion > version) {
-        if (AppSettingView::instance) AppSettingView::instance->showforMinVersion(kVeryOld);
+        if (AppSettingView::instance)
+            AppSettingView::instance->showforMinVersion(lang::text(lang::Key::game_very_old));
     } else if (version < data->maxVersion) {
         if (AppSettingView::instance) {
-            AppSettingView::instance->showforMinVersionAndMaxVersion(kNewUpdate);
+            AppSettingView::instance->showforMinVersionAndMaxVersion(
+                lang::text(lang::Key::new_update_available));
         }
     }
 }
@@ -314,8 +323,9 @@ bool LobbyView::onlineGuards() {
     }
     const auto& data = App::instance->gameSettingData()->data;
     if (data && data->maintenance) {
-        const std::string msg =
-            data->message && !data->message->empty() ? *data->message : std::string(kMaintenance);
+        const std::string msg = data->message && !data->message->empty()
+                                    ? *data->message
+                                    : lang::text(lang::Key::under_maintenance);
         if (AppSettingView::instance) AppSettingView::instance->maintenance(msg);
         return false;
     }
@@ -333,7 +343,7 @@ void LobbyView::showSelectionPanel(const platform::ui::Ref<SelectionColor>& pane
 void LobbyView::playClassicClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     if (!onlineGuards()) return;
@@ -352,7 +362,7 @@ void LobbyView::playClassicClick() {
 void LobbyView::playTurboOnlineClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     if (!onlineGuards()) return;
@@ -371,7 +381,7 @@ void LobbyView::playTurboOnlineClick() {
 void LobbyView::playClassicFriendClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     if (!onlineGuards()) return;
@@ -389,7 +399,7 @@ void LobbyView::playClassicFriendClick() {
                 GameParams::gameList(GameParams::GameListKind::Classic));
         }
     } else {
-        showMessage(kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
     }
 }
 
@@ -511,7 +521,7 @@ void LobbyView::hide() {
 void LobbyView::logOutClick() {
     stage().playClickSound();
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     if (ServerManager::Instance) ServerManager::Instance->logout();
     hooks_->googleSignOut();
     if (hooks_->facebookLoggedIn()) hooks_->facebookLogOut();
@@ -524,7 +534,7 @@ void LobbyView::onAccessTokenRejected() {
     // The token is dead whether or not the game server answers the log-out.
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     logOutClick();
-    showMessage(kSessionEnded);
+    showMessage(lang::text(lang::Key::session_ended));
 }
 
 void LobbyView::listUPIApps() {
@@ -651,7 +661,7 @@ void LobbyView::onLogIn(const VNT::VNObject& param) {
 void LobbyView::onLogInError() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest43");
+    showGuestHeader(lang::Key::guest43);
     setIndicator();
 }
 
@@ -716,7 +726,7 @@ void LobbyView::onPrivateJoinResponse(const VNT::VNObject& param) {
     const bool host = signedIn() && App::instance->user()->userName == data.createdBy;
     const bool shown =
         host ? hooks_->showPrivateTableForCreatRoom() : hooks_->showPrivateTableForJoinRoom();
-    if (!shown) showMessage("Private table code: " + data.CODE);
+    if (!shown) showMessage(lang::format(lang::Key::private_table_code, {data.CODE}));
 }
 
 void LobbyView::onDailyBonus(const VNT::VNObject& param) {
@@ -727,7 +737,7 @@ void LobbyView::onDailyBonus(const VNT::VNObject& param) {
 void LobbyView::onLogout() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     setIndicator();
 }
 

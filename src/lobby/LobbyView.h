@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/TextKeys.h"
 #include "lobby/LobbyContext.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
@@ -59,16 +60,6 @@ class LobbyView : public platform::ui::Component {
     static constexpr platform::ui::Color kLampYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr platform::ui::Color kLampRed{1, 0, 0, 1};
 
-    static constexpr std::string_view kConnectionLost =
-        "Connection lost \n Please check your Connection";
-    static constexpr std::string_view kVeryOld =
-        "Your game is very old.\n Please update game for playing.";
-    static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";
-    // Shown when the web server no longer accepts the access token.
-    static constexpr std::string_view kSessionEnded =
-        "You have been logged out.\n Please log in again.";
-    static constexpr std::string_view kMaintenance =
-        "Game is under maintenance\n try after sometime";
     // Below this many chips the profile opens the ad-intro offer.
     static constexpr float kLowChips = 500;
     static constexpr std::int64_t kWelcomeEveryMs = 3'600'000;
@@ -149,7 +140,7 @@ class LobbyView : public platform::ui::Component {
     void bindButtons();
     void subscribeEvents();
     void showHeader();
-    void showGuestHeader(std::string_view name);
+    void showGuestHeader(lang::Key name);
     void loadPicture(std::string_view image);
     void fetchSettings(std::function<void()> then);
     void registerPushToken(const std::string& userName);
@@ -175,6 +166,7 @@ class LobbyView : public platform::ui::Component {
     LobbyHooks ownHooks_;
     LobbyHooks* hooks_;
     platform::ui::InstanceSlot<LobbyView> slot_{this};
+    lang::Key guestName_ = lang::Key::guest;
     platform::ui::NodeRef screen_;
     std::vector<platform::Subscription> buttons_;
     std::vector<platform::Subscription> events_;

@@ -7,6 +7,7 @@
 
 #include "account/ConstantsScene.h"
 #include "account/DialogParts.h"
+#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
@@ -406,7 +407,7 @@ void SelectionColor::OnPlayButtonClick() {
     if (!l) return;
     l->context().store.set(PKeys::roomCategory, 0);
     if (!connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     if (App::instance && increaseDecreaseNumber >= 0 &&
@@ -494,7 +495,7 @@ void SelectionColor::nextButtonClick() {
 void SelectionColor::playWithFriendPlayButtonClick() {
     stage().playClickSound();
     if (!connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     ServerManager::Instance->PrivateCreateRequest(GameParams::game(gameID));
@@ -521,7 +522,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
     if (!l->hooks().showPrivateTableForCreatRoom()) {
-        showMessage("Private table code: " + param.GetUtfString("CODE"));
+        showMessage(lang::format(lang::Key::private_table_code, {param.GetUtfString("CODE")}));
     }
     node().setActive(false);
 }
@@ -529,7 +530,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
 void SelectionColor::privateJoinRoomClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     const std::string code = privateJoinRoomCode.get() ? privateJoinRoomCode->text() : "";
