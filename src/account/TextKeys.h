@@ -139,15 +139,23 @@ namespace lang {
     X(coming_soon) \
     X(page_not_opened) \
     X(no_pictures_found) \
+    X(server_answered) \
+    X(server_unreachable) \
+    X(server_untrusted) \
+    X(server_no_answer) \
     X(allow_notifications) \
     X(notifications) \
     /* lobby */ \
     X(guest) \
-    X(guest43) \
     X(game_very_old) \
     X(new_update_available) \
     X(session_ended) \
     X(under_maintenance) \
+    X(log_out_question) \
+    X(log_out_in_match) \
+    X(online_classic) \
+    X(online_turbo) \
+    X(bite_note) \
     X(private_table_code) \
     X(online_game) \
     /* account */ \
@@ -170,6 +178,10 @@ namespace lang {
     X(playing) \
     X(disconnect) \
     X(left) \
+    X(fair_dice_verified) \
+    X(fair_dice_not_verified) \
+    X(fair_dice_no_seed) \
+    X(fair_dice_no_reveal) \
     /* sharing */ \
     X(invite_text) \
     X(invite_code) \

@@ -1,6 +1,7 @@
 #include "lobby/LobbyScene.h"
 
 #include <string>
+#include <string_view>
 
 #include "account/ChangePasswordView.h"
 #include "account/ConstantsScene.h"
@@ -9,6 +10,7 @@
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
 #include "lobby/AppSettingView.h"
+#include "lobby/ComputerLevelChoice.h"
 #include "lobby/OnlineView.h"
 #include "lobby/SelectionColor.h"
 #include "offline/LocalPlayerForSingleView.h"
@@ -43,6 +45,8 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
         auto panel = loadPanel(lobbyFolder / file, lobbyRoot);
         if (!panel) return platform::Error{panel.error()};
         (*panel)->addComponent<SelectionColor>();
+        if (std::string_view(file) == "withComputerPlayerSeclectPanel.json")
+            (*panel)->addComponent<ComputerLevelChoice>(context.store);
     }
     auto localSetUp = loadPanel(lobbyFolder / "localPlayerSetUp.json", lobbyRoot);
     if (!localSetUp) return platform::Error{localSetUp.error()};

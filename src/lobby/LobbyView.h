@@ -32,6 +32,7 @@
 #include "platform/ui/Instance.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Ref.h"
+#include "session/ServerProblem.h"
 #include "session/model/AccountRecords.h"
 #include "session/model/AdRecords.h"
 #include "session/model/MatchRecords.h"
@@ -60,6 +61,8 @@ class LobbyView : public platform::ui::Component {
     static constexpr platform::ui::Color kLampYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr platform::ui::Color kLampRed{1, 0, 0, 1};
 
+    static constexpr lang::Key kLogOutTitle = lang::Key::log_out_question;
+    static constexpr lang::Key kLogOutInMatch = lang::Key::log_out_in_match;
     // Below this many chips the profile opens the ad-intro offer.
     static constexpr float kLowChips = 500;
     static constexpr std::int64_t kWelcomeEveryMs = 3'600'000;
@@ -114,6 +117,9 @@ class LobbyView : public platform::ui::Component {
     void noButtonClick();
     void closeButtonClick();
     void logOutClick();
+    // The header's log-out button: asks first while the player still has a
+    // seat in a running online match, then logs out (`logOutClick`).
+    void logOutButtonClick();
     void hide();
     void claimRewardCoinAnimation();
     void listUPIApps();
@@ -124,6 +130,9 @@ class LobbyView : public platform::ui::Component {
     // Opens the login panel (when the lobby has one).
     void showLogInPanel();
     bool connected() const;
+    // Whether the player still has a seat in an online match that has not
+    // ended (left through the disconnect screen, say).
+    bool inRunningMatch() const;
     const LobbyContext& context() const { return context_; }
     LobbyHooks& hooks() const { return *hooks_; }
     // The app's version text as a number; 0 when it is not one.

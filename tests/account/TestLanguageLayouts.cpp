@@ -300,7 +300,7 @@ const std::vector<Written>& writtenTexts() {
         {"lobby/appSetting.json",
          "message",
          {{K::game_very_old, ""}, {K::new_update_available, ""}, {K::under_maintenance, ""}}},
-        {"lobby/lobby.json", "fullName", {{K::guest, ""}, {K::guest43, ""}}},
+        {"lobby/lobby.json", "fullName", {{K::guest, ""}}},
         {"board/board.json",
          "waitMessageText",
          {{K::wait_for_players, ""},

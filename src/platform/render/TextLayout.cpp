@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/ui/FontKey.h"
 
 namespace platform::render {
 
@@ -50,11 +49,10 @@ const char* scriptTag(Script script) {
     return "Latn";
 }
 
-Script scriptOfKey(std::string_view fontKey) {
-    const std::string script = ui::FontKey::parse(fontKey).script;
-    if (script == "Deva") return Script::Devanagari;
-    if (script == "Gujr") return Script::Gujarati;
-    if (script == "Guru") return Script::Gurmukhi;
+Script scriptOfKey(const ui::FontKey& key) {
+    if (key.script == "Deva") return Script::Devanagari;
+    if (key.script == "Gujr") return Script::Gujarati;
+    if (key.script == "Guru") return Script::Gurmukhi;
     return Script::Latin;
 }
 
@@ -98,10 +96,11 @@ FontFiles FontFiles::system() {
             noto + "NotoSansGujarati-Regular.ttf",
             noto + "NotoSansGujarati-Bold.ttf",
             noto + "NotoSansGurmukhi-Regular.ttf",
-            noto + "NotoSansGurmukhi-Bold.ttf"};
+            noto + "NotoSansGurmukhi-Bold.ttf",
+            dejavu + "DejaVuSansMono.ttf"};
 }
 
-const std::string& FontFiles::file(Script script, bool bold) const {
+const std::string& FontFiles::file(Script script, bool bold, bool mono) const {
     switch (script) {
         case Script::Devanagari:
             return bold ? devanagariBold : devanagari;
@@ -112,6 +111,7 @@ const std::string& FontFiles::file(Script script, bool bold) const {
         case Script::Latin:
             break;
     }
+    if (mono) return this->mono;
     return bold ? this->bold : regular;
 }
 
@@ -143,20 +143,20 @@ bool TextLayout::scriptOf(char32_t c, Script& script) {
     return false;
 }
 
-TTF_Font* TextLayout::font(Script script, bool bold, int size) {
+TTF_Font* TextLayout::font(Face face, int size) {
     for (const OpenFont& f : fonts_) {
-        if (f.script == script && f.bold == bold && f.size == size) return f.font;
+        if (f.face == face && f.size == size) return f.font;
     }
     if (fonts_.size() >= kMaxFonts) closeFonts();
-    const std::string& file = files_.file(script, bold);
+    const std::string& file = files_.file(face.script, face.bold, face.mono);
     TTF_Font* opened = TTF_OpenFont(file.c_str(), size);
     if (!opened) {
         Log::warning("render: cannot open font " + file + ": " + TTF_GetError());
         return nullptr;
     }
-    TTF_SetFontScriptName(opened, scriptTag(script));
+    TTF_SetFontScriptName(opened, scriptTag(face.script));
     TTF_SetFontDirection(opened, TTF_DIRECTION_LTR);
-    fonts_.push_back({script, bold, size, opened});
+    fonts_.push_back({face, size, opened});
     return opened;
 }
 
@@ -165,8 +165,8 @@ void TextLayout::closeFonts() {
     fonts_.clear();
 }
 
-std::vector<Script> TextLayout::scripts(std::string_view text, Script fallback, bool bold,
-                                        int size) {
+std::vector<Script> TextLayout::scripts(std::string_view text, Script fallback,
+                                        const ui::FontKey& key, int size) {
     std::vector<Script> out(text.size(), fallback);
     std::vector<bool> strong(text.size(), false);
     std::vector<char32_t> points(text.size(), 0);
@@ -197,7 +197,7 @@ std::vector<Script> TextLayout::scripts(std::string_view text, Script fallback, 
         } else {
             Script s = current;
             if (s != Script::Latin && points[i] > ' ') {
-                TTF_Font* f = font(s, bold, size);
+                TTF_Font* f = font(faceOf(key, s), size);
                 if (!f || !TTF_GlyphIsProvided32(f, points[i])) s = Script::Latin;
             }
             for (std::size_t k = 0; k < length; ++k) out[i + k] = s;
@@ -208,14 +208,15 @@ std::vector<Script> TextLayout::scripts(std::string_view text, Script fallback, 
 }
 
 TextLayout::Line TextLayout::measureLine(std::string_view text, const std::vector<Script>& scripts,
-                                         std::size_t begin, std::size_t end, bool bold, int size) {
+                                         std::size_t begin, std::size_t end,
+                                         const ui::FontKey& key, int size) {
     Line line;
     std::size_t i = begin;
     while (i < end) {
         std::size_t j = i;
         while (j < end && scripts[j] == scripts[i]) ++j;
         Run run{i, j, scripts[i], 0};
-        if (TTF_Font* f = font(run.script, bold, size)) {
+        if (TTF_Font* f = font(faceOf(key, run.script), size)) {
             const std::string piece(text.substr(i, j - i));
             int w = 0, h = 0;
             if (TTF_SizeUTF8(f, piece.c_str(), &w, &h) == 0) run.width = w;
@@ -231,9 +232,8 @@ TextLayout::Laid TextLayout::layOut(std::string_view text, const TextStyle& styl
     Laid laid;
     if (text.empty() || style.pixelSize <= 0) return laid;
     const ui::FontKey key = ui::FontKey::parse(style.font);
-    const bool bold = key.bold;
     const int size = style.pixelSize;
-    const std::vector<Script> of = scripts(text, scriptOfKey(style.font), bold, size);
+    const std::vector<Script> of = scripts(text, scriptOfKey(key), key, size);
 
     std::size_t paragraph = 0;
     while (paragraph <= text.size()) {
@@ -249,16 +249,16 @@ TextLayout::Laid TextLayout::layOut(std::string_view text, const TextStyle& styl
             while (wordEnd < stop && text[wordEnd] != ' ') ++wordEnd;
             if (i >= stop) break;
             if (style.wrapWidth > 0 && lineEnd > lineStart) {
-                const Line candidate = measureLine(text, of, lineStart, wordEnd, bold, size);
+                const Line candidate = measureLine(text, of, lineStart, wordEnd, key, size);
                 if (candidate.width > style.wrapWidth) {
-                    laid.lines.push_back(measureLine(text, of, lineStart, lineEnd, bold, size));
+                    laid.lines.push_back(measureLine(text, of, lineStart, lineEnd, key, size));
                     lineStart = i;
                 }
             }
             lineEnd = wordEnd;
             i = wordEnd;
         }
-        laid.lines.push_back(measureLine(text, of, lineStart, lineEnd, bold, size));
+        laid.lines.push_back(measureLine(text, of, lineStart, lineEnd, key, size));
         paragraph = stop + 1;
     }
 
@@ -268,7 +268,7 @@ TextLayout::Laid TextLayout::layOut(std::string_view text, const TextStyle& styl
     for (Script s : of) used[static_cast<std::size_t>(s)] = true;
     for (std::size_t s = 0; s < used.size(); ++s) {
         if (!used[s]) continue;
-        TTF_Font* f = font(static_cast<Script>(s), bold, size);
+        TTF_Font* f = font(faceOf(key, static_cast<Script>(s)), size);
         if (!f) continue;
         anyFont = true;
         ascent = std::max(ascent, TTF_FontAscent(f));
@@ -297,7 +297,7 @@ SurfacePtr TextLayout::render(std::string_view text, const TextStyle& style) {
         SDL_CreateRGBSurfaceWithFormat(0, laid.width, laid.height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!target) return nullptr;
     SDL_FillRect(target.get(), nullptr, 0x00FFFFFFu);
-    const bool bold = ui::FontKey::parse(style.font).bold;
+    const ui::FontKey key = ui::FontKey::parse(style.font);
     const SDL_Color white{255, 255, 255, 255};
     int top = 0;
     for (const Line& line : laid.lines) {
@@ -305,7 +305,7 @@ SurfacePtr TextLayout::render(std::string_view text, const TextStyle& style) {
         if (style.align == ui::HorizontalAlign::Center) x = (laid.width - line.width) / 2;
         if (style.align == ui::HorizontalAlign::Right) x = laid.width - line.width;
         for (const Run& run : line.runs) {
-            TTF_Font* f = font(run.script, bold, style.pixelSize);
+            TTF_Font* f = font(faceOf(key, run.script), style.pixelSize);
             const std::string piece(text.substr(run.begin, run.end - run.begin));
             if (f && piece.find_first_not_of(' ') != std::string::npos) {
                 SurfacePtr drawn(TTF_RenderUTF8_Blended(f, piece.c_str(), white));

@@ -1,7 +1,8 @@
 #pragma once
 // Lays texts out and draws them with SDL_ttf, each piece in the font of its
 // script: DejaVu Sans for Latin (and every script without a font of its
-// own), Noto Sans Devanagari, Gujarati and Gurmukhi for those scripts, each
+// own; DejaVu Sans Mono under the font key "mono"), Noto Sans Devanagari,
+// Gujarati and Gurmukhi for those scripts, each
 // opened with HarfBuzz's script set ("Deva", "Gujr", "Guru", "Latn") so
 // that conjuncts and vowel signs are shaped.
 //
@@ -27,6 +28,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "platform/render/Texture.h"
+#include "platform/ui/FontKey.h"
 #include "platform/ui/Label.h"
 
 namespace platform::render {
@@ -42,11 +44,13 @@ struct FontFiles {
     std::string gujaratiBold;
     std::string gurmukhi;
     std::string gurmukhiBold;
+    std::string mono;
 
-    // DejaVu Sans and Noto Sans Devanagari, Gujarati and Gurmukhi from the
-    // Debian font packages.
+    // DejaVu Sans (and Mono) and Noto Sans Devanagari, Gujarati and
+    // Gurmukhi from the Debian font packages.
     static FontFiles system();
-    const std::string& file(Script script, bool bold) const;
+    // The monospaced face stands for Latin only.
+    const std::string& file(Script script, bool bold, bool mono = false) const;
 };
 
 struct TextStyle {
@@ -100,19 +104,30 @@ class TextLayout {
         int lineSkip = 0;
         bool ok = false;
     };
+    // One face of the font files: a script, bold or not, monospaced or not.
+    struct Face {
+        Script script = Script::Latin;
+        bool bold = false;
+        bool mono = false;
+        bool operator==(const Face&) const = default;
+    };
     struct OpenFont {
-        Script script;
-        bool bold;
+        Face face;
         int size;
         TTF_Font* font;
     };
 
     Laid layOut(std::string_view text, const TextStyle& style);
-    TTF_Font* font(Script script, bool bold, int size);
+    // The face `style` asks for in `script`.
+    static Face faceOf(const ui::FontKey& key, Script script) {
+        return {script, key.bold, key.mono && script == Script::Latin};
+    }
+    TTF_Font* font(Face face, int size);
     // The script of each byte of `text` (continuation bytes take their letter's).
-    std::vector<Script> scripts(std::string_view text, Script fallback, bool bold, int size);
+    std::vector<Script> scripts(std::string_view text, Script fallback, const ui::FontKey& key,
+                                int size);
     Line measureLine(std::string_view text, const std::vector<Script>& scripts, std::size_t begin,
-                     std::size_t end, bool bold, int size);
+                     std::size_t end, const ui::FontKey& key, int size);
 
     FontFiles files_;
     std::vector<OpenFont> fonts_;

@@ -1,6 +1,8 @@
 #pragma once
 // A label's font key, as the renderer reads it: words separated by spaces,
-// "bold" for the bold face and one script tag for the family of texts that
+// "bold" for the bold face, "mono" for the monospaced Latin face (every
+// character as wide as the next: texts laid out in columns, the log) and
+// one script tag for the family of texts that
 // carry no letters of their own script (digits, signs): "Deva"
 // (Devanagari), "Gujr" (Gujarati), "Guru" (Gurmukhi). Letters always pick
 // the family of their script, so "" is the regular Latin face, "bold" the
@@ -15,6 +17,7 @@ namespace platform::ui {
 struct FontKey {
     std::string script;  // "", "Deva", "Gujr" or "Guru"
     bool bold = false;
+    bool mono = false;
 
     static FontKey parse(std::string_view key) {
         FontKey font;
@@ -22,6 +25,7 @@ struct FontKey {
             const std::size_t end = key.find(' ');
             const std::string_view word = key.substr(0, end);
             if (word == "bold" || word == "Bold") font.bold = true;
+            if (word == "mono") font.mono = true;
             if (word == "Deva" || word == "Gujr" || word == "Guru") font.script = word;
             key = end == std::string_view::npos ? std::string_view{} : key.substr(end + 1);
         }
@@ -29,8 +33,11 @@ struct FontKey {
     }
 
     std::string text() const {
-        if (script.empty()) return bold ? "bold" : "";
-        return bold ? script + " bold" : script;
+        std::string key = script;
+        for (const char* word : {bold ? "bold" : "", mono ? "mono" : ""}) {
+            if (*word) key += (key.empty() ? "" : " ") + std::string(word);
+        }
+        return key;
     }
 };
 
