@@ -221,6 +221,10 @@ void WebServer::Impl::routes() {
             res.set_content(std::move(file->content), file->contentType);
         };
     };
+    // Registered first: the promotions' own folder answers before the uploads'.
+    if (!settings->promotionDir.empty()) {
+        s.Get("/upload/homebanner/(.+)", files(settings->promotionDir));
+    }
     s.Get("/upload/(.+)", files(uploadDir));
     if (!settings->contentDir.empty()) s.Get("/content/(.+)", files(settings->contentDir));
 

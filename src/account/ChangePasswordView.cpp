@@ -1,9 +1,9 @@
 #include "account/ChangePasswordView.h"
 
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/EventParams.h"

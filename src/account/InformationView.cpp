@@ -3,7 +3,7 @@
 #include <string>
 
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/codec/NumberText.h"
 
 namespace LudoGame {

@@ -8,7 +8,7 @@
 // "minplayer", "Maxplayer", "closeButton"); reached through
 // `InformationView::instance`. Main thread only.
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Instance.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"

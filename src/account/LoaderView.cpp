@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Stage.h"
 
 namespace LudoGame {

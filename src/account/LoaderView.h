@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Component.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"

@@ -10,7 +10,7 @@
 #include "account/PictureListView.h"
 #include "account/RateUsPopup.h"
 #include "account/SplashScreen.h"
-#include "account/TextLocalization.h"
+#include "account/lang/TextLocalization.h"
 #include "platform/ui/LayoutLoader.h"
 
 #ifndef LUDO_LAYOUT_DIR
@@ -35,7 +35,7 @@ std::filesystem::path defaultLayoutFolder() {
 Shell::Shell(Services services)
     : services_(std::move(services)),
       language_(
-          services_.store,
+          services_.store.preferences(),
           lang::LanguageController::readFile(services_.layoutFolder / "language.xml").value_or("")),
       sound_(services_.store, services_.audio, services_.vibrator) {
     lang::bindTextKeys(services_.stage);

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "account/LanguageController.h"
 #include "account/SoundManager.h"
 #include "account/StartUpServices.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Result.h"
 #include "platform/media/audio/AudioOutput.h"
 #include "platform/media/audio/Vibrator.h"

@@ -81,10 +81,14 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     Log::setEnabled(settings.logViewer);
     // The embedded default backend, unless the settings name another; made
     // before the web side so that it stops after that side's connections.
+    const std::filesystem::path contentFolder = options.contentDir
+                                                    ? std::filesystem::path(*options.contentDir)
+                                                    : content::builtInContentFolder();
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, settings)
+        auto started = backendFolder ? startLocalBackend(*backendFolder, settings,
+                                                         contentFolder / "Texture" / "Promotion")
                                      : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
                                            Error{backendFolder.error()});
         if (started) {
@@ -112,9 +116,6 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const std::unique_ptr<media::AudioOutput> audio = media::openAudioOutput();
     media::NoVibrator vibrator;
 
-    const std::filesystem::path contentFolder = options.contentDir
-                                                    ? std::filesystem::path(*options.contentDir)
-                                                    : content::builtInContentFolder();
     device::SdlLinkOpener links;
     device::SdlClipboard clipboard;
     FrontEndCapture capture;

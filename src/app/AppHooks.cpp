@@ -3,9 +3,10 @@
 #include <string>
 
 #include "account/InformationView.h"
-#include "account/LanguageController.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
+#include "ads/AdTwView.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
@@ -125,6 +126,14 @@ void AppLobbyHooks::pending(std::string_view hook) const {
 
 void AppLobbyHooks::unbound(std::string_view hook) const {
     unbound_.report("LobbyHooks::" + std::string(hook));
+}
+
+void AppLobbyHooks::loadAdTwData() {
+    if (LudoGame::AdTwView* ads = LudoGame::AdTwView::instance) {
+        ads->loadDataFromServer();
+    } else {
+        unbound("loadAdTwData");
+    }
 }
 
 bool AppLobbyHooks::facebookLoggedIn() const {

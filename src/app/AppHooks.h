@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "app/PendingHooks.h"
 #include "board/BoardHooks.h"
 #include "lobby/LobbyHooks.h"
@@ -87,7 +87,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
     void loadInterstialRewardAd() override { pending("loadInterstialRewardAd"); }
     void showAdIntro(float) override { pending("showAdIntro"); }
-    void loadAdTwData() override { pending("loadAdTwData"); }
+    // The in-house promotions of the run (AdTwView).
+    void loadAdTwData() override;
     void initFacebook() override { pending("initFacebook"); }
     bool facebookLoggedIn() const override;
     void facebookLogOut() override { pending("facebookLogOut"); }

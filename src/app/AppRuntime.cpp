@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "account/ConfirmView.h"
-#include "account/LanguageController.h"
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 

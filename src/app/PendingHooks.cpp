@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "account/LanguageController.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 
 namespace app {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "platform/ui/Stage.h"
 
 namespace app {
@@ -47,7 +47,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::loadAdTwData", "the in-house promotions", PendingNotice::Quiet},
     {"LobbyHooks::initFacebook", "the social sign-in", PendingNotice::Quiet},
     {"LobbyHooks::facebookLoggedIn", "the social sign-in", PendingNotice::Quiet},
     {"LobbyHooks::facebookLogOut", "the social sign-in", PendingNotice::Quiet},

@@ -1,5 +1,5 @@
 // BoardView: winners, the end of the game, the turbo clock and session trouble.
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"

@@ -1,5 +1,5 @@
 // BoardView: the waiting and start-up phases and the full player update.
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"

@@ -1,6 +1,6 @@
 #include "board/BoardScene.h"
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "board/EndScreens.h"
 #include "board/FairDiceView.h"
 #include "platform/ui/Find.h"

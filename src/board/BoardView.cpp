@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "board/EndScreens.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"

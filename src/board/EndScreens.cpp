@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/FairDiceView.h"
 #include "platform/anim/PopUpAnimation.h"

@@ -1,6 +1,6 @@
 #include "board/FairDiceView.h"
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -32,9 +32,9 @@ FairDiceLine fairDiceLine(const fairplay::DiceWatch& watch) {
     if (!watch.active()) return {"", kGood, {}};
     if (watch.verdict()) return fairDiceLine(*watch.verdict());
     const auto& w = watch.witness();
-    std::vector<std::string> details{
-        lang::text(lang::Key::fair_dice_not_verified), lang::text(lang::Key::fair_dice_no_seed),
-        "Commitment: " + w.commitment()};
+    std::vector<std::string> details{lang::text(lang::Key::fair_dice_not_verified),
+                                     lang::text(lang::Key::fair_dice_no_seed),
+                                     "Commitment: " + w.commitment()};
     for (const auto& [index, value] : w.rolls())
         details.push_back("Roll " + std::to_string(index) + ": " + std::to_string(value));
     return {lang::text(lang::Key::fair_dice_no_reveal), kWarning, std::move(details)};

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "account/LanguageController.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "device/ShareTexts.h"
 #include "platform/core/Log.h"
 #include "session/App.h"

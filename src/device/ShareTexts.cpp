@@ -1,6 +1,6 @@
 #include "device/ShareTexts.h"
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 
 namespace LudoGame::share {
 

@@ -7,13 +7,15 @@
 #include "account/ConfirmView.h"
 #include "account/ConstantsScene.h"
 #include "account/ForgatePasswordView.h"
-#include "account/LanguageController.h"
+#include "account/LanguageView.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
 #include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/AppSettingView.h"
+#include "lobby/HowToPlayView.h"
 #include "lobby/SceneController.h"
 #include "lobby/SelectionColor.h"
 #include "platform/anim/TweenEngine.h"
@@ -133,6 +135,8 @@ void LobbyView::bindButtons() {
         {"noButton", [this] { noButtonClick(); }},
         {"closeButton", [this] { closeButtonClick(); }},
         {"logOutButton", [this] { logOutButtonClick(); }},
+        {"languageButton", [this] { languageClick(); }},
+        {"howToPlayButton", [this] { howToPlayClick(); }},
     };
     for (const auto& [name, action] : actions) {
         // Only the lobby's own buttons: the panels below wire theirs.
@@ -154,6 +158,8 @@ void LobbyView::onEnable() {
 void LobbyView::start() {
     releaseUnusedAssets();
     hooks_->refreshMiddleBanner();
+    // The in-house promotions start with the lobby (fetched once a run).
+    hooks_->loadAdTwData();
     if (SoundManager::instance) SoundManager::instance->backgroundMusic();
     hooks_->initFacebook();
 
@@ -465,6 +471,16 @@ void LobbyView::leaderBoard() {
         return;
     }
     if (context_.rest) hooks_->openWebView(context_.rest->siteUrl().LEADERBOARD);
+}
+
+void LobbyView::languageClick() {
+    stage().playClickSound();
+    if (lang::LanguageView::instance) lang::LanguageView::instance->show();
+}
+
+void LobbyView::howToPlayClick() {
+    stage().playClickSound();
+    if (HowToPlayView::instance) HowToPlayView::instance->show();
 }
 
 void LobbyView::homeBannerClick(const model::AdTw& item) {

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "lobby/LobbyContext.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
@@ -110,6 +110,10 @@ class LobbyView : public platform::ui::Component {
     void settingClick();
     void leaderBoard();
     void homeBannerClick(const Ludo::model::AdTw& item);
+    // The language pop-up (the settings screen's entry, reachable from the header).
+    void languageClick();
+    // The how-to-play pop-up with its slide show.
+    void howToPlayClick();
     void moreGames();
     void forgatePassword();
     void backButtonClick();

@@ -8,10 +8,10 @@
 
 #include "account/ConstantsScene.h"
 #include "account/DialogParts.h"
-#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SceneController.h"

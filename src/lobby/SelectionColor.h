@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"

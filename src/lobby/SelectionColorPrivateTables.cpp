@@ -1,9 +1,9 @@
 // The selection panel's private-table part: create a table for the selected
 // game, join one by its code, and the two tabs between those forms.
 
-#include "account/LanguageController.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/ui/Image.h"

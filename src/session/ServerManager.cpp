@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/CommandTable.h"

@@ -1,6 +1,6 @@
 #include "session/ServerProblem.h"
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 
 namespace LudoGame {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "account/LanguageController.h"
-#include "account/TextLocalization.h"
+#include "account/lang/LanguageController.h"
+#include "account/lang/TextLocalization.h"
 #include "platform/ui/Stage.h"
 #include "session/LocalStore.h"
 
@@ -22,7 +22,8 @@ inline std::filesystem::path languageFile() {
 struct LanguageTables {
     explicit LanguageTables(LudoGame::LocalStore& store, platform::ui::Stage* stage = nullptr,
                             std::string_view language = lang::LanguageController::kEnglish)
-        : controller(store, lang::LanguageController::readFile(languageFile()).value_or("")) {
+        : controller(store.preferences(),
+                     lang::LanguageController::readFile(languageFile()).value_or("")) {
         if (stage) lang::bindTextKeys(*stage);
         controller.setLanguage(language);
     }

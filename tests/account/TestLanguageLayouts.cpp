@@ -21,7 +21,8 @@
 
 #include "account/LanguageTables.h"
 #include "account/Shell.h"
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
+#include "lobby/CellAnimator.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TreePainter.h"
@@ -173,7 +174,9 @@ struct Fit {
     Fit() { EXPECT_EQ(TTF_WasInit() || TTF_Init() == 0, true) << TTF_GetError(); }
 
     platform::ui::Node& load(const std::filesystem::path& file) {
-        auto loaded = platform::ui::LayoutLoader().loadFile(file, stage.root());
+        platform::ui::LayoutLoader loader;
+        LudoGame::registerCellAnimator(loader);
+        auto loaded = loader.loadFile(file, stage.root());
         EXPECT_TRUE(loaded) << loaded.error();
         return loaded ? **loaded : stage.root();
     }
@@ -295,8 +298,10 @@ const std::vector<Written>& writtenTexts() {
           {K::play_with_friend, ""},
           {K::vs_computer, ""},
           {K::local_multiplayer, ""}}},
-        {"shell/confirm.json", "messageText", {{K::allow_notifications, ""}}},
-        {"shell/confirm.json", "titleText", {{K::notifications, ""}}},
+        {"shell/confirm.json",
+         "messageText",
+         {{K::allow_notifications, ""}, {K::log_out_in_match, ""}}},
+        {"shell/confirm.json", "titleText", {{K::notifications, ""}, {K::log_out_question, ""}}},
         {"lobby/appSetting.json",
          "message",
          {{K::game_very_old, ""}, {K::new_update_available, ""}, {K::under_maintenance, ""}}},
@@ -312,6 +317,27 @@ const std::vector<Written>& writtenTexts() {
          {{K::searching, ""}, {K::computer, ""}, {K::player_2, ""}, {K::player_n, "4"}}},
         {"board/disconnect.json", "message", {{K::disconnected_reconnect, ""}}},
         {"board/requirePlayerNotFound.json", "message", {{K::game_not_exist, ""}}},
+        {"lobby/gameTypeCell.json",
+         "title",
+         {{K::vs_computer, ""},
+          {K::local_multiplayer, ""},
+          {K::classic, ""},
+          {K::play_with_friend, ""},
+          {K::turbo, ""}}},
+        {"lobby/selectColorAndPlayerPanel.json",
+         "title",
+         {{K::online_classic, ""}, {K::online_turbo, ""}}},
+        {"lobby/selectColorAndPlayerPanel.json", "modeNote", {{K::bite_note, ""}}},
+        {"board/congratulation.json",
+         "caption",
+         {{K::fair_dice_verified, ""},
+          {K::fair_dice_not_verified, ""},
+          {K::fair_dice_no_reveal, ""}}},
+        {"board/congratulation.json",
+         "chips",
+         {{K::winner, ""}, {K::loser, ""}, {K::playing, ""}, {K::disconnect, ""}, {K::left, ""}}},
+        {"board/lose.json", "chips", {{K::lose, ""}, {K::left, ""}, {K::disconnect, ""}}},
+        {"board/congratulation.json", "name", {{K::player_n, "4"}}},
     };
     return written;
 }
@@ -320,6 +346,7 @@ TEST(LayoutFit, TextsTheScreensWriteFitTheirBoxesInEveryLanguage) {
     Fit fit;
     for (const Written& w : writtenTexts()) {
         platform::ui::Node& root = fit.load(LudoGame::defaultLayoutFolder() / w.layout);
+        ASSERT_NE(&root, &fit.stage.root()) << w.layout;
         platform::ui::Node* node = platform::ui::findNode(root, w.node);
         ASSERT_NE(node, nullptr) << w.layout << " has no " << w.node;
         const auto* label = node->getComponent<platform::ui::Label>();

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "account/LanguageController.h"
 #include "account/LanguageView.h"
 #include "account/ShellWorld.h"
-#include "account/TextLocalization.h"
+#include "account/lang/LanguageController.h"
+#include "account/lang/TextLocalization.h"
 #include "platform/core/Log.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/Preferences.h"
@@ -45,7 +45,7 @@ struct Tables {
     std::unique_ptr<platform::Preferences> preferences = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*preferences, credentials};
-    LanguageController controller{store, kXml};
+    LanguageController controller{*preferences, kXml};
     std::vector<std::string> changes;
     platform::Subscription sub = LanguageController::OnLanguageChanger.subscribe(
         [this](LanguageController& c) { changes.push_back(c.getLanguageName()); });
@@ -226,12 +226,27 @@ TEST(TextLocalization, ShownAgainItLooksUpAgainAndALabelFontOverridesTheLanguage
     auto& localization =
         *platform::ui::findNode(panel, "title")->getComponent<lang::TextLocalization>();
     localization.HindiFont = "Guru";
-    title.setText("changed by hand");
+    // Shown after the language changed while it was hidden and never started.
+    platform::ui::Node& later =
+        *platform::ui::LayoutLoader().loadText(kPanel, "panel.json", lw.w.stage.root()).value();
+    later.setActive(false);
+    lw.w.frames(1);
+    lw.t.controller.setLanguage(std::string_view("Hindi"));
+    later.setActive(true);
+    lw.w.frames(1);
+    EXPECT_EQ(platform::ui::find<Label>(later, "title")->text(), "खेलें");
+    lw.t.controller.setLanguage(std::string_view("English"));
+
+    // A text a screen wrote is the screen's.
+    title.setText("Player 3");
     panel.setActive(false);
     panel.setActive(true);
-    EXPECT_EQ(title.text(), "Play");
+    lw.t.controller.setLanguage(std::string_view("Marathi"));
+    EXPECT_EQ(title.text(), "Player 3");
+    title.setText("Play");  // back to the component's last text: followed again
 
     lw.t.controller.setLanguage(std::string_view("Hindi"));
+    EXPECT_EQ(title.text(), "खेलें");
     EXPECT_EQ(title.font(), "Guru bold");
     localization.destroy();
     lw.w.frames(1);

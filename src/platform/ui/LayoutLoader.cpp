@@ -6,6 +6,7 @@
 
 #include "platform/ui/BetterToggleGroup.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Carousel.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Image.h"
@@ -300,6 +301,30 @@ Status makeScrollView(Node& node, const json& spec, const LayoutLoader::Resolver
     return success();
 }
 
+Status makeCarousel(Node& node, const json& spec, const LayoutLoader::Resolver&) {
+    LUDO_TRY(checkKeys(spec, {"type", "axis", "loop", "cellInterval", "cellSize", "snapDuration"},
+                       "Carousel"));
+    Carousel::Axis axis = Carousel::Axis::Horizontal;
+    bool loop = true;
+    float interval = 0.2f, cellSize = 0, snap = 0.35f;
+    LUDO_TRY(readEnum(spec, "axis", {"horizontal", "vertical"}, axis));
+    LUDO_TRY(readBool(spec, "loop", loop));
+    LUDO_TRY(readNumber(spec, "cellInterval", interval));
+    LUDO_TRY(readNumber(spec, "cellSize", cellSize));
+    LUDO_TRY(readNumber(spec, "snapDuration", snap));
+    if (interval <= 0 || cellSize < 0 || snap < 0) {
+        return Error{
+            "\"cellInterval\" must be above 0, \"cellSize\" and \"snapDuration\" not below"};
+    }
+    auto& carousel = node.addComponent<Carousel>();
+    carousel.setAxis(axis);
+    carousel.setLoop(loop);
+    carousel.setCellInterval(interval);
+    carousel.setCellSize(cellSize);
+    carousel.setSnapDuration(Seconds(snap));
+    return success();
+}
+
 Status makeTab(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     LUDO_TRY(checkKeys(spec, {"type", "panel"}, "Tab"));
     std::string panel;
@@ -359,6 +384,7 @@ LayoutLoader::LayoutLoader() {
     registerComponent("Dropdown", makeDropdown);
     registerComponent("Scrollbar", makeScrollbar);
     registerComponent("ScrollView", makeScrollView);
+    registerComponent("Carousel", makeCarousel);
     registerComponent("Tab", makeTab);
     registerComponent("TabView", makeTabView);
 }

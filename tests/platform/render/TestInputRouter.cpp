@@ -133,11 +133,12 @@ TEST(InputRouter, DragTurnsTheCarouselAndLettingGoSnaps) {
     Node& strip = boxAt(w.stage.root(), "carousel", {540, 960}, {1000, 400});
     auto& carousel = strip.addComponent<Carousel>();
     carousel.setItemCount(5);
+    carousel.setCellSize(200);
     carousel.jumpTo(0);
     const SDL_Point start = w.point({800, 960});
     w.mouse(SDL_MOUSEBUTTONDOWN, start.x, start.y);
     w.mouse(SDL_MOUSEMOTION, start.x - 40, start.y);  // 160 canvas units left
-    EXPECT_NEAR(carousel.position(), 160.0f / (carousel.cellInterval() * 1000), 0.05);
+    EXPECT_NEAR(carousel.position(), 160.0f / 200, 0.05);
     w.mouse(SDL_MOUSEBUTTONUP, start.x - 40, start.y);
     EXPECT_TRUE(carousel.scrolling());  // snapping to the nearest cell
     w.loop.advance(platform::Seconds(1));

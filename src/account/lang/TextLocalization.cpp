@@ -1,17 +1,17 @@
-#include "account/TextLocalization.h"
+#include "account/lang/TextLocalization.h"
 
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/FontKey.h"
 #include "platform/ui/Node.h"
 
 namespace lang {
 
 void TextLocalization::awake() {
-    if (!text)
-        text = platform::ui::Ref<platform::ui::Label>(node().getComponent<platform::ui::Label>());
-    if (!text)
-        field_ = platform::ui::Ref<platform::ui::InputField>(
-            node().getComponent<platform::ui::InputField>());
+    using namespace platform::ui;
+    if (!text) text = Ref<Label>(node().getComponent<Label>());
+    if (!text) field_ = Ref<InputField>(node().getComponent<InputField>());
+    if (const Label* label = text.get()) written_ = label->text();
+    if (const InputField* field = field_.get()) written_ = field->placeholder();
     refresh();
 }
 
@@ -30,10 +30,14 @@ void TextLocalization::refresh() {
     const LanguageController* controller = LanguageController::instance;
     if (!controller) return;
     if (platform::ui::Label* label = text.get()) {
-        label->setText(controller->getString(key));
+        if (label->text() != written_) return;
+        written_ = controller->getString(key);
+        label->setText(written_);
         setFont(*controller);
     } else if (platform::ui::InputField* field = field_.get()) {
-        field->setPlaceholder(controller->getString(key));
+        if (field->placeholder() != written_) return;
+        written_ = controller->getString(key);
+        field->setPlaceholder(written_);
     }
 }
 

@@ -158,6 +158,8 @@ namespace lang {
     X(bite_note) \
     X(private_table_code) \
     X(online_game) \
+    X(classic) \
+    X(turbo) \
     /* account */ \
     X(profile_updating) \
     X(profile_uploading) \

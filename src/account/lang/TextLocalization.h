@@ -4,7 +4,8 @@
 // node has no label. It sets the text to the lookup of its key (and the
 // language's font on a label) when it is made, when it first starts, each
 // time it is shown again and on every language change; without a
-// controller the widget keeps its key. Font per label: `EnglishFont` and
+// controller the widget keeps its key. A text a screen wrote into the
+// widget since is the screen's: it is left alone. Font per label: `EnglishFont` and
 // `HindiFont` (and the Gujarati and Punjabi ones) override the
 // controller's for that language when set; a language without a font
 // leaves the label's font as it is. The label's weight (bold) is kept.
@@ -16,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/InputField.h"
@@ -53,6 +54,8 @@ class TextLocalization : public platform::ui::Component {
   private:
     void setFont(const LanguageController& controller);
 
+    // The text it last wrote (at first whatever the widget held).
+    std::string written_;
     platform::ui::Ref<platform::ui::InputField> field_;
     platform::Subscription changes_;
     bool started_ = false;

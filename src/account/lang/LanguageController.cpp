@@ -1,4 +1,4 @@
-#include "account/LanguageController.h"
+#include "account/lang/LanguageController.h"
 
 #include <fstream>
 #include <sstream>
@@ -11,11 +11,17 @@
 
 namespace lang {
 
-LanguageController::LanguageController(LudoGame::LocalStore& store, std::string xml)
-    : languageXMLFile(std::move(xml)), store_(store) {}
+namespace {
+
+constexpr const LudoGame::Constants::TextKey& kStored = LudoGame::Constants::LocalKeys::_language;
+
+}  // namespace
+
+LanguageController::LanguageController(platform::Preferences& preferences, std::string xml)
+    : languageXMLFile(std::move(xml)), preferences_(preferences) {}
 
 void LanguageController::start() {
-    const std::string stored = store_.get(LudoGame::Constants::LocalKeys::_language);
+    const std::string stored = preferences_.getString(kStored.key, kStored.fallback);
     if (isWebXMLFile) {
         setLanguageWeb(webPath, stored);
     } else {
@@ -53,7 +59,7 @@ void LanguageController::setLanguageWeb(std::string_view xmlText, std::string_vi
 
 void LanguageController::load(std::string_view xmlText, std::string_view name) {
     language = name;
-    store_.set(LudoGame::Constants::LocalKeys::_language, language);
+    preferences_.setString(kStored.key, language);
     Strings.clear();
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xmlText.data(), xmlText.size());

@@ -32,11 +32,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "account/TextKeys.h"
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Instance.h"
 #include "platform/ui/Label.h"
-#include "session/LocalStore.h"
+#include "platform/store/Preferences.h"
 
 namespace lang {
 
@@ -51,8 +51,9 @@ class LanguageController {
     static constexpr std::string_view kGujarati = "Gujarati";
     static constexpr std::string_view kPunjabi = "Punjabi";
 
-    // `languageXMLFile` is the XML text of the app's tables.
-    LanguageController(LudoGame::LocalStore& store, std::string languageXMLFile);
+    // `languageXMLFile` is the XML text of the app's tables; the language
+    // is kept in `preferences` under "_language".
+    LanguageController(platform::Preferences& preferences, std::string languageXMLFile);
     LanguageController(const LanguageController&) = delete;
     LanguageController& operator=(const LanguageController&) = delete;
 
@@ -103,7 +104,7 @@ class LanguageController {
 
     void load(std::string_view xmlText, std::string_view language);
 
-    LudoGame::LocalStore& store_;
+    platform::Preferences& preferences_;
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> Strings;
     platform::ui::InstanceSlot<LanguageController> slot_{this};
 };
