@@ -42,6 +42,8 @@ class AdTwView {
     // The slider's items of the reply (empty before one or after a refusal).
     const std::vector<HomeSliderItem>& sliderItems() const { return items_; }
     bool received() const { return received_; }
+    // A request is out.
+    bool requesting() const { return requesting_; }
 
   private:
     void arrived(const std::string& body);
