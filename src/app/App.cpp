@@ -129,8 +129,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too.
-    render::CatalogueSprites sprites(runtime.content());
+    // ones show too, and from the picture cache (web pictures: banners,
+    // profile photos).
+    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolder());
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

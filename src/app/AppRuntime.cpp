@@ -186,6 +186,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     }
 }
 
+std::filesystem::path AppRuntime::pictureFolder() const {
+    return dataSubfolder(services_.data, "image");
+}
+
 platform::Status AppRuntime::start() {
     return scenes_.load("SplashScreen");
 }

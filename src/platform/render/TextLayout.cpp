@@ -8,9 +8,10 @@ namespace platform::render {
 
 namespace {
 
-// Fonts kept open at once; window sizes come and go, so past this the set
-// starts over.
-constexpr std::size_t kMaxFonts = 32;
+// Fonts kept open at once (a screen in one script uses a dozen sizes, each
+// with its Latin face for digits and names); window sizes come and go, so
+// past this the set starts over.
+constexpr std::size_t kMaxFonts = 64;
 
 struct Decoded {
     char32_t codePoint;
