@@ -77,7 +77,8 @@ class InHouseAds : public WebServerFixture {
     platform::ui::Stage stage_{loop_};
     std::unique_ptr<platform::Preferences> preferences_ = platform::Preferences::inMemory();
     platform::device::FixedDeviceInfo device_{platform::device::DeviceFacts{}};
-    LudoGame::FollowingEpochClock epoch_{clock_, 1'766'400'000'000};
+    // The web server refuses requests stamped far from its own clock.
+    LudoGame::FollowingEpochClock epoch_{clock_, LudoGame::SystemEpochClock().nowMs()};
     LudoGame::Encrypt encrypt_;
     LudoGame::CacheService cache_{*preferences_, encrypt_, epoch_};
     LudoGame::GameUtil gameUtil_{cache_};

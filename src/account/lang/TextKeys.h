@@ -180,6 +180,9 @@ namespace lang {
     X(playing) \
     X(disconnect) \
     X(left) \
+    X(your_turn) \
+    X(tap_a_pin) \
+    X(team_n) \
     X(fair_dice_verified) \
     X(fair_dice_not_verified) \
     X(fair_dice_no_seed) \

@@ -35,7 +35,9 @@ struct FontKey {
     std::string text() const {
         std::string key = script;
         for (const char* word : {bold ? "bold" : "", mono ? "mono" : ""}) {
-            if (*word) key += (key.empty() ? "" : " ") + std::string(word);
+            if (!*word) continue;
+            if (!key.empty()) key += ' ';
+            key += word;
         }
         return key;
     }
