@@ -315,6 +315,8 @@ const std::vector<Written>& writtenTexts() {
         {"board/seat.json",
          "playerName",
          {{K::searching, ""}, {K::computer, ""}, {K::player_2, ""}, {K::player_n, "4"}}},
+        {"board/seat.json", "turnCueText", {{K::your_turn, ""}, {K::tap_a_pin, ""}}},
+        {"board/seat.json", "teamText", {{K::team_n, "2"}}},
         {"board/disconnect.json", "message", {{K::disconnected_reconnect, ""}}},
         {"board/requirePlayerNotFound.json", "message", {{K::game_not_exist, ""}}},
         {"lobby/gameTypeCell.json",
