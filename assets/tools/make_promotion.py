@@ -6,6 +6,10 @@ the build only rasterises them. No text is drawn into pictures."""
 
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from make_pieces import PIPS  # noqa: E402  (the dice faces' pips)
 
 ART = os.path.join(os.path.dirname(__file__), "..", "art")
 
@@ -28,16 +32,6 @@ def pin(x, y, scale, colour):
         f'<ellipse cx="-12" cy="-12" rx="12" ry="8" fill="#FFFFFF" opacity="0.8" transform="rotate(-35 -12 -12)"/>'
         f'<circle cx="-4" cy="-2" r="20" fill="{light}" opacity="0.35"/></g>'
     )
-
-
-PIPS = {
-    1: [(0, 0)],
-    2: [(-1, -1), (1, 1)],
-    3: [(-1, -1), (0, 0), (1, 1)],
-    4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-    5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
-    6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)],
-}
 
 
 def dice(x, y, size, value, angle=0):

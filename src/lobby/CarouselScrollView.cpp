@@ -23,6 +23,18 @@ constexpr float kDotGap = 16;
 
 }  // namespace
 
+void CarouselCell::awake() {
+    using platform::ui::Ref;
+    animator = Ref<CellAnimator>(node().getComponent<CellAnimator>());
+    image = Ref<platform::ui::Image>(platform::ui::find<platform::ui::Image>(node(), "image"));
+    button = Ref<platform::ui::Button>(node().getComponentInChildren<platform::ui::Button>());
+}
+
+void CarouselCell::playAt(std::string_view state, std::string_view layer, float position) {
+    currentPosition = position;
+    if (CellAnimator* a = animator.get()) a->playPaused(state, layer, position);
+}
+
 void CarouselScrollView::awake() {
     scroller =
         platform::ui::Ref<platform::ui::Carousel>(node().getComponent<platform::ui::Carousel>());

@@ -25,10 +25,13 @@
 #include <functional>
 #include <vector>
 
+#include "lobby/CellAnimator.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Carousel.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Ref.h"
 
@@ -37,6 +40,21 @@ namespace LudoGame {
 struct CarouselContext {
     int SelectedIndex = -1;
     std::function<void(int)> OnCellClicked;
+};
+
+// What every carousel cell has: its animator (on the cell's root), its
+// picture (the child "image"), its button and where it stands.
+class CarouselCell : public platform::ui::Component {
+  public:
+    platform::ui::Ref<CellAnimator> animator;
+    platform::ui::Ref<platform::ui::Image> image;
+    platform::ui::Ref<platform::ui::Button> button;
+    float currentPosition = 0;
+
+  protected:
+    void awake() override;
+    // Keeps `position` and shows `state` of `layer` paused there.
+    void playAt(std::string_view state, std::string_view layer, float position);
 };
 
 class CarouselScrollView : public platform::ui::Component {

@@ -8,9 +8,7 @@ namespace LudoGame {
 using platform::ui::Ref;
 
 void GameTypeCell::awake() {
-    animator = Ref<CellAnimator>(node().getComponent<CellAnimator>());
-    image = Ref<platform::ui::Image>(platform::ui::find<platform::ui::Image>(node(), "image"));
-    button = Ref<platform::ui::Button>(node().getComponentInChildren<platform::ui::Button>());
+    CarouselCell::awake();
     title = platform::ui::NodeRef(platform::ui::findNode(node(), "title"));
 }
 
@@ -43,8 +41,7 @@ void GameTypeCell::UpdateContent(const GameTypeItem& item) {
 }
 
 void GameTypeCell::UpdatePosition(float position) {
-    currentPosition = position;
-    if (CellAnimator* a = animator.get()) a->playPaused(stateName, layerName, position);
+    playAt(stateName, layerName, position);
 }
 
 void GameTypeScrollView::UpdateData(std::vector<GameTypeItem> items) {

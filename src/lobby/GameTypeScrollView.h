@@ -35,15 +35,11 @@ struct GameTypeItem {
 
 using GameTypeContext = CarouselContext;
 
-class GameTypeCell : public platform::ui::Component {
+class GameTypeCell : public CarouselCell {
   public:
-    platform::ui::Ref<CellAnimator> animator;
-    platform::ui::Ref<platform::ui::Image> image;
-    platform::ui::Ref<platform::ui::Button> button;
     platform::ui::NodeRef title;
     std::string stateName = "GameType";
     std::string layerName = "Base Layer";
-    float currentPosition = 0;
 
     void UpdateContent(const GameTypeItem& item);
     void UpdatePosition(float position);

@@ -7,17 +7,6 @@ namespace LudoGame {
 
 using platform::ui::Ref;
 
-void HomeSliderCell::awake() {
-    animator = Ref<CellAnimator>(node().getComponent<CellAnimator>());
-    image = Ref<platform::ui::Image>(platform::ui::find<platform::ui::Image>(node(), "image"));
-    button = Ref<platform::ui::Button>(node().getComponentInChildren<platform::ui::Button>());
-}
-
-void HomeSliderCell::UpdatePosition(float position) {
-    currentPosition = position;
-    if (CellAnimator* a = animator.get()) a->playPaused(kState, "", position);
-}
-
 std::vector<HomeSliderItem> HomeSliderScrollView::builtIn() {
     using Ludo::model::AdTw;
     std::vector<HomeSliderItem> items;

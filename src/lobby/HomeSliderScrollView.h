@@ -37,19 +37,11 @@ struct HomeSliderItem {
 
 using HomeSliderContext = CarouselContext;
 
-class HomeSliderCell : public platform::ui::Component {
+class HomeSliderCell : public CarouselCell {
   public:
     static constexpr std::string_view kState = "HomeSlider";
 
-    platform::ui::Ref<CellAnimator> animator;
-    platform::ui::Ref<platform::ui::Image> image;
-    platform::ui::Ref<platform::ui::Button> button;
-    float currentPosition = 0;
-
-    void UpdatePosition(float position);
-
-  protected:
-    void awake() override;
+    void UpdatePosition(float position) { playAt(kState, "", position); }
 };
 
 class HomeSliderScrollView : public CarouselScrollView {

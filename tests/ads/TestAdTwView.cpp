@@ -17,7 +17,7 @@
 #include "platform/ui/Carousel.h"
 #include "platform/ui/Stage.h"
 #include "server/common/SecureRandom.h"
-#include "server/web/WebServerFixture.h"
+#include "server/web/WebRestFixture.h"
 #include "session/CacheService.h"
 #include "session/EpochClock.h"
 #include "session/GameUtil.h"
@@ -31,18 +31,12 @@ using namespace std::chrono_literals;
 using LudoGame::AdTwView;
 using LudoGame::HomeSliderScrollView;
 
-class InHouseAds : public WebServerFixture {
+class InHouseAds : public WebRestFixture {
   protected:
     void adjust(server::web::WebServerSettings& s) override { s.promotionDir = LUDO_PROMOTION_DIR; }
 
     void SetUp() override {
-        WebServerFixture::SetUp();
-        http_ = std::make_unique<platform::io::HttpClient>(
-            loop_, platform::io::HttpClient::Options{server_->certFile().string()});
-        rest_ = std::make_unique<LudoGame::RestClient>(
-            LudoGame::RestClient::Services{loop_, *http_, device_, epoch_},
-            LudoGame::RestClient::Settings{server_->baseUrl(), settings_.secretKey,
-                                           "https://store/app"});
+        WebRestFixture::SetUp();
         pictures_ = std::make_unique<LudoGame::PictureLoader>(
             LudoGame::PictureLoader::Services{*rest_, *preferences_, epoch_}, folder_ / "image");
         gameUtil_.setPictureServices(pictures_.get());
@@ -53,9 +47,7 @@ class InHouseAds : public WebServerFixture {
         if (slider_) slider_->node().destroy();
         loop_.tick();
         pictures_.reset();
-        rest_.reset();
-        http_.reset();
-        WebServerFixture::TearDown();
+        WebRestFixture::TearDown();
     }
 
     // A slider as the lobby has one: a carousel with the real cell layout.
@@ -72,18 +64,11 @@ class InHouseAds : public WebServerFixture {
     }
     bool run(const std::function<bool()>& done) { return testpeer::runUntil(loop_, *http_, done); }
 
-    platform::FakeClock clock_{platform::Seconds(0.05)};
-    platform::FrameLoop loop_{clock_};
     platform::ui::Stage stage_{loop_};
     std::unique_ptr<platform::Preferences> preferences_ = platform::Preferences::inMemory();
-    platform::device::FixedDeviceInfo device_{platform::device::DeviceFacts{}};
-    // The web server refuses requests stamped far from its own clock.
-    LudoGame::FollowingEpochClock epoch_{clock_, LudoGame::SystemEpochClock().nowMs()};
     LudoGame::Encrypt encrypt_;
     LudoGame::CacheService cache_{*preferences_, encrypt_, epoch_};
     LudoGame::GameUtil gameUtil_{cache_};
-    std::unique_ptr<platform::io::HttpClient> http_;
-    std::unique_ptr<LudoGame::RestClient> rest_;
     std::unique_ptr<LudoGame::PictureLoader> pictures_;
     std::unique_ptr<AdTwView> ads_;
     HomeSliderScrollView* slider_ = nullptr;
