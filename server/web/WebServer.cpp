@@ -9,7 +9,9 @@
 
 #include "platform/core/Log.h"
 #include "server/common/Database.h"
+#include "server/web/AccountApi.h"
 #include "server/web/Certificate.h"
+#include "server/web/IdentityProvider.h"
 #include "server/web/Pages.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
@@ -81,6 +83,8 @@ struct Refusal {
 struct WebServer::Impl {
     std::unique_ptr<httplib::SSLServer> http;
     std::unique_ptr<WebApi> api;
+    std::unique_ptr<AccountApi> accounts;
+    std::unique_ptr<IdentityProvider> idp;
     std::filesystem::path uploadDir;
     std::thread thread;
     const WebServerSettings* settings = nullptr;
@@ -89,6 +93,8 @@ struct WebServer::Impl {
     template <class F>
     httplib::Server::Handler apiRoute(Accepts accepts, F handler);
     void routes();
+    void accountRoutes();
+    void identityProviderRoutes();
 };
 
 std::variant<Checked, Refusal> WebServer::Impl::check(const Request& req, Accepts accepts) const {
@@ -197,6 +203,9 @@ void WebServer::Impl::routes() {
                return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr);
            }));
 
+    accountRoutes();
+    identityProviderRoutes();
+
     const auto html = [](Response& res, const std::string& text) {
         res.set_content(text, "text/html; charset=utf-8");
     };
@@ -231,11 +240,93 @@ void WebServer::Impl::routes() {
     });
 }
 
+void WebServer::Impl::accountRoutes() {
+    auto& s = *http;
+    AccountApi& a = *accounts;
+    const auto post = [&](const char* path, Json (AccountApi::*handler)(const Pairs&)) {
+        s.Post(path, apiRoute(Accepts::Fields, [&a, handler](const Checked& c, const Request&) {
+                   return (a.*handler)(c.params);
+               }));
+    };
+    post("/api/v1/verification-email-otp-send", &AccountApi::sendEmailCode);
+    post("/api/v1/verification-email-otp/handler", &AccountApi::verifyEmailCode);
+    post("/api/v1/verification-mobile-otp-send", &AccountApi::sendMobileCode);
+    post("/api/v1/verification-mobile-otp/handler", &AccountApi::verifyMobileCode);
+    post("/api/v1/googlelogin/", &AccountApi::googleLogin);
+    post("/api/v1/facebook/login", &AccountApi::facebookLogin);
+    post("/api/v1/delete/account", &AccountApi::deleteAccount);
+}
+
+// The identity provider speaks OAuth to a browser and to the app's sign-in
+// service, not the app's signed API: its requests carry no signature.
+void WebServer::Impl::identityProviderRoutes() {
+    auto& s = *http;
+    IdentityProvider& p = *idp;
+    const auto send = [](Response& res, const PageReply& reply) {
+        res.status = reply.status;
+        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(reply.body, reply.contentType);
+    };
+    const auto query = [](const Request& req) { return queryPairs(req.target).value_or(Pairs{}); };
+    const auto form = [](const Request& req) -> std::optional<Pairs> {
+        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+            return std::nullopt;
+        return formPairs(req.body);
+    };
+    s.Get("/idp/.well-known/openid-configuration",
+          [&p, send](const Request&, Response& res) { send(res, p.discovery()); });
+    s.Get("/idp/jwks", [&p, send](const Request&, Response& res) { send(res, p.jwks()); });
+    s.Get("/idp/authorize", [&p, send, query](const Request& req, Response& res) {
+        send(res, p.authorizePage(query(req)));
+    });
+    s.Post("/idp/authorize", [&p, send, form](const Request& req, Response& res) {
+        const auto fields = form(req);
+        send(res, p.authorizeChoice(fields.value_or(Pairs{})));
+    });
+    s.Post("/idp/token", [&p, send, form](const Request& req, Response& res) {
+        const auto fields = form(req);
+        send(res, p.token(fields.value_or(Pairs{})));
+    });
+    s.Get("/idp/me", [&p, send, query](const Request& req, Response& res) {
+        send(res, p.me(req.get_header_value("Authorization"), query(req)));
+    });
+    s.Get("/idp/me/friends", [&p, send, query](const Request& req, Response& res) {
+        send(res, p.friends(req.get_header_value("Authorization"), query(req)));
+    });
+}
+
 WebServer::WebServer(WebServerSettings settings, WallClock wallClock)
     : settings_(std::move(settings)), wallClock_(std::move(wallClock)) {}
 
 WebServer::~WebServer() {
     stop();
+}
+
+// The identity provider (its key from the key file) and the account
+// endpoints, whose verifiers trust that provider's published key set.
+platform::Status WebServer::makeAccountServices(Impl& impl) {
+    const std::filesystem::path keyFile =
+        settings_.idpKeyFile.empty() ? std::filesystem::path(settings_.dataDir) / "idp-key.pem"
+                                     : std::filesystem::path(settings_.idpKeyFile);
+    auto key = SigningKey::loadOrCreate(keyFile);
+    if (!key) return platform::Error{key.error()};
+    auto providerDb = Database::open(settings_.databasePath);
+    auto accountDb = Database::open(settings_.databasePath);
+    if (!providerDb) return platform::Error{providerDb.error()};
+    if (!accountDb) return platform::Error{accountDb.error()};
+    impl.idp = std::make_unique<IdentityProvider>(
+        std::move(*providerDb), std::move(*key), baseUrl_ + "idp",
+        ProviderClients{settings_.googleClientId, settings_.facebookAppId}, wallClock_);
+    const auto verifier = [&](const std::string& clientId) {
+        return IdTokenVerifier(impl.idp->keySet(), {impl.idp->issuer(), clientId}, wallClock_);
+    };
+    impl.accounts =
+        std::make_unique<AccountApi>(std::move(*accountDb), wallClock_,
+                                     AccountApi::Verifiers{verifier(settings_.googleClientId),
+                                                           verifier(settings_.facebookAppId)},
+                                     settings_.startChips);
+    return platform::success();
 }
 
 platform::Status WebServer::start() {
@@ -299,6 +390,7 @@ platform::Status WebServer::start() {
 
     impl->api =
         std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
+    if (auto made = makeAccountServices(*impl); !made) return made;
     impl->routes();
     httplib::SSLServer* server = impl->http.get();
     auto ended = std::make_shared<std::atomic<bool>>(false);

@@ -58,6 +58,9 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              text(j, "contentDir", s.contentDir),
              number(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
              number(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
+             text(j, "googleClientId", s.googleClientId),
+             text(j, "facebookAppId", s.facebookAppId),
+             text(j, "idpKeyFile", s.idpKeyFile),
          }) {
         if (!st) return st;
     }
