@@ -82,6 +82,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     }
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
     take(j, "passwordIterations", g.lobby.passwordIterations);
+    take(j, "cashGame", g.lobby.cashGame);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
     take(j, "startChips", startChips);
     g.lobby.startChips = moneyFromUnits(startChips);

@@ -1,7 +1,8 @@
 // ludo-backend: the reference backend in one process. Runs the game server
 // and the web server until SIGINT or SIGTERM; `ludo-backend support ...`
 // lets support staff read and answer the players' support chats in the same
-// database, and `ludo-backend outbox list` shows the mail and SMS the
+// database, `ludo-backend match ...` lists and exports the records of
+// finished matches, and `ludo-backend outbox list` shows the mail and SMS the
 // backend sent.
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
 #include "server/backend/Housekeeping.h"
+#include "server/backend/MatchCommand.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
 #include "server/common/SupportChatStore.h"
@@ -140,6 +142,15 @@ int main(int argc, char** argv) {
     std::string outboxAction = "list", outboxTo;
     outbox->add_option("action", outboxAction, "list")->check(CLI::IsMember({"list"}));
     outbox->add_option("--to", outboxTo, "only the messages to this address or number");
+
+    auto* matchCommand = app.add_subcommand("match", "list and export the records of matches");
+    std::string matchAction = "list", room;
+    int limit = 50;
+    matchCommand->add_option("action", matchAction, "list | export")
+        ->check(CLI::IsMember({"list", "export"}));
+    matchCommand->add_option("room", room, "the room of the match to export");
+    matchCommand->add_option("--user", user, "only the matches of this user (e-mail)");
+    matchCommand->add_option("--limit", limit, "at most this many, the latest first (default 50)");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -185,6 +196,21 @@ int main(int argc, char** argv) {
         return runSupport(settings, action, user, message);
     }
     if (outbox->parsed()) return runOutbox(settings, outboxTo);
+
+    if (matchCommand->parsed()) {
+        if (matchAction == "export" && room.empty()) {
+            std::cerr << "the room to export is required\n";
+            return 2;
+        }
+        auto db = Database::open(databasePath(settings));
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        return matchAction == "export"
+                   ? backend::exportMatch(**db, room, std::cout, std::cerr)
+                   : backend::listMatches(**db, user, limit, std::cout, std::cerr);
+    }
 
     std::error_code made;
     std::filesystem::create_directories(settings.dataDir, made);

@@ -49,6 +49,9 @@ struct LobbySettings {
     int botCount = 12;
     int passwordIterations = 120000;
     std::size_t maxChatLength = 200;
+    // The deployment's currency, as the app's `cashGame`: only CASH games
+    // are listed and joined when set, only FUN (chips) games otherwise.
+    bool cashGame = false;
 };
 
 class Lobby final : private SignInFollowUp {
@@ -76,6 +79,7 @@ class Lobby final : private SignInFollowUp {
     EmojiCatalog emojis_;
     SupportChatStore supportStore_;
     MatchStore matchStore_;
+    MatchRecordStore recordStore_;
     DailyBonus bonus_;
     Sessions sessions_;
     MatchRegistry matches_;

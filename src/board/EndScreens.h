@@ -30,8 +30,15 @@ class ResultRows {
     std::vector<platform::ui::Label*> playersName;
     std::vector<platform::ui::Label*> playersChips;
 
+    platform::ui::Node* fairDiceNode = nullptr;
+
     void wire(platform::ui::Node& root);
     void fill(std::size_t row, const std::string& name, const std::string& chips);
+    // The fair-dice line of the board's online match.
+    void showFairDice(const BoardView& board);
+
+  private:
+    std::vector<platform::Subscription> fairDiceTap_;
 };
 
 class CongratulationView : public platform::ui::Component, public ResultRows {
