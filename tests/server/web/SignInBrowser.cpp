@@ -103,4 +103,20 @@ BrowserPage SignInBrowser::signIn(
     return {};
 }
 
+SignInBrowserLinks::~SignInBrowserLinks() {
+    for (auto& t : threads_) t.join();
+}
+
+platform::Status SignInBrowserLinks::launch(const std::string& url) {
+    opened.push_back(url);
+    if (choice.empty()) return platform::success();
+    threads_.emplace_back([this, url, choice = choice, extra = extra] {
+        const BrowserPage answer = browser_.signIn(url, choice, extra);
+        // The provider sends the browser back to the app's loopback address.
+        if (!answer.location.empty()) (void)browser_.get(answer.location);
+        ++finished;
+    });
+    return platform::success();
+}
+
 }  // namespace webtest

@@ -4,10 +4,20 @@
 // reading the page's forms (their hidden fields and buttons) and posting
 // the one a person would press, without following the redirect, so that
 // the test sees where the provider sends the browser. Blocking; one thread.
+//
+// `SignInBrowserLinks` is the app's external browser in tests: every page
+// the app opens is driven on a thread of its own, like a browser process,
+// pressing `choice`, and the redirect back to the app is followed, so the
+// app's loopback listener receives it. `choice` empty: the page is opened
+// and nobody presses anything.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/device/LinkOpener.h"
 
 namespace webtest {
 
@@ -40,6 +50,25 @@ class SignInBrowser {
 
   private:
     std::string caFile_;
+};
+
+class SignInBrowserLinks final : public platform::device::LinkOpener {
+  public:
+    explicit SignInBrowserLinks(std::string caFile) : browser_(std::move(caFile)) {}
+    ~SignInBrowserLinks() override;
+
+    std::string choice;
+    std::vector<std::pair<std::string, std::string>> extra;  // typed into the form
+    std::vector<std::string> opened;
+    // Pages fully driven (the redirect followed); read from the test's thread.
+    std::atomic<int> finished{0};
+
+  protected:
+    platform::Status launch(const std::string& url) override;
+
+  private:
+    SignInBrowser browser_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace webtest

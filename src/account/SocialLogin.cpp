@@ -1,0 +1,93 @@
+#include "account/SocialLogin.h"
+
+#include "account/LoaderView.h"
+#include "account/MessageView.h"
+#include "platform/codec/Jws.h"
+#include "session/ServerManager.h"
+#include "session/model/RecordJson.h"
+#include "session/model/WebRecords.h"
+
+namespace LudoGame {
+
+namespace {
+
+void showMessage(std::string_view text) {
+    if (MessageView::instance) MessageView::instance->show(text);
+}
+
+// The nonce the token was asked with; the sign-in service checked it.
+std::string nonceOf(const std::string& idToken) {
+    auto jws = platform::codec::readCompactJws(idToken);
+    if (!jws) return {};
+    const auto it = jws->payload.find("nonce");
+    return it != jws->payload.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+void SocialLogin::google(const platform::services::GoogleSignInUser& user) {
+    exchange(rest_ ? rest_->siteUrl().GOOGLE_LOGIN : "",
+             {{"email", user.Email},
+              {"fullName", user.DisplayName},
+              {"image", user.ImageUrl},
+              {"socialId", user.Email},
+              {"socialType", "GOOGLE"},
+              {"accessToken", user.IdToken},
+              {"nonce", user.Nonce.empty() ? nonceOf(user.IdToken) : user.Nonce},
+              {"deviceId", deviceId_},
+              {"refferId", store_.get(Constants::PKeys::ReferCode)},
+              {"agentId", store_.get(Constants::PKeys::AgentCode)}});
+}
+
+void SocialLogin::facebook(const std::string& userId, const std::string& fullName,
+                           const std::string& email, const std::string& picture,
+                           const std::string& token) {
+    exchange(rest_ ? rest_->siteUrl().FACEBOOK_LOGIN : "",
+             {{"email", email},
+              {"fullName", fullName},
+              {"image", picture},
+              {"socialId", userId},
+              {"socialType", "FACEBOOK"},
+              {"accessToken", token},
+              {"nonce", nonceOf(token)},
+              {"deviceId", deviceId_},
+              {"refferId", store_.get(Constants::PKeys::ReferCode)},
+              {"agentId", store_.get(Constants::PKeys::AgentCode)}});
+}
+
+void SocialLogin::exchange(const std::string& url, FormData form) {
+    if (!rest_) {
+        if (LoaderView::instance) LoaderView::instance->hide();
+        showMessage(kNoWebService);
+        return;
+    }
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    LocalStore* store = &store_;
+    rest_->wsPost(
+        url, form,
+        [store, logOut = logOut_](const std::string& body) {
+            if (LoaderView::instance) LoaderView::instance->hide();
+            const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
+            if (!answer) {
+                showMessage(SocialLogin::kNoWebService);
+                return;
+            }
+            if (!answer->status) {
+                if (logOut) logOut();
+                showMessage(answer->message.value_or(""));
+                return;
+            }
+            store->set(Constants::PKeys::ACCESS_TOKEN,
+                       answer->data.is_string() ? answer->data.get<std::string>() : "");
+            ServerManager* session = ServerManager::Instance;
+            if (!session) return;
+            if (session->vnt() && session->vnt()->isConnected()) {
+                session->autoLogin();
+            } else {
+                session->startConnection();
+            }
+        },
+        [](const std::string& error) { showMessage(error); });
+}
+
+}  // namespace LudoGame
