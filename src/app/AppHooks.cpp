@@ -2,12 +2,18 @@
 
 #include <string>
 
+#include "account/FBController.h"
+#include "account/GoogleSigninManager.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
+#include "account/ProfileView.h"
+#include "account/SettingView.h"
 #include "account/SoundManager.h"
+#include "lobby/LobbyView.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/ServerManager.h"
 
 namespace app {
 
@@ -94,8 +100,16 @@ void AppBoardHooks::openInformation() {
                services_.store);
 }
 
+void AppBoardHooks::openSettings() {
+    if (LudoGame::SettingView::instance) {
+        LudoGame::SettingView::instance->show();
+    } else {
+        unbound("openSettings");
+    }
+}
+
 void AppBoardHooks::hideSettingsAndInformation() {
-    // The settings screen is not built yet; the information dialog is.
+    if (LudoGame::SettingView::instance) LudoGame::SettingView::instance->hide();
     if (LudoGame::InformationView::instance) {
         LudoGame::InformationView::instance->node().setActive(false);
     }
@@ -125,9 +139,60 @@ void AppLobbyHooks::unbound(std::string_view hook) const {
     unbound_.report("LobbyHooks::" + std::string(hook));
 }
 
+void AppLobbyHooks::initFacebook() {
+    if (LudoGame::FBController::instance) {
+        LudoGame::FBController::instance->init();
+    } else {
+        unbound("initFacebook");
+    }
+}
+
 bool AppLobbyHooks::facebookLoggedIn() const {
-    pending("facebookLoggedIn");
-    return false;
+    if (!LudoGame::FBController::instance) {
+        unbound("facebookLoggedIn");
+        return false;
+    }
+    return LudoGame::FBController::instance->loggedIn();
+}
+
+void AppLobbyHooks::facebookLogOut() {
+    if (LudoGame::FBController::instance) {
+        LudoGame::FBController::instance->FBLogout();
+    } else {
+        unbound("facebookLogOut");
+    }
+}
+
+void AppLobbyHooks::googleSignOut() {
+    if (LudoGame::GoogleSigninManager::Instance) {
+        LudoGame::GoogleSigninManager::Instance->OnSignOut();
+    } else {
+        unbound("googleSignOut");
+    }
+}
+
+void AppLobbyHooks::openProfile() {
+    if (LudoGame::ProfileView::instance) {
+        LudoGame::ProfileView::instance->show();
+    } else {
+        unbound("openProfile");
+    }
+}
+
+void AppLobbyHooks::hideProfile() {
+    if (LudoGame::ProfileView::instance) {
+        LudoGame::ProfileView::instance->hide();
+    } else {
+        unbound("hideProfile");
+    }
+}
+
+void AppLobbyHooks::openSettings() {
+    if (LudoGame::SettingView::instance) {
+        LudoGame::SettingView::instance->show();
+    } else {
+        unbound("openSettings");
+    }
 }
 
 // No private-table panel yet: false, so the selection panel shows the code.
@@ -146,10 +211,15 @@ bool AppLobbyHooks::privateTableActive() const {
     return false;
 }
 
-void AppLobbyHooks::openLink(std::string_view url) {
-    if (platform::Status opened = links_.open(url); !opened && LudoGame::MessageView::instance) {
-        LudoGame::MessageView::instance->show(std::string(kPageNotOpened) + std::string(url));
+void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
+    if (platform::Status opened = links.open(url); !opened && LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(std::string(AppLobbyHooks::kPageNotOpened) +
+                                              std::string(url));
     }
+}
+
+void AppLobbyHooks::openLink(std::string_view url) {
+    openOrSay(links_, url);
 }
 
 void AppLobbyHooks::quit() {
@@ -158,6 +228,42 @@ void AppLobbyHooks::quit() {
     } else {
         unbound("quit");
     }
+}
+
+// --- settings ---
+
+void AppSettingHooks::pending(std::string_view hook) const {
+    pending_.report("SettingHooks::" + std::string(hook));
+}
+
+void AppSettingHooks::openWebView(std::string_view url) {
+    pending("openWebView");
+    openOrSay(links_, url);
+}
+
+void AppSettingHooks::openMail(std::string_view mailto) {
+    openOrSay(links_, mailto);
+}
+
+void AppSettingHooks::showLogInPanel() {
+    if (LudoGame::LobbyView::instance) {
+        LudoGame::LobbyView::instance->showLogInPanel();
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kLogInFromLobby);
+    }
+}
+
+void AppSettingHooks::logOut() {
+    if (LudoGame::LobbyView::instance) {
+        LudoGame::LobbyView::instance->logOutClick();
+        return;
+    }
+    store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, "");
+    if (LudoGame::App::instance) LudoGame::App::instance->setUser(std::nullopt);
+    if (LudoGame::ServerManager::Instance) LudoGame::ServerManager::Instance->logout();
+    if (LudoGame::GoogleSigninManager::Instance)
+        LudoGame::GoogleSigninManager::Instance->OnSignOut();
+    if (LudoGame::FBController::instance) LudoGame::FBController::instance->FBLogout();
 }
 
 }  // namespace app
