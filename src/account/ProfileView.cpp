@@ -238,6 +238,12 @@ void ProfileView::onUploadDone(const std::string& reply) {
     hide();
     showMessage(answer->message.value_or(""));
     shownImage_ = answer->data;
+    // The server's picture of the player now, until the next profile says so too.
+    if (App* app = App::instance; app && app->user()) {
+        auto user = *app->user();
+        user.image = answer->data;
+        app->setUser(std::move(user));
+    }
     platform::ui::Image* header = services_.headerPicture ? services_.headerPicture() : nullptr;
     if (header) showImage(answer->data, header);
 }

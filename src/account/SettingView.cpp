@@ -83,14 +83,22 @@ void SettingView::start() {
         if (auto* n = kycGo.get()) n->setActive(false);
         if (auto* n = withdrawalGo.get()) n->setActive(false);
     }
-    // The entries shown close up, with no gaps where hidden ones were.
+    // The entries shown close up, with no gaps where hidden ones were, and
+    // the pop-up ends below the last.
     if (platform::ui::Node* list = platform::ui::findNode(node(), "entries")) {
         float y = 0;
+        float hidden = 0;
         for (std::size_t i = 0; i < list->childCount(); ++i) {
             platform::ui::Node& entry = *list->child(i);
-            if (!entry.activeSelf()) continue;
+            if (!entry.activeSelf()) {
+                hidden += kEntryStep;
+                continue;
+            }
             entry.setPosition({entry.position().x, y});
             y += kEntryStep;
+        }
+        if (platform::ui::Node* p = popUp.get()) {
+            p->setSizeDelta({p->sizeDelta().x, p->sizeDelta().y - hidden});
         }
     }
 }

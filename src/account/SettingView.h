@@ -39,7 +39,7 @@ class SettingView : public platform::ui::Component {
         "login to 30 days from delete request.";
     static constexpr std::string_view kAlreadyDeleted = "Your information already deleted.";
     // From one entry of the list to the next.
-    static constexpr float kEntryStep = 115;
+    static constexpr float kEntryStep = 105;
 
     struct Services {
         LocalStore& store;

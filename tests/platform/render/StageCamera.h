@@ -21,6 +21,7 @@
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Letterbox.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TreePainter.h"
@@ -33,9 +34,13 @@ class StageCamera {
     static constexpr int kWidth = 540;
     static constexpr int kHeight = 960;
 
-    // Saves into `folder` (created when missing).
-    StageCamera(const platform::content::ContentCatalogue& catalogue, std::filesystem::path folder)
-        : sprites_(catalogue), folder_(std::move(folder)) {
+    // Saves into `folder` (created when missing). With `pictureFolder`, the
+    // app's picture cache is drawn from as the app does.
+    StageCamera(const platform::content::ContentCatalogue& catalogue, std::filesystem::path folder,
+                std::filesystem::path pictureFolder = {})
+        : catalogueSprites_(catalogue),
+          sprites_(std::move(pictureFolder), catalogueSprites_),
+          folder_(std::move(folder)) {
         EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
         EXPECT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -84,7 +89,8 @@ class StageCamera {
         return colours.size();
     }
 
-    platform::render::CatalogueSprites sprites_;
+    platform::render::CatalogueSprites catalogueSprites_;
+    platform::render::PictureCacheSprites sprites_;
     std::filesystem::path folder_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
