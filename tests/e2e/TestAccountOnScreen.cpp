@@ -105,7 +105,7 @@ class AccountOnScreen : public ::testing::Test {
             settings);
         ASSERT_TRUE(runtime->problems().empty()) << runtime->problems().front();
         camera.emplace(catalogue(), std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots",
-                       runtime->pictureFolder());
+                       rendertest::Film{}, runtime->pictureFolder());
         ASSERT_TRUE(runtime->start().ok());
         ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }));
