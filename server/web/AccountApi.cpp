@@ -43,24 +43,25 @@ platform::Result<Account> AccountApi::authorize(const Pairs& params) {
 
 Json AccountApi::sendEmailCode(const Pairs& params) {
     const std::string email = trimmed(field(params, "emailid"));
-    std::lock_guard lock(mutex_);
-    auto account = authorize(params);
-    if (!account) return refusal(kTokenRefused, account.error());
-    if (!plausibleEmail(email)) return refusal(400, "Please enter a valid e-mail address.");
-    auto reference = verification_.sendCode(account->id, Channel::Email, email);
-    if (!reference) return refusal(400, reference.error());
-    return success(*reference, "A verification code has been sent to " + email + ".");
+    return sendCode(Channel::Email, params, email, plausibleEmail(email),
+                    "Please enter a valid e-mail address.");
 }
 
 Json AccountApi::sendMobileCode(const Pairs& params) {
     const std::string number = trimmed(field(params, "mobileNo"));
+    return sendCode(Channel::Sms, params, number, tenDigits(number),
+                    "Please enter a valid mobile number.");
+}
+
+Json AccountApi::sendCode(Channel channel, const Pairs& params, const std::string& address,
+                          bool valid, std::string_view invalid) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params);
     if (!account) return refusal(kTokenRefused, account.error());
-    if (!tenDigits(number)) return refusal(400, "Please enter a valid mobile number.");
-    auto reference = verification_.sendCode(account->id, Channel::Sms, number);
+    if (!valid) return refusal(400, invalid);
+    auto reference = verification_.sendCode(account->id, channel, address);
     if (!reference) return refusal(400, reference.error());
-    return success(*reference, "A verification code has been sent to " + number + ".");
+    return success(*reference, "A verification code has been sent to " + address + ".");
 }
 
 Json AccountApi::verifyEmailCode(const Pairs& params) {

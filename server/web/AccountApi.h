@@ -55,6 +55,8 @@ class AccountApi {
   private:
     enum class Service { Google, Facebook };
     Json socialLogin(Service service, const Pairs& params);
+    Json sendCode(Channel channel, const Pairs& params, const std::string& address, bool valid,
+                  std::string_view invalid);
     Json verifyCode(Channel channel, const Pairs& params);
     platform::Result<Account> authorize(const Pairs& params);
     // Takes the nonce; false when it was taken before.

@@ -10,10 +10,7 @@ platform::Error refused(std::string_view why) {
     return platform::Error{"ID token refused: " + std::string(why)};
 }
 
-std::string text(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using platform::codec::textMember;
 
 // A NumericDate: whole seconds (a JSON number without a fraction).
 std::optional<std::int64_t> seconds(const Json& object, const char* key) {
@@ -69,10 +66,10 @@ IdTokenVerifier::IdTokenVerifier(const Json& jwks, Expected expected, WallClock 
     const auto list = jwks.is_object() ? jwks.find("keys") : jwks.end();
     if (list == jwks.end() || !list->is_array()) return;
     for (const auto& jwk : *list) {
-        if (text(jwk, "use") != "" && text(jwk, "use") != "sig") continue;
+        if (textMember(jwk, "use") != "" && textMember(jwk, "use") != "sig") continue;
         if (auto key = VerifyingKey::fromJwk(jwk)) {
             // A key published under another id would never be found by it.
-            if (text(jwk, "kid").empty() || text(jwk, "kid") == key->keyId())
+            if (textMember(jwk, "kid").empty() || textMember(jwk, "kid") == key->keyId())
                 keys_.push_back(std::move(*key));
         }
     }
@@ -82,8 +79,8 @@ platform::Result<IdClaims> IdTokenVerifier::verify(std::string_view token,
                                                    std::string_view nonce) const {
     auto jws = platform::codec::readCompactJws(token);
     if (!jws) return refused(jws.error());
-    if (text(jws->header, "alg") != "ES256") return refused("algorithm is not ES256");
-    const std::string kid = text(jws->header, "kid");
+    if (textMember(jws->header, "alg") != "ES256") return refused("algorithm is not ES256");
+    const std::string kid = textMember(jws->header, "kid");
     const VerifyingKey* key = nullptr;
     for (const auto& k : keys_) {
         if (k.keyId() == kid) key = &k;
@@ -93,9 +90,9 @@ platform::Result<IdClaims> IdTokenVerifier::verify(std::string_view token,
 
     const Json& c = jws->payload;
     IdClaims claims;
-    claims.issuer = text(c, "iss");
-    claims.subject = text(c, "sub");
-    claims.nonce = text(c, "nonce");
+    claims.issuer = textMember(c, "iss");
+    claims.subject = textMember(c, "sub");
+    claims.nonce = textMember(c, "nonce");
     if (claims.issuer != expected_.issuer) return refused("wrong issuer");
     const auto aud = c.find("aud");
     if (aud == c.end() || !audienceHolds(*aud, expected_.audience))
@@ -112,13 +109,13 @@ platform::Result<IdClaims> IdTokenVerifier::verify(std::string_view token,
     claims.issuedAt = *iat;
     if (claims.subject.empty()) return refused("no subject");
     if (nonce.empty() || claims.nonce != nonce) return refused("wrong nonce");
-    claims.email = text(c, "email");
+    claims.email = textMember(c, "email");
     const auto verified = c.find("email_verified");
     claims.emailVerified = verified != c.end() && verified->is_boolean() && verified->get<bool>();
-    claims.name = text(c, "name");
-    claims.givenName = text(c, "given_name");
-    claims.familyName = text(c, "family_name");
-    claims.picture = text(c, "picture");
+    claims.name = textMember(c, "name");
+    claims.givenName = textMember(c, "given_name");
+    claims.familyName = textMember(c, "family_name");
+    claims.picture = textMember(c, "picture");
     return claims;
 }
 

@@ -89,13 +89,16 @@ platform::Result<Identity> IdentityStore::create(std::string_view firstName,
     return made;
 }
 
-platform::Result<std::string> IdentityStore::issueCode(const AuthorizationGrant& grant) {
-    const std::string code = randomHex(32);
-    auto purge = db_.prepare("DELETE FROM idp_codes WHERE expires_at < ?");
-    if (purge) {
+void IdentityStore::purgeExpired(const char* sql) {
+    if (auto purge = db_.prepare(sql)) {
         purge->bind(1, clock_());
         (void)purge->run();
     }
+}
+
+platform::Result<std::string> IdentityStore::issueCode(const AuthorizationGrant& grant) {
+    const std::string code = randomHex(32);
+    purgeExpired("DELETE FROM idp_codes WHERE expires_at < ?");
     auto st = db_.prepare(
         "INSERT INTO idp_codes (code_hash, client_id, redirect_uri, challenge, nonce, scope, "
         "subject, expires_at) VALUES (?,?,?,?,?,?,?,?)");
@@ -130,11 +133,7 @@ platform::Result<std::string> IdentityStore::issueAccessToken(std::string_view s
                                                               std::string_view clientId,
                                                               std::int64_t expiresAt) {
     const std::string token = randomHex(32);
-    auto purge = db_.prepare("DELETE FROM idp_access_tokens WHERE expires_at < ?");
-    if (purge) {
-        purge->bind(1, clock_());
-        (void)purge->run();
-    }
+    purgeExpired("DELETE FROM idp_access_tokens WHERE expires_at < ?");
     auto st = db_.prepare(
         "INSERT INTO idp_access_tokens (token_hash, subject, client_id, expires_at) "
         "VALUES (?,?,?,?)");

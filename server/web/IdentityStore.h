@@ -61,6 +61,9 @@ class IdentityStore {
     std::optional<std::string> subjectOfAccessToken(std::string_view token);
 
   private:
+    // Runs `sql`, a DELETE of rows whose expiry (`?`) has passed.
+    void purgeExpired(const char* sql);
+
     Database& db_;
     WallClock clock_;
 };

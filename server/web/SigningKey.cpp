@@ -156,10 +156,7 @@ platform::Result<Bytes> SigningKey::sign(std::string_view input) const {
 }
 
 platform::Result<VerifyingKey> VerifyingKey::fromJwk(const Json& jwk) {
-    const auto member = [&jwk](const char* key) -> std::string {
-        const auto it = jwk.find(key);
-        return it != jwk.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
+    const auto member = [&jwk](const char* key) { return platform::codec::textMember(jwk, key); };
     if (!jwk.is_object() || member("kty") != "EC" || member("crv") != "P-256")
         return platform::Error{"not a P-256 key"};
     const std::string xText = member("x");

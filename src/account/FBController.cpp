@@ -9,10 +9,7 @@ using platform::Log;
 
 namespace {
 
-std::string text(const platform::codec::Json& j, const char* key) {
-    const auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using platform::codec::textMember;
 
 }  // namespace
 
@@ -78,10 +75,10 @@ void FBController::onProfile(const platform::services::FacebookGraphResult& resu
     const auto json = platform::codec::parseJson(result.RawResult);
     const platform::codec::Json me =
         json && json->is_object() ? *json : platform::codec::Json::object();
-    const std::string id = text(me, "id");
+    const std::string id = textMember(me, "id");
     userData["User_ID"] = id;
-    userData["User_FullName"] = text(me, "first_name") + " " + text(me, "last_name");
-    userData["User_Email"] = text(me, "email");
+    userData["User_FullName"] = textMember(me, "first_name") + " " + textMember(me, "last_name");
+    userData["User_Email"] = textMember(me, "email");
     userData["User_Pic"] =
         id.empty() ? ""
                    : sdk_.GraphBase() + "/" + id + "/picture?type=large&return_ssl_resources=1";

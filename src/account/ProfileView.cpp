@@ -28,14 +28,6 @@ namespace model = Ludo::model;
 
 namespace {
 
-void showMessage(std::string_view text) {
-    if (MessageView::instance) MessageView::instance->show(text);
-}
-
-void hideLoader() {
-    if (LoaderView::instance) LoaderView::instance->hide();
-}
-
 template <class T>
 platform::ui::Ref<T> part(platform::ui::Node& root, std::string_view name) {
     return platform::ui::Ref<T>(platform::ui::find<T>(root, name));
@@ -125,7 +117,7 @@ void ProfileView::onEnable() {
         // A chooser that failed says why (a file too large, not a picture).
         events_.push_back(picker->error.subscribe([](const std::string& error) {
             Log::info("profile picture: " + error);
-            showMessage(error);
+            dialog::showMessage(error);
         }));
         events_.push_back(picker->cancelled.subscribe(
             [] { Log::info("profile picture: the choice was cancelled"); }));
@@ -181,7 +173,7 @@ void ProfileView::profileSelectClick(const std::string& image, const std::string
 void ProfileView::updateProfile() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLostText);
+        dialog::showMessage(kConnectionLostText);
         return;
     }
     ServerManager::Instance->profileUpdateRequest(
@@ -190,16 +182,16 @@ void ProfileView::updateProfile() {
 }
 
 void ProfileView::onProfileUpdated(const VNT::VNObject& param) {
-    hideLoader();
+    dialog::hideLoader();
     const auto answer = readParam<model::Responce>(param);
-    showMessage(answer.message.value_or(""));
+    dialog::showMessage(answer.message.value_or(""));
     if (answer.status) hide();
 }
 
 void ProfileView::uploadFileClick() {
     stage().playClickSound();
     if (!services_.picker) {
-        showMessage(kNoPicture);
+        dialog::showMessage(kNoPicture);
         return;
     }
     services_.picker->pickImage();
@@ -215,8 +207,8 @@ void ProfileView::onPicked(const platform::device::PickedImage& picked) {
                         : platform::Result<std::string>(platform::Error{picture.error()});
     if (!jpeg) {
         Log::error("profile picture: " + jpeg.error());
-        hideLoader();
-        showMessage(kNoPicture);
+        dialog::hideLoader();
+        dialog::showMessage(kNoPicture);
         return;
     }
     if (services_.gameUtil) services_.gameUtil->showPicture(*picture, profileImage.get());
@@ -224,19 +216,19 @@ void ProfileView::onPicked(const platform::device::PickedImage& picked) {
 }
 
 void ProfileView::onUploadDone(const std::string& reply) {
-    hideLoader();
+    dialog::hideLoader();
     const auto answer = model::readJson<model::UploadImageData>(std::string_view(reply));
     if (!answer) {
         // Not a reply: the transport's error text.
-        showMessage(reply);
+        dialog::showMessage(reply);
         return;
     }
     if (!answer->status) {
-        showMessage(answer->message.value_or(""));
+        dialog::showMessage(answer->message.value_or(""));
         return;
     }
     hide();
-    showMessage(answer->message.value_or(""));
+    dialog::showMessage(answer->message.value_or(""));
     shownImage_ = answer->data;
     // The server's picture of the player now, until the next profile says so too.
     if (App* app = App::instance; app && app->user()) {

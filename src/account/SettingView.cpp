@@ -19,12 +19,6 @@ namespace LudoGame {
 
 namespace {
 
-constexpr std::string_view kNoWebService = "The server cannot be reached.";
-
-void showMessage(std::string_view text) {
-    if (MessageView::instance) MessageView::instance->show(text);
-}
-
 bool signedIn() {
     return App::instance && App::instance->user().has_value();
 }
@@ -211,33 +205,33 @@ void SettingView::deleteAccount() {
 
 void SettingView::confirmDeletion() {
     if (!signedIn()) {
-        showMessage(kAlreadyDeleted);
+        dialog::showMessage(kAlreadyDeleted);
         return;
     }
     if (!services_.rest) {
-        showMessage(kNoWebService);
+        dialog::showMessage(dialog::kServerUnreachable);
         return;
     }
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    dialog::showLoader(LoaderView::kPleaseWait);
     platform::ui::Ref<SettingView> self(*this);
     services_.rest->wsPost(
         services_.rest->siteUrl().DELETE_ACCOUNT, {{"token", App::instance->user()->token}},
         [self](const std::string& body) {
-            if (LoaderView::instance) LoaderView::instance->hide();
+            dialog::hideLoader();
             const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
             if (!answer) {
-                showMessage(kNoWebService);
+                dialog::showMessage(dialog::kServerUnreachable);
                 return;
             }
-            showMessage(answer->message.value_or(""));
+            dialog::showMessage(answer->message.value_or(""));
             SettingView* view = self.get();
             if (!answer->status || !view) return;
             view->services_.hooks.logOut();
             view->close();
         },
         [](const std::string& error) {
-            if (LoaderView::instance) LoaderView::instance->hide();
-            showMessage(error);
+            dialog::hideLoader();
+            dialog::showMessage(error);
         });
 }
 

@@ -1,5 +1,6 @@
 #include "account/SocialLogin.h"
 
+#include "account/DialogParts.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "platform/codec/Jws.h"
@@ -11,16 +12,10 @@ namespace LudoGame {
 
 namespace {
 
-void showMessage(std::string_view text) {
-    if (MessageView::instance) MessageView::instance->show(text);
-}
-
 // The nonce the token was asked with; the sign-in service checked it.
 std::string nonceOf(const std::string& idToken) {
     auto jws = platform::codec::readCompactJws(idToken);
-    if (!jws) return {};
-    const auto it = jws->payload.find("nonce");
-    return it != jws->payload.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return jws ? platform::codec::textMember(jws->payload, "nonce") : std::string();
 }
 
 }  // namespace
@@ -57,24 +52,24 @@ void SocialLogin::facebook(const std::string& userId, const std::string& fullNam
 
 void SocialLogin::exchange(const std::string& url, FormData form) {
     if (!rest_) {
-        if (LoaderView::instance) LoaderView::instance->hide();
-        showMessage(kNoWebService);
+        dialog::hideLoader();
+        dialog::showMessage(dialog::kServerUnreachable);
         return;
     }
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    dialog::showLoader(LoaderView::kPleaseWait);
     LocalStore* store = &store_;
     rest_->wsPost(
         url, form,
         [store, logOut = logOut_](const std::string& body) {
-            if (LoaderView::instance) LoaderView::instance->hide();
+            dialog::hideLoader();
             const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
             if (!answer) {
-                showMessage(SocialLogin::kNoWebService);
+                dialog::showMessage(dialog::kServerUnreachable);
                 return;
             }
             if (!answer->status) {
                 if (logOut) logOut();
-                showMessage(answer->message.value_or(""));
+                dialog::showMessage(answer->message.value_or(""));
                 return;
             }
             store->set(Constants::PKeys::ACCESS_TOKEN,
@@ -87,7 +82,7 @@ void SocialLogin::exchange(const std::string& url, FormData form) {
                 session->startConnection();
             }
         },
-        [](const std::string& error) { showMessage(error); });
+        [](const std::string& error) { dialog::showMessage(error); });
 }
 
 }  // namespace LudoGame

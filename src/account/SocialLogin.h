@@ -20,8 +20,6 @@ namespace LudoGame {
 
 class SocialLogin {
   public:
-    static constexpr std::string_view kNoWebService = "The sign-in service cannot be reached.";
-
     // `rest` may be null (no web client): every exchange then says so.
     // `logOut` is the lobby's log-out.
     SocialLogin(RestClient* rest, LocalStore& store, std::string deviceId,

@@ -14,17 +14,9 @@
 
 namespace LudoGame {
 
+using platform::codec::Json;
+
 namespace {
-
-constexpr std::string_view kNoWebService = "The server cannot be reached.";
-
-void showMessage(std::string_view text) {
-    if (MessageView::instance) MessageView::instance->show(text);
-}
-
-void hideLoader() {
-    if (LoaderView::instance) LoaderView::instance->hide();
-}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -147,7 +139,7 @@ void VerificationPanel::resentEmailOtp() {
     stage().playClickSound();
     const std::string address = textOf(emailIdIF);
     if (!GameUtil::IsValidEmail(address)) {
-        showMessage(kBadEmail);
+        dialog::showMessage(kBadEmail);
         return;
     }
     send(email_, rest_ ? rest_->siteUrl().RESEND_EMAIL_OTP : "",
@@ -158,7 +150,7 @@ void VerificationPanel::resentSMSOtp() {
     stage().playClickSound();
     const std::string number = textOf(mobileNoIF);
     if (trimmed(number).size() != 10) {
-        showMessage(kBadMobile);
+        dialog::showMessage(kBadMobile);
         return;
     }
     // Sent as typed; the server trims.
@@ -166,34 +158,39 @@ void VerificationPanel::resentSMSOtp() {
          {{"token", store_.get(Constants::PKeys::ACCESS_TOKEN)}, {"mobileNo", number}});
 }
 
-void VerificationPanel::send(Row& row, const std::string& url, FormData form) {
+// Posts `form` behind the loader; an accepted answer goes to `accepted`
+// while the panel lives, and every answer's message is shown.
+void VerificationPanel::post(const std::string& url, FormData form,
+                             std::function<void(VerificationPanel&, const Json& data)> accepted) {
     if (!rest_) {
-        showMessage(kNoWebService);
+        dialog::showMessage(dialog::kServerUnreachable);
         return;
     }
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    dialog::showLoader(LoaderView::kPleaseWait);
     platform::ui::Ref<VerificationPanel> self(*this);
     rest_->wsPost(
         url, form,
-        [self, &row](const std::string& body) {
-            hideLoader();
+        [self, accepted = std::move(accepted)](const std::string& body) {
+            dialog::hideLoader();
             VerificationPanel* panel = self.get();
             if (!panel || body.empty()) return;
             const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
             if (!answer) return;
-            if (answer->status) {
-                panel->store_.set(row.sentAt, std::to_string(panel->rest_->nowMs()));
-                panel->store_.set(row.reference, answer->data.is_string()
-                                                     ? answer->data.get<std::string>()
-                                                     : answer->data.dump());
-                panel->startCountdown(row);
-            }
-            showMessage(answer->message.value_or(""));
+            if (answer->status) accepted(*panel, answer->data);
+            dialog::showMessage(answer->message.value_or(""));
         },
         [](const std::string& error) {
-            hideLoader();
-            showMessage(error);
+            dialog::hideLoader();
+            dialog::showMessage(error);
         });
+}
+
+void VerificationPanel::send(Row& row, const std::string& url, FormData form) {
+    post(url, std::move(form), [&row](VerificationPanel& panel, const Json& data) {
+        panel.store_.set(row.sentAt, std::to_string(panel.rest_->nowMs()));
+        panel.store_.set(row.reference, data.is_string() ? data.get<std::string>() : data.dump());
+        panel.startCountdown(row);
+    });
 }
 
 void VerificationPanel::emailOtpVerify() {
@@ -210,41 +207,22 @@ void VerificationPanel::verify(Row& row, const std::string& url, std::string_vie
                                bool email) {
     const std::string code = textOf(*row.code);
     if (trimmed(code).size() != 6) {
-        showMessage(badCode);
+        dialog::showMessage(badCode);
         return;
     }
-    if (!rest_) {
-        showMessage(kNoWebService);
-        return;
-    }
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
-    platform::ui::Ref<VerificationPanel> self(*this);
-    rest_->wsPost(
-        url,
-        {{"token", store_.get(Constants::PKeys::ACCESS_TOKEN)},
-         {"code", store_.get(row.reference)},
-         {"otp", code}},
-        [self, &row, email](const std::string& body) {
-            hideLoader();
-            VerificationPanel* panel = self.get();
-            if (!panel || body.empty()) return;
-            const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
-            if (!answer) return;
-            if (answer->status) {
-                row.countdown.cancel();
-                if (App* app = App::instance; app && app->user()) {
-                    auto user = *app->user();
-                    (email ? user.emailVerify : user.mobileNoVerify) = true;
-                    app->setUser(std::move(user));
-                }
-                panel->setState(row, RowState::Verified);
-            }
-            showMessage(answer->message.value_or(""));
-        },
-        [](const std::string& error) {
-            hideLoader();
-            showMessage(error);
-        });
+    post(url,
+         {{"token", store_.get(Constants::PKeys::ACCESS_TOKEN)},
+          {"code", store_.get(row.reference)},
+          {"otp", code}},
+         [&row, email](VerificationPanel& panel, const Json&) {
+             row.countdown.cancel();
+             if (App* app = App::instance; app && app->user()) {
+                 auto user = *app->user();
+                 (email ? user.emailVerify : user.mobileNoVerify) = true;
+                 app->setUser(std::move(user));
+             }
+             panel.setState(row, RowState::Verified);
+         });
 }
 
 }  // namespace LudoGame

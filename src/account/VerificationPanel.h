@@ -17,10 +17,12 @@
 // `VerificationPanel::instance`. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/codec/Json.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/Button.h"
@@ -122,6 +124,8 @@ class VerificationPanel : public platform::ui::Component {
     void setState(Row& row, RowState state);
     void startCountdown(Row& row);
     void tick(Row& row);
+    void post(const std::string& url, FormData form,
+              std::function<void(VerificationPanel&, const platform::codec::Json& data)> accepted);
     void send(Row& row, const std::string& url, FormData form);
     void verify(Row& row, const std::string& url, std::string_view badCode, bool email);
 

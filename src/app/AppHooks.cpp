@@ -20,6 +20,19 @@ namespace app {
 using LudoGame::BoardSound;
 using LudoGame::SoundManager;
 
+namespace {
+
+// Runs `call` on the long-lived screen or service `instance`; false when
+// there is none (the hook then reports itself unbound).
+template <class T, class Call>
+bool reach(T* instance, Call&& call) {
+    if (!instance) return false;
+    call(*instance);
+    return true;
+}
+
+}  // namespace
+
 void UnboundCalls::report(std::string_view call) {
     calls_.emplace_back(call);
     platform::Log::error(std::string(call) + ": reached a hook that does nothing");
@@ -101,11 +114,7 @@ void AppBoardHooks::openInformation() {
 }
 
 void AppBoardHooks::openSettings() {
-    if (LudoGame::SettingView::instance) {
-        LudoGame::SettingView::instance->show();
-    } else {
-        unbound("openSettings");
-    }
+    if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
 }
 
 void AppBoardHooks::hideSettingsAndInformation() {
@@ -140,11 +149,8 @@ void AppLobbyHooks::unbound(std::string_view hook) const {
 }
 
 void AppLobbyHooks::initFacebook() {
-    if (LudoGame::FBController::instance) {
-        LudoGame::FBController::instance->init();
-    } else {
+    if (!reach(LudoGame::FBController::instance, [](auto& x) { x.init(); }))
         unbound("initFacebook");
-    }
 }
 
 bool AppLobbyHooks::facebookLoggedIn() const {
@@ -156,43 +162,25 @@ bool AppLobbyHooks::facebookLoggedIn() const {
 }
 
 void AppLobbyHooks::facebookLogOut() {
-    if (LudoGame::FBController::instance) {
-        LudoGame::FBController::instance->FBLogout();
-    } else {
+    if (!reach(LudoGame::FBController::instance, [](auto& x) { x.FBLogout(); }))
         unbound("facebookLogOut");
-    }
 }
 
 void AppLobbyHooks::googleSignOut() {
-    if (LudoGame::GoogleSigninManager::Instance) {
-        LudoGame::GoogleSigninManager::Instance->OnSignOut();
-    } else {
+    if (!reach(LudoGame::GoogleSigninManager::Instance, [](auto& x) { x.OnSignOut(); }))
         unbound("googleSignOut");
-    }
 }
 
 void AppLobbyHooks::openProfile() {
-    if (LudoGame::ProfileView::instance) {
-        LudoGame::ProfileView::instance->show();
-    } else {
-        unbound("openProfile");
-    }
+    if (!reach(LudoGame::ProfileView::instance, [](auto& x) { x.show(); })) unbound("openProfile");
 }
 
 void AppLobbyHooks::hideProfile() {
-    if (LudoGame::ProfileView::instance) {
-        LudoGame::ProfileView::instance->hide();
-    } else {
-        unbound("hideProfile");
-    }
+    if (!reach(LudoGame::ProfileView::instance, [](auto& x) { x.hide(); })) unbound("hideProfile");
 }
 
 void AppLobbyHooks::openSettings() {
-    if (LudoGame::SettingView::instance) {
-        LudoGame::SettingView::instance->show();
-    } else {
-        unbound("openSettings");
-    }
+    if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
 }
 
 // No private-table panel yet: false, so the selection panel shows the code.

@@ -31,6 +31,7 @@
 #include "app/LocalBackend.h"
 #include "app/PendingHooks.h"
 #include "e2e/FastBackend.h"
+#include "e2e/ScreenRun.h"
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
@@ -59,18 +60,8 @@
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using platform::ui::Node;
 constexpr const char* kSecret = "7771234567";
-
-const platform::content::BuiltInCatalogue& catalogue() {
-    static const platform::content::BuiltInCatalogue opened = [] {
-        auto c = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(c) << c.error();
-        return std::move(c).value();
-    }();
-    return opened;
-}
 
 class AccountOnScreen : public ::testing::Test {
   protected:
@@ -120,13 +111,7 @@ class AccountOnScreen : public ::testing::Test {
 
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        const auto until = Clock::now() + limit;
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            loop.advanceFrames(1);
-            runtime->web().http().waitForActivity(std::chrono::milliseconds(1));
-        }
-        return true;
+        return runApp(loop, *runtime, done, limit);
     }
     void frames(int n) {
         int left = n;

@@ -12,8 +12,7 @@ GoogleSignInTask faulted(GoogleSignInStatusCode status, std::string message) {
 }
 
 std::string claim(const Json& claims, const char* key) {
-    const auto it = claims.find(key);
-    return it != claims.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return platform::codec::textMember(claims, key);
 }
 
 }  // namespace

@@ -17,10 +17,7 @@ OidcError failure(Kind kind, std::string message) {
     return OidcError{kind, std::move(message)};
 }
 
-std::string text(const Json& object, const char* key) {
-    const auto it = object.is_object() ? object.find(key) : object.end();
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using platform::codec::textMember;
 
 std::string valueOf(const io::QueryPairs& pairs, std::string_view key) {
     for (const auto& [k, v] : pairs) {
@@ -121,10 +118,10 @@ void OidcClient::discover(const std::string& issuer, std::function<void(const En
             flow_->request = 0;
             auto document = jsonOf(response);
             if (!document) return finish(failure(Kind::Network, document.error()));
-            Endpoints endpoints{text(*document, "authorization_endpoint"),
-                                text(*document, "token_endpoint")};
+            Endpoints endpoints{textMember(*document, "authorization_endpoint"),
+                                textMember(*document, "token_endpoint")};
             if (endpoints.authorization.empty() || endpoints.token.empty() ||
-                text(*document, "issuer") != issuer)
+                textMember(*document, "issuer") != issuer)
                 return finish(failure(Kind::Provider, "The sign-in service is not usable."));
             then(&(endpoints_[issuer] = std::move(endpoints)));
         });
@@ -200,19 +197,20 @@ void OidcClient::tokensArrived(const io::HttpResponse& response) {
             failure(response.transportError ? Kind::Network : Kind::Provider, reply.error()));
     }
     if (response.status != 200) {
-        const std::string description = text(*reply, "error_description");
-        return finish(
-            failure(Kind::Provider, description.empty() ? text(*reply, "error") : description));
+        const std::string description = textMember(*reply, "error_description");
+        return finish(failure(Kind::Provider,
+                              description.empty() ? textMember(*reply, "error") : description));
     }
     OidcTokens tokens;
-    tokens.idToken = text(*reply, "id_token");
-    tokens.accessToken = text(*reply, "access_token");
+    tokens.idToken = textMember(*reply, "id_token");
+    tokens.accessToken = textMember(*reply, "access_token");
     auto jws = platform::codec::readCompactJws(tokens.idToken);
     if (!jws) return finish(failure(Kind::Provider, jws.error()));
     const Flow& flow = *flow_;
     const auto aud = jws->payload.find("aud");
-    if (text(jws->payload, "iss") != flow.settings.issuer || aud == jws->payload.end() ||
-        !audienceHolds(*aud, flow.settings.clientId) || text(jws->payload, "nonce") != flow.nonce)
+    if (textMember(jws->payload, "iss") != flow.settings.issuer || aud == jws->payload.end() ||
+        !audienceHolds(*aud, flow.settings.clientId) ||
+        textMember(jws->payload, "nonce") != flow.nonce)
         return finish(failure(Kind::Provider, "The sign-in answer was not for this app."));
     tokens.claims = std::move(jws->payload);
     tokens.nonce = flow.nonce;

@@ -54,6 +54,16 @@ struct GoogleResult {
     std::optional<GoogleSignInUser> user;
     std::string error;
     int raised = 0;
+
+    // Records the events from now on, until the subscription goes.
+    Subscription listen() {
+        return GoogleSigninManager::OnGoogleSignInEvent.subscribe(
+            [this](const std::optional<GoogleSignInUser>& u, const std::string& e) {
+                user = u;
+                error = e;
+                ++raised;
+            });
+    }
 };
 
 TEST_F(SocialSignInServices, GoogleSignInEndsInOneEventOnTheMainThread) {
@@ -61,12 +71,7 @@ TEST_F(SocialSignInServices, GoogleSignInEndsInOneEventOnTheMainThread) {
     GoogleSigninManager manager(loop, service, settings_.googleClientId);
     manager.start();
     GoogleResult result;
-    const auto sub = GoogleSigninManager::OnGoogleSignInEvent.subscribe(
-        [&](const std::optional<GoogleSignInUser>& user, const std::string& error) {
-            result.user = user;
-            result.error = error;
-            ++result.raised;
-        });
+    const auto sub = result.listen();
 
     browser->choice = "priya.nair@example.com";
     manager.OnSignIn();
@@ -123,12 +128,7 @@ TEST_F(SocialSignInServices, GoogleFaultsNameTheirStatus) {
         DesktopGoogleSignIn service(*oidc, c.issuer);
         GoogleSigninManager manager(loop, service, c.clientId);
         GoogleResult result;
-        const auto sub = GoogleSigninManager::OnGoogleSignInEvent.subscribe(
-            [&](const std::optional<GoogleSignInUser>& user, const std::string& error) {
-                result.user = user;
-                result.error = error;
-                ++result.raised;
-            });
+        const auto sub = result.listen();
         manager.OnSignIn();
         if (c.clientId == "not-registered") {
             // The provider refuses the page: the browser shows its error and

@@ -382,6 +382,11 @@ TEST_F(SocialSignIn, TheProviderRefusesRequestsItCannotTrust) {
 
 TEST_F(AccountEndpoints, DeletingRevokesTheTokenAndALoginWithinTheWindowRestores) {
     const auto [account, token] = makeAccount("mia@example.com");
+    const auto onLeaderboard = [&] {
+        return client_->raw("GET", "/ludo/leaderboard", {}, "", "").body.find("Player One") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(onLeaderboard());
     const Reply deleted = client_->post("/api/v1/delete/account", {{"token", token}});
     ASSERT_EQ(deleted.json["status"], true) << deleted.body;
     EXPECT_EQ(deleted.json["message"],
@@ -389,6 +394,7 @@ TEST_F(AccountEndpoints, DeletingRevokesTheTokenAndALoginWithinTheWindowRestores
     EXPECT_EQ(client_->post("/api/v1/user/profile", {{"token", token}}).json["code"], 403);
     EXPECT_EQ(client_->post("/api/v1/delete/account", {{"token", token}}).json["code"], 403);
     EXPECT_GE(reload(account.id).deletedAt, 0);
+    EXPECT_FALSE(onLeaderboard());
     const auto back = accounts_->login("mia@example.com", "secret123");
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(reload(account.id).deletedAt, -1);
