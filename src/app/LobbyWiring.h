@@ -3,7 +3,7 @@
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
 // and "LocalPlayerBoard" for offline ones. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
-// board geometry, the board's requests and hooks) and must outlive the
+// board geometry and parsed layouts, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
 
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "platform/core/Result.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/Stage.h"
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
@@ -67,6 +68,7 @@ class LobbyWiring {
   private:
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
+    platform::ui::LayoutCache boardLayouts_;
     LudoGame::SessionBoardRequests requests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};

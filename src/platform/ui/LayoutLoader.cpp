@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Toggle.h"
@@ -306,18 +307,41 @@ void LayoutLoader::registerComponent(std::string type, Factory factory) {
     factories_[std::move(type)] = std::move(factory);
 }
 
-Result<Node*> LayoutLoader::loadFile(const std::filesystem::path& file, Node& parent) const {
+Result<json> LayoutLoader::parseFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{file.filename().string() + ": cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
-    return loadText(text.str(), file.filename().string(), parent);
+    return parseText(text.str(), file.filename().string());
+}
+
+Result<json> LayoutLoader::parseText(std::string_view text, std::string_view source) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return Error{std::string(source) + ": not valid JSON"};
+    return doc;
+}
+
+Result<Node*> LayoutLoader::loadFile(const std::filesystem::path& file, Node& parent) const {
+    const std::string source = file.filename().string();
+    if (cache_) {
+        auto doc = cache_->document(file);
+        if (!doc) return Error{doc.error()};
+        return loadDocument(**doc, source, parent);
+    }
+    auto doc = parseFile(file);
+    if (!doc) return Error{doc.error()};
+    return loadDocument(*doc, source, parent);
 }
 
 Result<Node*> LayoutLoader::loadText(std::string_view text, std::string_view source,
                                      Node& parent) const {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return Error{std::string(source) + ": not valid JSON"};
+    auto doc = parseText(text, source);
+    if (!doc) return Error{doc.error()};
+    return loadDocument(*doc, source, parent);
+}
+
+Result<Node*> LayoutLoader::loadDocument(const json& doc, std::string_view source,
+                                         Node& parent) const {
     if (!doc.is_object()) return Error{std::string(source) + ": the layout must be an object"};
     std::string name;
     if (!readString(doc, "name", name) || name.empty()) {
