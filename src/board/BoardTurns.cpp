@@ -188,9 +188,7 @@ void BoardView::offerPins(const Player& player) {
 }
 
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
-    if (ctx_.mode == BoardMode::Online && isMovePinAnim) return;
-    pinClickResult(param.GetInt("DICE"),
-                   readParam<Ludo::model::PinClickResponceData>(param));
+    pinClickResult(param.GetInt("DICE"), readParam<Ludo::model::PinClickResponceData>(param));
 }
 
 void BoardView::pinClickResult(std::int32_t dice, const Ludo::model::PinClickResponceData& data) {
