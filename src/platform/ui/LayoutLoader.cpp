@@ -1,7 +1,7 @@
 #include "platform/ui/LayoutLoader.h"
 
+#include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "platform/ui/BetterToggleGroup.h"
@@ -95,9 +95,11 @@ Status readEnum(const json& spec, const char* key, std::initializer_list<const c
 }
 
 Status checkKeys(const json& spec, std::initializer_list<const char*> allowed, const char* what) {
-    const std::set<std::string_view> keys(allowed.begin(), allowed.end());
+    // A handful of keys: a look along the list costs less than building a set.
     for (auto it = spec.begin(); it != spec.end(); ++it) {
-        if (!keys.contains(it.key())) {
+        const std::string& key = it.key();
+        if (std::none_of(allowed.begin(), allowed.end(),
+                         [&](const char* name) { return key == name; })) {
             return Error{std::string("unknown ") + what + " key \"" + it.key() + "\""};
         }
     }

@@ -146,8 +146,8 @@ TEST(LayoutLoader, HiddenNodesAreNotEnabledWhileBuilt) {
 }
 
 TEST(LayoutCache, AFileIsReadOnceAndBuildsTheSameTreeEachTime) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("layout-cache-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("layout-cache-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "seat.json";
     auto write = [&](const char* text) { std::ofstream(file, std::ios::binary) << text; };
