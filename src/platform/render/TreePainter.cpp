@@ -366,8 +366,11 @@ void TreePainter::drawInputField(const ui::InputField& field, const ui::Node& no
     const float fontSize = std::clamp(r.height * 0.45f, 12.0f, 72.0f);
     const float caretX = field.text().empty() ? placed.x : placed.x + placed.width;
     const float caretH = fontSize * 1.2f;
-    drawRect(nullptr, {caretX, r.y + (r.height - caretH) / 2, 3.0f, caretH}, {0, 0, 1, 1},
-             kFieldText, c);
+    // In the typed text's colour: a field's colour is chosen to read on it.
+    Color caret = field.textColor();
+    caret.a = 1;
+    drawRect(nullptr, {caretX, r.y + (r.height - caretH) / 2, 3.0f, caretH}, {0, 0, 1, 1}, caret,
+             c);
 }
 
 void TreePainter::drawDropdown(ui::Dropdown& dropdown, const ui::Node& node, const Context& c) {
