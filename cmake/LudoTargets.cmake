@@ -18,7 +18,7 @@ endfunction()
 # One GoogleTest program; each test case becomes a ctest test with the label
 # (unit, integration or e2e). Fixtures are found through LUDO_FIXTURES.
 function(ludo_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRES" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -29,8 +29,15 @@ function(ludo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main ludo_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE LUDO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # POSTGRES: the test runs on the cluster of the `postgres` fixture too
+  # (tests/server/CMakeLists.txt).
+  set(extra "")
+  if(ARG_POSTGRES)
+    set(extra FIXTURES_REQUIRED postgres
+      ENVIRONMENT LUDO_TEST_POSTGRES_DIR=${CMAKE_BINARY_DIR}/postgres)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${extra})
 endfunction()
 
 # ludo_picture_test(NAME [LABEL L] [TIMEOUT S] SOURCES... LIBS ...): a test

@@ -1,0 +1,44 @@
+#pragma once
+// The engines the store tests run on: a private in-memory SQLite database,
+// and a fresh schema of the test PostgreSQL cluster (started by ctest's
+// `postgres` fixture, scripts/postgres-cluster), dropped at the end.
+// A PostgreSQL case skips, saying why, only when the cluster's binaries are
+// not installed.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/common/Database.h"
+#include "server/common/DatabaseUrl.h"
+
+namespace server::test {
+
+// An empty database of `engine`, kept until the object goes. `Shared`: one
+// that several connections open (for SQLite a file, not ":memory:").
+class TestDatabase {
+  public:
+    enum class Sharing { Private, Shared };
+    explicit TestDatabase(DatabaseEngine engine, Sharing sharing = Sharing::Private);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // Empty when the engine can be used here; else why not.
+    const std::string& unavailable() const { return unavailable_; }
+    // What `Database::open` takes; another connection to the same data.
+    const std::string& url() const { return url_; }
+    platform::Result<std::unique_ptr<Database>> open() const { return Database::open(url_); }
+
+  private:
+    std::string unavailable_;
+    std::string url_;
+    std::string adminUrl_;
+    std::string schema_;
+    std::string file_;
+};
+
+std::string engineName(const ::testing::TestParamInfo<DatabaseEngine>& info);
+
+}  // namespace server::test

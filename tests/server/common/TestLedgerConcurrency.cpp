@@ -1,0 +1,114 @@
+// The ledger with several writers at once, each on its own connection (as
+// several server processes are): no balance below zero, every balance equal
+// to the sum of its ledger rows, a credit of one reference made once.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "server/TestDatabases.h"
+#include "server/common/AccountStore.h"
+#include "server/common/Database.h"
+#include "server/common/Ledger.h"
+
+namespace server {
+namespace {
+
+class LedgerConcurrencyTest : public ::testing::TestWithParam<DatabaseEngine> {
+  protected:
+    void SetUp() override {
+        if (!store.unavailable().empty()) GTEST_SKIP() << store.unavailable();
+        auto opened = store.open();
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        db = std::move(*opened);
+        AccountStore accounts(*db, clock, 1000);
+        Ledger ledger(*db, clock);
+        for (int i = 0; i < kAccounts; ++i) {
+            auto a = accounts.registerAccount(
+                {"c" + std::to_string(i) + "@example.com", "pw-123456", "", "", "", ""});
+            ASSERT_TRUE(a.ok()) << a.error();
+            ids.push_back(a->id);
+            ASSERT_TRUE(ledger.change(a->id, Wallet::Chips, 1000, "start", "").ok());
+        }
+    }
+
+    // Every writer thread opens its own connection to the same data.
+    template <class Work>
+    void onWriters(Work work) {
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                auto conn = store.open();
+                if (!conn) {
+                    failures.fetch_add(1);
+                    return;
+                }
+                Ledger ledger(**conn, clock);
+                work(ledger, w);
+            });
+        }
+        for (auto& t : writers) t.join();
+    }
+
+    static constexpr int kAccounts = 3;
+    static constexpr int kWriters = 6;
+    WallClock clock = [] { return std::int64_t{1'766'400'000'000}; };
+    test::TestDatabase store{GetParam(), test::TestDatabase::Sharing::Shared};
+    std::unique_ptr<Database> db;
+    std::vector<std::int64_t> ids;
+    std::atomic<int> failures{0};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LedgerConcurrencyTest,
+                         ::testing::Values(DatabaseEngine::Sqlite, DatabaseEngine::Postgres),
+                         test::engineName);
+
+TEST_P(LedgerConcurrencyTest, BalancesStayEqualToTheirLedgerAndNeverNegative) {
+    // Debits larger than credits on average: many are refused for a short
+    // balance, none may take a balance below zero.
+    std::atomic<int> refused{0};
+    onWriters([&](Ledger& ledger, int w) {
+        for (int i = 0; i < 60; ++i) {
+            const auto user = ids[static_cast<std::size_t>((i + w) % kAccounts)];
+            const Money amount = (i % 3 == 0) ? 70 : -90;
+            if (!ledger.change(user, Wallet::Chips, amount, amount > 0 ? "credit" : "debit", ""))
+                refused.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_GT(refused.load(), 0);
+    AccountStore accounts(*db, clock, 1000);
+    Ledger ledger(*db, clock);
+    for (const auto id : ids) {
+        Money sum = 0;
+        Money last = -1;
+        for (const auto& row : ledger.entriesOf(id)) {
+            sum += row.amount;
+            EXPECT_EQ(row.balanceAfter, sum) << "a row was written over a stale balance";
+            EXPECT_GE(row.balanceAfter, 0);
+            last = row.balanceAfter;
+        }
+        EXPECT_EQ(accounts.byId(id)->chips, sum);
+        EXPECT_EQ(last, sum);
+    }
+}
+
+TEST_P(LedgerConcurrencyTest, ACreditOfOneReferenceIsMadeOnceByManyWriters) {
+    onWriters([&](Ledger& ledger, int) {
+        for (const auto id : ids)
+            if (!ledger.creditOnce(id, Wallet::Chips, 500, "prize", "room-1-7"))
+                failures.fetch_add(1);
+    });
+    EXPECT_EQ(failures.load(), 0);
+    AccountStore accounts(*db, clock, 1000);
+    Ledger ledger(*db, clock);
+    for (const auto id : ids) {
+        EXPECT_EQ(accounts.byId(id)->chips, 1500);
+        EXPECT_EQ(ledger.entriesOf(id).size(), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace server
