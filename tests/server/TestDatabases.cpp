@@ -49,16 +49,14 @@ TestDatabase::TestDatabase(DatabaseEngine engine, Sharing sharing) {
         return;
     }
     const char* dir = std::getenv("LUDO_TEST_POSTGRES_DIR");
-    if (!dir) {
-        unavailable_ =
-            "LUDO_TEST_POSTGRES_DIR is not set: run the tests through ctest, whose "
-            "postgres fixture starts a cluster";
-        return;
-    }
+    if (!dir) dir = LUDO_TEST_POSTGRES_DIR;
     adminUrl_ = firstLine(std::string(dir) + "/url");
     if (adminUrl_.empty()) {
         const std::string why = firstLine(std::string(dir) + "/skipped");
-        unavailable_ = why.empty() ? "the test PostgreSQL cluster did not start" : why;
+        unavailable_ = why.empty() ? "no test PostgreSQL cluster in " + std::string(dir) +
+                                         ": run the tests through ctest, whose postgres fixture "
+                                         "starts one (scripts/postgres-cluster)"
+                                   : why;
         return;
     }
     schema_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);

@@ -1,7 +1,8 @@
 #pragma once
 // The engines the store tests run on: a private in-memory SQLite database,
 // and a fresh schema of the test PostgreSQL cluster (started by ctest's
-// `postgres` fixture, scripts/postgres-cluster), dropped at the end.
+// `postgres` fixture, scripts/postgres-cluster, whose URL is in the folder
+// LUDO_TEST_POSTGRES_DIR), dropped at the end.
 // A PostgreSQL case skips, saying why, only when the cluster's binaries are
 // not installed.
 
