@@ -1,6 +1,7 @@
 // The ledger with several writers at once, each on its own connection (as
 // several server processes are): no balance below zero, every balance equal
-// to the sum of its ledger rows, a credit of one reference made once.
+// to the sum of its ledger rows, a credit of one reference made once; and
+// a new database that several open at once, migrated once.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
 #include "server/common/Ledger.h"
+#include "server/common/Schema.h"
 
 namespace server {
 namespace {
@@ -108,6 +110,25 @@ TEST_P(LedgerConcurrencyTest, ACreditOfOneReferenceIsMadeOnceByManyWriters) {
         EXPECT_EQ(accounts.byId(id)->chips, 1500);
         EXPECT_EQ(ledger.entriesOf(id).size(), 2u);
     }
+}
+
+TEST_P(LedgerConcurrencyTest, ProcessesOpeningANewDatabaseTogetherMigrateItOnce) {
+    test::TestDatabase fresh(GetParam(), test::TestDatabase::Sharing::Shared);
+    ASSERT_TRUE(fresh.unavailable().empty()) << fresh.unavailable();
+    std::vector<std::thread> openers;
+    std::atomic<int> opened{0};
+    for (int i = 0; i < kWriters; ++i) {
+        openers.emplace_back([&] {
+            auto db = fresh.open();
+            if (db && (*db)->schemaVersion() == static_cast<int>(schemaMigrations().size()))
+                opened.fetch_add(1);
+            else
+                failures.fetch_add(1);
+        });
+    }
+    for (auto& t : openers) t.join();
+    EXPECT_EQ(opened.load(), kWriters);
+    EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace
