@@ -42,4 +42,21 @@ class TestDatabase {
 
 std::string engineName(const ::testing::TestParamInfo<DatabaseEngine>& info);
 
+// A test run on each engine: `db` is a connection to an empty database of
+// it; the test skips where the engine is not here.
+class EngineTest : public ::testing::TestWithParam<DatabaseEngine> {
+  protected:
+    explicit EngineTest(TestDatabase::Sharing sharing = TestDatabase::Sharing::Private)
+        : store(GetParam(), sharing) {}
+    void SetUp() override {
+        if (!store.unavailable().empty()) GTEST_SKIP() << store.unavailable();
+        auto opened = store.open();
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        db = std::move(*opened);
+    }
+
+    TestDatabase store;
+    std::unique_ptr<Database> db;
+};
+
 }  // namespace server::test

@@ -18,13 +18,12 @@
 namespace server {
 namespace {
 
-class LedgerConcurrencyTest : public ::testing::TestWithParam<DatabaseEngine> {
+class LedgerConcurrencyTest : public test::EngineTest {
   protected:
+    LedgerConcurrencyTest() : EngineTest(test::TestDatabase::Sharing::Shared) {}
     void SetUp() override {
-        if (!store.unavailable().empty()) GTEST_SKIP() << store.unavailable();
-        auto opened = store.open();
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        db = std::move(*opened);
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         AccountStore accounts(*db, clock, 1000);
         Ledger ledger(*db, clock);
         for (int i = 0; i < kAccounts; ++i) {
@@ -57,8 +56,6 @@ class LedgerConcurrencyTest : public ::testing::TestWithParam<DatabaseEngine> {
     static constexpr int kAccounts = 3;
     static constexpr int kWriters = 6;
     WallClock clock = [] { return std::int64_t{1'766'400'000'000}; };
-    test::TestDatabase store{GetParam(), test::TestDatabase::Sharing::Shared};
-    std::unique_ptr<Database> db;
     std::vector<std::int64_t> ids;
     std::atomic<int> failures{0};
 };
@@ -113,6 +110,10 @@ TEST_P(LedgerConcurrencyTest, ACreditOfOneReferenceIsMadeOnceByManyWriters) {
 }
 
 TEST_P(LedgerConcurrencyTest, ProcessesOpeningANewDatabaseTogetherMigrateItOnce) {
+    // A new SQLite file is made by the one process that owns it; another
+    // that finds it still empty refuses it (DatabaseCheck.h).
+    if (GetParam() != DatabaseEngine::Postgres)
+        GTEST_SKIP() << "several processes share a PostgreSQL database only";
     test::TestDatabase fresh(GetParam(), test::TestDatabase::Sharing::Shared);
     ASSERT_TRUE(fresh.unavailable().empty()) << fresh.unavailable();
     std::vector<std::thread> openers;
@@ -123,12 +124,11 @@ TEST_P(LedgerConcurrencyTest, ProcessesOpeningANewDatabaseTogetherMigrateItOnce)
             if (db && (*db)->schemaVersion() == static_cast<int>(schemaMigrations().size()))
                 opened.fetch_add(1);
             else
-                failures.fetch_add(1);
+                ADD_FAILURE() << (db ? "an old schema" : db.error());
         });
     }
     for (auto& t : openers) t.join();
     EXPECT_EQ(opened.load(), kWriters);
-    EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace

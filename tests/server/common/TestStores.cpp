@@ -33,17 +33,7 @@ class StoreClock {
     std::int64_t now = 1'766'400'000'000;
 };
 
-class StoreTest : public ::testing::TestWithParam<DatabaseEngine>, protected StoreClock {
-  protected:
-    void SetUp() override {
-        if (!store.unavailable().empty()) GTEST_SKIP() << store.unavailable();
-        auto opened = store.open();
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        db = std::move(*opened);
-    }
-    test::TestDatabase store{GetParam()};
-    std::unique_ptr<Database> db;
-};
+class StoreTest : public test::EngineTest, protected StoreClock {};
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest,
                          ::testing::Values(DatabaseEngine::Sqlite, DatabaseEngine::Postgres),
@@ -204,6 +194,25 @@ TEST_P(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
         if (r.wallet == Wallet::Chips) chips += r.amount;
     EXPECT_EQ(chips, now->chips);
     EXPECT_EQ(rows.back().balanceAfter, 500);
+}
+
+TEST_P(StoreTest, ALostConnectionIsOpenedAgainForTheNextStatement) {
+    if (GetParam() != DatabaseEngine::Postgres)
+        GTEST_SKIP() << "a SQLite file has no server connection to lose";
+    auto pid = db->prepare("SELECT pg_backend_pid()");
+    ASSERT_EQ(pid->step(), Statement::Step::Row);
+    const auto backend = pid->int64(0);
+    pid->reset();
+    // The server ends this connection, as a restart or failover does.
+    auto admin = store.open();
+    ASSERT_TRUE(admin.ok()) << admin.error();
+    auto kill = (*admin)->prepare("SELECT pg_terminate_backend(?)");
+    ASSERT_TRUE(kill->bind(1, backend).run()) << kill->error();
+    AccountStore accounts(*db, clock, 1000);
+    EXPECT_FALSE(accounts.byId(1));  // this statement meets the broken connection
+    auto a = accounts.registerAccount({"back@example.com", "pw-123456", "", "", "", ""});
+    ASSERT_TRUE(a.ok()) << a.error();
+    EXPECT_EQ(accounts.byId(a->id)->userName, "back@example.com");
 }
 
 TEST_P(StoreTest, NestedTransactionsCommitOnlyWithTheOuterOne) {
