@@ -27,8 +27,11 @@ class LedgerConcurrencyTest : public test::EngineTest {
         AccountStore accounts(*db, clock, 1000);
         Ledger ledger(*db, clock);
         for (int i = 0; i < kAccounts; ++i) {
-            auto a = accounts.registerAccount(
-                {"c" + std::to_string(i) + "@example.com", "pw-123456", "", "", "", ""});
+            // Appended piecewise: GCC 12 raises a false -Wrestrict on a + chain.
+            std::string email = "c";
+            email += std::to_string(i);
+            email += "@example.com";
+            auto a = accounts.registerAccount({email, "pw-123456", "", "", "", ""});
             ASSERT_TRUE(a.ok()) << a.error();
             ids.push_back(a->id);
             ASSERT_TRUE(ledger.change(a->id, Wallet::Chips, 1000, "start", "").ok());
