@@ -111,7 +111,7 @@ int runSupport(const backend::BackendSettings& settings, const std::string& acti
 }
 
 int runOutbox(const backend::BackendSettings& settings, const std::string& to) {
-    auto db = Database::open(databasePath(settings));
+    auto db = Database::open(databaseUrl(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
         return 1;
