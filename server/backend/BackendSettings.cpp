@@ -69,6 +69,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     auto& g = settings.game;
     auto& m = g.lobby.match;
     take(j, "dataDir", settings.dataDir);
+    take(j, "databaseUrl", settings.databaseUrl);
     take(j, "bindAddress", g.bindAddress);
     int port = g.port;
     take(j, "gamePort", port);

@@ -17,6 +17,7 @@
 #include "server/backend/BackendSettings.h"
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
+#include "server/common/DatabaseUrl.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
 #include "server/common/SupportChatStore.h"
@@ -43,8 +44,14 @@ std::string defaultPromotionDir() {
     return {};
 }
 
-std::string databasePath(const backend::BackendSettings& s) {
-    return s.dataDir + "/ludo.db";
+std::string databaseUrl(const backend::BackendSettings& s) {
+    return s.databaseUrl.empty() ? s.dataDir + "/ludo.db" : s.databaseUrl;
+}
+
+// A SQLite file that is not there (PostgreSQL's database is the server's).
+bool missingFile(const std::string& url) {
+    const auto where = parseDatabaseUrl(url);
+    return where.engine == DatabaseEngine::Sqlite && !std::filesystem::exists(where.target);
 }
 
 void seedDemoAccounts(Database& db, const std::string& password, int iterations) {
@@ -66,11 +73,11 @@ void seedDemoAccounts(Database& db, const std::string& password, int iterations)
 int runSupport(const backend::BackendSettings& settings, const std::string& action,
                const std::string& user, const std::string& message) {
     // Support staff work on the server's database; they never make one.
-    if (!std::filesystem::exists(databasePath(settings))) {
-        std::cerr << "no database at " << databasePath(settings) << "\n";
+    if (missingFile(databaseUrl(settings))) {
+        std::cerr << "no database at " << databaseUrl(settings) << "\n";
         return 1;
     }
-    auto db = Database::open(databasePath(settings));
+    auto db = Database::open(databaseUrl(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
         return 1;
@@ -104,7 +111,7 @@ int runSupport(const backend::BackendSettings& settings, const std::string& acti
 }
 
 int runOutbox(const backend::BackendSettings& settings, const std::string& to) {
-    auto db = Database::open(databasePath(settings));
+    auto db = Database::open(databaseUrl(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
         return 1;
@@ -133,6 +140,10 @@ int main(int argc, char** argv) {
     bool seed = false, gzip = false, encrypt = false, verbose = false;
     long turnMs = -1, waitMs = -1, botMs = -1;
     app.add_option("--data-dir", dataDir, "folder of the database (default .)");
+    std::string databaseUrlOption;
+    app.add_option("--database-url", databaseUrlOption,
+                   "the database: a SQLite file (default <data-dir>/ludo.db, also sqlite:PATH) "
+                   "or postgresql://USER@HOST:PORT/NAME (databaseUrl)");
     app.add_option("--game-port", port, "game server TCP port (default 7933, 0 = any free)");
     app.add_option("--bind", bind, "address to listen on (default ::, all IPv6 and IPv4)");
     app.add_flag("--seed-demo-data", seed, "add demo accounts when missing");
@@ -193,6 +204,7 @@ int main(int argc, char** argv) {
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
+    if (!databaseUrlOption.empty()) settings.databaseUrl = databaseUrlOption;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
     if (!bind.empty()) settings.game.bindAddress = bind;
     if (seed) settings.seedDemoData = true;
@@ -224,7 +236,7 @@ int main(int argc, char** argv) {
             std::cerr << "the room to export is required\n";
             return 2;
         }
-        auto db = Database::open(databasePath(settings));
+        auto db = Database::open(databaseUrl(settings));
         if (!db) {
             std::cerr << db.error() << "\n";
             return 1;
@@ -241,8 +253,8 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    settings.game.databasePath = databasePath(settings);
-    if (!std::filesystem::exists(settings.game.databasePath))
+    settings.game.databasePath = databaseUrl(settings);
+    if (missingFile(settings.game.databasePath))
         std::cout << "no database at " << settings.game.databasePath
                   << " yet: a new, empty one is made" << std::endl;
     if (settings.seedDemoData) {
@@ -268,6 +280,7 @@ int main(int argc, char** argv) {
         std::cerr << st.error() << "\n";
         return 1;
     }
+    std::cout << "database " << redactDatabaseUrl(settings.game.databasePath) << std::endl;
     std::cout << "game server listening on port " << server.port() << std::endl;
     // The web server beside it, over the same database.
     webSettings.bindAddress = settings.game.bindAddress;

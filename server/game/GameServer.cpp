@@ -62,7 +62,7 @@ platform::Status GameServer::start() {
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
     impl->db = std::move(*db);
-    if (settings_.databasePath != ":memory:") {
+    if (impl->db->engine() == DatabaseEngine::Sqlite && settings_.databasePath != ":memory:") {
         // Matches in play write often; the disk syncs happen off this thread.
         auto checkpointer = WalCheckpointer::start(settings_.databasePath, Millis(500));
         if (checkpointer && impl->db->setAutoCheckpoint(false)) {

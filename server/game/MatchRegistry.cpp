@@ -293,7 +293,7 @@ platform::Status MatchRegistry::storeEnd(Match& match, const MatchOutcome& outco
     if (!tx.ok()) return platform::Error{"no transaction"};
     if (won && outcome.winnerUserId != 0 && game.winAmount > 0) {
         const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
-        auto paid = ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
+        auto paid = ledger_.creditOnce(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
         if (!paid) return platform::Error{"prize not paid: " + paid.error()};
     }
     if (auto kept = keepRecord(match); !kept) return kept;

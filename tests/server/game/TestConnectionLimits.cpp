@@ -55,7 +55,13 @@ class ConnectionLimitsTest : public ServerFixture {
 TEST_F(ConnectionLimitsTest, AFrameHeaderCostsNothingUntilItsBytesCome) {
     start();
     std::vector<std::unique_ptr<TestClient>> peers;
-    for (int i = 0; i < 20; ++i) peers.push_back(newPlayer("p" + std::to_string(i) + "@x.org"));
+    for (int i = 0; i < 20; ++i) {
+        // Appended piecewise: GCC 12 raises a false -Wrestrict on a + chain.
+        std::string email = "p";
+        email += std::to_string(i);
+        email += "@x.org";
+        peers.push_back(newPlayer(email));
+    }
     const std::size_t idle = server->bufferedBytes();
     // Each announces 60 KiB and sends 1 KiB of it.
     for (auto& p : peers) p->sendRaw(frameStart(60 * 1024, 4 + 1024));
