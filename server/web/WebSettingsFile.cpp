@@ -64,6 +64,12 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              number(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
              number(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
              number(j, "replayMemory", s.replayMemory, 1000, 1e8),
+             number(j, "adFillRate", s.ads.fillRate, 0, 1),
+             number(j, "adFailRate", s.ads.failRate, 0, 1),
+             number(j, "adLatencyMs", s.ads.latencyMs, 0, 10000),
+             number(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
+             number(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
+             text(j, "adTokenKey", s.ads.tokenKey),
          }) {
         if (!st) return st;
     }
@@ -85,6 +91,7 @@ platform::Status loadWebSettings(const std::string& file, bool required,
         return platform::Error{"cannot read settings file " + file};
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
+    if (const char* key = std::getenv("LUDO_AD_TOKEN_KEY")) settings.ads.tokenKey = key;
     return platform::success();
 }
 
