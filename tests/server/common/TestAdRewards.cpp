@@ -21,10 +21,10 @@ TEST(AdRewards, TheLadderPaysItsStepsInOrderThenRefusesUntilTheWindowEnds) {
         state = step->second;
         now += 60'000;
     }
-    // The window runs from the last step used (three minutes ago).
+    // The window runs from the last step used, a minute ago.
     const auto refused = rules.nextStep(state, now);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("0:27:00"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().find("0:29:00"), std::string::npos) << refused.error();
 }
 
 TEST(AdRewards, TheWindowStartsOverOnlyWhenItHasRunOut) {

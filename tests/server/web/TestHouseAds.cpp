@@ -6,7 +6,9 @@
 
 #include <atomic>
 
+#include "server/common/AdRewards.h"
 #include "server/common/DailyBonus.h"
+#include "server/web/HouseAdNetwork.h"
 #include "server/web/WebServerFixture.h"
 
 namespace webtest {
@@ -177,7 +179,7 @@ TEST_F(HouseAdsTest, AClickPaysTwiceTheSameStepOnceWhicheverComesFirst) {
 }
 
 TEST_F(HouseAdsTest, TheLowCoinOfferIsPaidOnlyBelowFiveHundredChips) {
-    // The fixture's account starts with the welcome chips.
+    give(account_.id, server::Wallet::Chips, 1000);
     Reply refused = claim("Low Coin Ad", watched());
     EXPECT_EQ(refused.json.value("message", std::string()),
               "This offer is only for players below 500 coins.");
