@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "account/Shell.h"
+#include "app/AdServices.h"
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
@@ -129,6 +130,7 @@ class AppRuntime {
     PendingHooks pending_{&stage_};
     UnboundCalls unbound_;
     LobbyWiring lobbyWiring_;
+    AdServices ads_;
     platform::device::DesktopShareSheet shareSheet_;
     platform::device::DesktopNotificationPermission permission_;
     LudoGame::ShareManager shareManager_;
