@@ -37,7 +37,8 @@ platform::Result<std::pair<Money, HourlyState>> AdRewards::nextStep(HourlyState 
 }
 
 platform::Result<Money> AdRewards::lowCoinOffer(Money chips) {
-    if (chips >= kLowChips) return platform::Error{"This offer is only for players below 500 coins."};
+    if (chips >= kLowChips)
+        return platform::Error{"This offer is only for players below 500 coins."};
     // In whole chips: the shortfall less its remainder below 100, plus 100.
     const std::int64_t shortfall = (kLowChips - chips) / 100;
     return (shortfall - shortfall % 100 + 100) * 100;

@@ -94,8 +94,7 @@ HouseAdNetwork::Served HouseAdNetwork::serve(std::string_view format) {
     for (const auto& c : kCreatives)
         if (suits(c, format)) fitting.push_back(&c);
     if (fitting.empty()) return {Outcome::NoFill, {}};
-    const Creative& creative =
-        *fitting[randomBelow(static_cast<std::uint32_t>(fitting.size()))];
+    const Creative& creative = *fitting[randomBelow(static_cast<std::uint32_t>(fitting.size()))];
 
     const std::int64_t now = clock_();
     const bool rewarded = rewardedFormat(format);
@@ -139,8 +138,7 @@ std::optional<Impression> HouseAdNetwork::impression(std::string_view id) {
 
 platform::Result<std::string> HouseAdNetwork::complete(std::string_view impressionId) {
     const auto shown = impression(impressionId);
-    if (!shown || !rewardedFormat(shown->format))
-        return platform::Error{"This ad is not known."};
+    if (!shown || !rewardedFormat(shown->format)) return platform::Error{"This ad is not known."};
     const std::int64_t now = clock_();
     if (now - shown->servedAt < shown->durationMs)
         return platform::Error{"The ad was closed before its end."};

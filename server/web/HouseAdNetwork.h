@@ -50,8 +50,8 @@ class HouseAdNetwork {
 
     // `pictureBase` starts the creatives' picture addresses, `clickUrl` is
     // where a click-through goes.
-    HouseAdNetwork(Database& db, WallClock clock, HouseAdSettings settings,
-                   std::string pictureBase, std::string clickUrl);
+    HouseAdNetwork(Database& db, WallClock clock, HouseAdSettings settings, std::string pictureBase,
+                   std::string clickUrl);
 
     enum class Outcome { Filled, NoFill, Failed };
     struct Served {

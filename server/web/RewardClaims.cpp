@@ -89,7 +89,8 @@ platform::Result<Money> RewardClaims::newBase(const Account& account, RewardFami
     }
     auto up = db_.prepare(
         "INSERT INTO ad_reward_state (user_id, hourly_used, hourly_window_start, double_day) "
-        "VALUES (?, ?, ?, ?) ON CONFLICT(user_id) DO UPDATE SET hourly_used = excluded.hourly_used, "
+        "VALUES (?, ?, ?, ?) ON CONFLICT(user_id) DO UPDATE SET hourly_used = "
+        "excluded.hourly_used, "
         "hourly_window_start = excluded.hourly_window_start, double_day = excluded.double_day");
     if (!up) return platform::Error{kStorageUnavailable};
     up->bind(1, account.id).bind(2, hourly.used).bind(3, hourly.windowStart).bind(4, doubleDay);
@@ -138,9 +139,10 @@ std::variant<RewardPaid, RewardRefusal> RewardClaims::claim(std::int64_t userId,
     row->bind(1, token->impressionId).bind(2, static_cast<int>(reward->kind)).bind(3, account->id);
     row->bind(4, static_cast<int>(reward->family)).bind(5, base).bind(6, amount).bind(7, now);
     if (!row->run()) return refused(500, kStorageUnavailable);
-    const std::string reference = "ad-" + token->impressionId +
-                                  (reward->kind == RewardKind::Click ? "-click" : "-reward");
-    auto paid = ledger_.change(account->id, Wallet::Chips, amount, reasonOf(reward->family), reference);
+    const std::string reference =
+        "ad-" + token->impressionId + (reward->kind == RewardKind::Click ? "-click" : "-reward");
+    auto paid =
+        ledger_.change(account->id, Wallet::Chips, amount, reasonOf(reward->family), reference);
     if (!paid) {
         platform::Log::error("reward claim: " + paid.error());
         return refused(500, kStorageUnavailable);

@@ -414,7 +414,9 @@ Json WebApi::rewardClaim(const Pairs& params) {
     data["name"] = *name;
     data["amount"] = moneyToFloat(paid.amount);
     data["totalAmount"] = moneyToFloat(paid.chips);
-    return success(std::move(data), "You received " + platform::codec::floatText(moneyToFloat(paid.amount)) + " coins.");
+    return success(
+        std::move(data),
+        "You received " + platform::codec::floatText(moneyToFloat(paid.amount)) + " coins.");
 }
 
 std::vector<LeaderboardRow> WebApi::leaderboard(int limit) {

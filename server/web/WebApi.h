@@ -20,9 +20,9 @@
 
 #include "platform/codec/Json.h"
 #include "server/common/AccountStore.h"
+#include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
 #include "server/common/MatchRecordStore.h"
-#include "server/common/DailyBonus.h"
 #include "server/web/HouseAdNetwork.h"
 #include "server/web/RequestSignature.h"
 #include "server/web/RewardClaims.h"

@@ -33,17 +33,17 @@ void AdController::start() {
     Delay(
         [this] {
             if (!services_.waterfall) return init();
-            services_.waterfall([this, alive = std::weak_ptr<int>(alive_)](
-                                    const std::optional<WaterfallRes>& res) {
-                if (alive.expired()) return;
-                // The first entry as sent wins, whatever its priority.
-                if (res && !res->data.empty()) {
-                    mediation_ = res->data.front();
-                    for (const auto& [live, unit] : mediation_->adUnits)
-                        Log::info("Ad unit " + live + " -> " + unit.id);
-                }
-                init();
-            });
+            services_.waterfall(
+                [this, alive = std::weak_ptr<int>(alive_)](const std::optional<WaterfallRes>& res) {
+                    if (alive.expired()) return;
+                    // The first entry as sent wins, whatever its priority.
+                    if (res && !res->data.empty()) {
+                        mediation_ = res->data.front();
+                        for (const auto& [live, unit] : mediation_->adUnits)
+                            Log::info("Ad unit " + live + " -> " + unit.id);
+                    }
+                    init();
+                });
         },
         1);
 }
@@ -176,7 +176,8 @@ void AdController::loadInterstialRewardAd(Done loaded, Done failed) {
 }
 
 void AdController::showInterstialRewardAd(Proof clicked, Proof rewarded) {
-    if (manager_) manager_->showInterstitialRewardedIfReady(std::move(clicked), std::move(rewarded));
+    if (manager_)
+        manager_->showInterstitialRewardedIfReady(std::move(clicked), std::move(rewarded));
 }
 
 }  // namespace com::tw::ads

@@ -27,19 +27,18 @@ void BannerAdManager::load() {
     if (place_ == BannerPlace::Middle) s_.surface.setBannerVisible(place_, false);
     Log::info("Loading banner ad.");
     const AdFormat format = place_ == BannerPlace::Bottom ? AdFormat::Banner : AdFormat::Middle;
-    s_.network.load(format, unitId_,
-                    [this, generation, alive = std::weak_ptr<int>(alive_)](
-                        platform::Result<AdCreative> ad) {
-                        if (alive.expired() || generation != generation_) return;
-                        if (!ad) {
-                            view_ = false;
-                            Log::info("Banner view failed to load an ad with error : " + ad.error());
-                            return;
-                        }
-                        Log::info("Banner view loaded an ad with response : " + ad->id);
-                        s_.surface.setBanner(place_, *ad,
-                                             [] { Log::info("Banner view was clicked."); });
-                    });
+    s_.network.load(
+        format, unitId_,
+        [this, generation, alive = std::weak_ptr<int>(alive_)](platform::Result<AdCreative> ad) {
+            if (alive.expired() || generation != generation_) return;
+            if (!ad) {
+                view_ = false;
+                Log::info("Banner view failed to load an ad with error : " + ad.error());
+                return;
+            }
+            Log::info("Banner view loaded an ad with response : " + ad->id);
+            s_.surface.setBanner(place_, *ad, [] { Log::info("Banner view was clicked."); });
+        });
 }
 
 void BannerAdManager::show() {
@@ -182,9 +181,8 @@ RewardedInterstitialAdManager::RewardedInterstitialAdManager(FormatServices s, s
 
 void RewardedInterstitialAdManager::load() {
     if (held()) return;
-    request({}, [](const std::string& e) {
-        Log::info("Failed to load the ad. (reason: " + e + ")");
-    });
+    request({},
+            [](const std::string& e) { Log::info("Failed to load the ad. (reason: " + e + ")"); });
 }
 
 void RewardedInterstitialAdManager::show(Proof clicked, Proof rewarded) {
@@ -195,10 +193,10 @@ void RewardedInterstitialAdManager::show(Proof clicked, Proof rewarded) {
                      drop();
                      prove(ProofKind::Click, std::exchange(clicked, {}));
                  },
-             .rewarded = [this,
-                          rewarded = std::move(rewarded)]() mutable {
-                 prove(ProofKind::Reward, std::exchange(rewarded, {}));
-             },
+             .rewarded =
+                 [this, rewarded = std::move(rewarded)]() mutable {
+                     prove(ProofKind::Reward, std::exchange(rewarded, {}));
+                 },
              .closed = [this] { drop(); },
              .failed =
                  [this](const std::string& e) {

@@ -2,14 +2,15 @@
 // The six ad formats of `HouseAdManager`, each holding at most one ad and
 // deciding when it is loaded again and when it is dropped:
 //
-// | format                | reloads on its own                    | dropped when                          |
+// | format                | reloads on its own                    | dropped when |
 // |-----------------------|---------------------------------------|---------------------------------------|
-// | bottom banner         | no                                    | its load fails (the view is forgotten) |
-// | middle banner         | no (hidden after each load request)   | its load fails                        |
-// | interstitial          | after close and after failing to show | closed, failed to show                |
-// | rewarded              | no                                    | closed, failed to show                |
-// | rewarded interstitial | after failing to show                 | impression, click, close, failed      |
-// | app-open              | after close and after failing to show | closed, failed, 4 hours after loading |
+// | bottom banner         | no                                    | its load fails (the view is
+// forgotten) | | middle banner         | no (hidden after each load request)   | its load fails |
+// | interstitial          | after close and after failing to show | closed, failed to show | |
+// rewarded              | no                                    | closed, failed to show | |
+// rewarded interstitial | after failing to show                 | impression, click, close, failed
+// | | app-open              | after close and after failing to show | closed, failed, 4 hours after
+// loading |
 //
 // Loading while a full-screen ad is held does nothing; a banner load replaces
 // the banner. An answer that comes for a load that has been replaced, or

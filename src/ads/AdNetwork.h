@@ -23,9 +23,9 @@ enum class AdFormat { Banner, Middle, Interstitial, Rewarded, RewardedInterstiti
 std::string_view formatName(AdFormat format);
 
 struct AdCreative {
-    std::string id;   // the impression
-    std::string img;  // the picture's address
-    std::string url;  // where a click-through goes
+    std::string id;               // the impression
+    std::string img;              // the picture's address
+    std::string url;              // where a click-through goes
     std::int64_t durationMs = 0;  // how long it runs before it may close (or rewards)
     bool rewarded = false;
 };

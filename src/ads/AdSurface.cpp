@@ -95,7 +95,8 @@ void AdSurface::showFullScreen(const AdCreative& ad, FullScreenEvents events) {
     events_ = std::move(events);
     auto* picture = platform::ui::find<platform::ui::Image>(*screen, "picture");
     services_.pictures->loadImage(
-        ad.img, picture, [this, alive = std::weak_ptr<int>(alive_)](std::optional<std::string> sprite) {
+        ad.img, picture,
+        [this, alive = std::weak_ptr<int>(alive_)](std::optional<std::string> sprite) {
             if (alive.expired() || !showing_) return;
             if (!sprite) {
                 showing_ = false;

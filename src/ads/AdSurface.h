@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "ads/AdNetwork.h"
-#include "platform/core/Result.h"
 #include "platform/core/Event.h"
+#include "platform/core/Result.h"
 #include "platform/core/Scheduler.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/ui/Label.h"

@@ -24,12 +24,13 @@ struct AdMobAdUnits {
 
 struct AdMobAdManagerScriptable {
     bool isTestAd = false;
-    AdMobAdUnits testAndroidAdUnits{"test/banner", "test/banner-adaptive", "test/banner-center",
-                                    "test/interstitial", "test/rewarded",
-                                    "test/rewarded-interstitial", "test/app-open"};
-    AdMobAdUnits androidAdUnits{"house/banner", "house/banner-adaptive", "house/banner-center",
-                                "house/interstitial", "house/rewarded",
-                                "house/rewarded-interstitial", "house/app-open"};
+    AdMobAdUnits testAndroidAdUnits{
+        "test/banner",   "test/banner-adaptive",       "test/banner-center", "test/interstitial",
+        "test/rewarded", "test/rewarded-interstitial", "test/app-open"};
+    AdMobAdUnits androidAdUnits{"house/banner",        "house/banner-adaptive",
+                                "house/banner-center", "house/interstitial",
+                                "house/rewarded",      "house/rewarded-interstitial",
+                                "house/app-open"};
     AdMobAdUnits testIOSAdUnits;
     AdMobAdUnits iOSAdUnits;
 };

@@ -96,9 +96,12 @@ bool HouseAdManager::isOpenAppAvailable() const {
 
 HouseAdManager::Units HouseAdManager::units() const {
     if (!formats_) return {};
-    return {formats_->bottom.unitId(),       formats_->middle.unitId(),
-            formats_->interstitial.unitId(), formats_->rewarded.unitId(),
-            formats_->rewardedInterstitial.unitId(), formats_->appOpen.unitId()};
+    return {formats_->bottom.unitId(),
+            formats_->middle.unitId(),
+            formats_->interstitial.unitId(),
+            formats_->rewarded.unitId(),
+            formats_->rewardedInterstitial.unitId(),
+            formats_->appOpen.unitId()};
 }
 
 }  // namespace com::tw::ads

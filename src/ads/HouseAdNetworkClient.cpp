@@ -62,7 +62,8 @@ void HouseAdNetworkClient::load(AdFormat format, const std::string& unitId, Load
             ad.url = data->value("url", std::string());
             ad.durationMs = data->value("durationMs", std::int64_t{0});
             ad.rewarded = data->value("rewarded", false);
-            if (ad.id.empty() || ad.img.empty()) return (*shared)(platform::Error{"empty creative"});
+            if (ad.id.empty() || ad.img.empty())
+                return (*shared)(platform::Error{"empty creative"});
             (*shared)(std::move(ad));
         },
         [shared, alive = std::weak_ptr<int>(alive_)](const std::string& error) {

@@ -20,18 +20,20 @@ AdServices::AdServices(Services services)
     : services_(std::move(services)),
       network_(services_.rest),
       surface_({services_.loop.scheduler(), &services_.pictures, &services_.links}),
-      built_(surface_.build(services_.scenes.keptRoot(), services_.layoutFolder / "ads" / "ads.json")) {
+      built_(surface_.build(services_.scenes.keptRoot(),
+                            services_.layoutFolder / "ads" / "ads.json")) {
     LudoGame::RestClient& rest = services_.rest;
     LudoGame::CacheService& cache = services_.cache;
-    auto manager = std::make_unique<com::tw::ads::HouseAdManager>(
-        network_, surface_, [&rest] { return rest.nowMs(); });
+    auto manager = std::make_unique<com::tw::ads::HouseAdManager>(network_, surface_,
+                                                                  [&rest] { return rest.nowMs(); });
     controller_ = std::make_unique<com::tw::ads::AdController>(
         com::tw::ads::AdController::Services{
             services_.loop.scheduler(),
             [&cache](auto done) {
                 auto* api = LudoGame::ApiManager::instance;
                 if (!api) return done(std::nullopt);
-                const auto spent = cache.getCache(LudoGame::Constants::PKeys::_10MinSpendOnGame.key);
+                const auto spent =
+                    cache.getCache(LudoGame::Constants::PKeys::_10MinSpendOnGame.key);
                 const bool played = spent && *spent == "Y";
                 api->getAdsWaterfall(kAppId, played, played, std::move(done));
             },
@@ -39,10 +41,10 @@ AdServices::AdServices(Services services)
         std::move(manager));
     events_.push_back(LudoGame::ServerManager::OnInternetConnect.subscribe(
         [this] { controller_->onInternetConnected(); }));
-    events_.push_back(services_.lifecycle.paused.subscribe(
-        [this] { controller_->OnApplicationPause(true); }));
-    events_.push_back(services_.lifecycle.resumed.subscribe(
-        [this] { controller_->OnApplicationPause(false); }));
+    events_.push_back(
+        services_.lifecycle.paused.subscribe([this] { controller_->OnApplicationPause(true); }));
+    events_.push_back(
+        services_.lifecycle.resumed.subscribe([this] { controller_->OnApplicationPause(false); }));
     controller_->start();
 }
 

@@ -34,9 +34,9 @@ TEST(AdRewards, TheWindowStartsOverOnlyWhenItHasRunOut) {
         std::int64_t now;
         int used;
     };
-    for (const Case c : {Case{1'000'000 + AdRewards::kWindowMs - 1, 4},
-                         Case{1'000'000 + AdRewards::kWindowMs, 0},
-                         Case{1'000'000 + 10 * AdRewards::kWindowMs, 0}}) {
+    for (const Case c :
+         {Case{1'000'000 + AdRewards::kWindowMs - 1, 4}, Case{1'000'000 + AdRewards::kWindowMs, 0},
+          Case{1'000'000 + 10 * AdRewards::kWindowMs, 0}}) {
         EXPECT_EQ(rules.current(used, c.now).used, c.used) << c.now;
     }
 }

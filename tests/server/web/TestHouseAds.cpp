@@ -41,7 +41,9 @@ class HouseAdsTest : public WebServerFixture {
         EXPECT_EQ(r.json.value("status", false), true) << r.body;
         return r.json["data"].value("id", std::string());
     }
-    Reply complete(const std::string& id) { return client_->post("/adnet/v1/complete", {{"id", id}}); }
+    Reply complete(const std::string& id) {
+        return client_->post("/adnet/v1/complete", {{"id", id}});
+    }
     // The completion token of a video watched to its end.
     std::string watched(const std::string& format = "rewarded") {
         const std::string id = serve(format);
@@ -56,11 +58,12 @@ class HouseAdsTest : public WebServerFixture {
         return r.json.value("data", std::string());
     }
     Reply claim(const std::string& name, const std::string& adToken) {
-        return client_->post("/api/v1/ads/rewardadclaim", {{"name", name},
-                                                           {"amount", "99999"},
-                                                           {"id", "id" + std::to_string(now_.load())},
-                                                           {"token", token_},
-                                                           {"adToken", adToken}});
+        return client_->post("/api/v1/ads/rewardadclaim",
+                             {{"name", name},
+                              {"amount", "99999"},
+                              {"id", "id" + std::to_string(now_.load())},
+                              {"token", token_},
+                              {"adToken", adToken}});
     }
     static double paid(const Reply& r) {
         if (!r.json.value("status", false)) return -1;
@@ -135,9 +138,9 @@ TEST_F(HouseAdsTest, ForgedAndMisusedTokensAreRefused) {
     std::string tampered = token;
     tampered.back() = tampered.back() == '0' ? '1' : '0';
     const std::string otherId = std::string(32, 'a');
-    for (const std::string& bad :
-         {std::string(), std::string("garbage"), tampered, otherId + ".complete." + std::string(64, '0'),
-          id + ".complete", click /* a click token for a reward */}) {
+    for (const std::string& bad : {std::string(), std::string("garbage"), tampered,
+                                   otherId + ".complete." + std::string(64, '0'), id + ".complete",
+                                   click /* a click token for a reward */}) {
         const Reply r = claim("Hourly Ad", bad);
         EXPECT_EQ(r.json.value("status", true), false) << bad;
         EXPECT_EQ(r.json.value("message", std::string()), "This video cannot be rewarded.") << bad;
@@ -160,7 +163,8 @@ TEST_F(HouseAdsTest, TheLadderIsTheServersWhateverAmountIsSent) {
     }
     const Reply used = claim("Hourly Ad", watched());
     EXPECT_EQ(used.json.value("status", true), false);
-    EXPECT_NE(used.json.value("message", std::string()).find("Come back in 0:29:"), std::string::npos)
+    EXPECT_NE(used.json.value("message", std::string()).find("Come back in 0:29:"),
+              std::string::npos)
         << used.body;
     // Thirty minutes after the last step the ladder starts again.
     now_ += server::AdRewards::kWindowMs;
