@@ -56,6 +56,9 @@ class InstantPictures final : public LudoGame::PictureServices {
         if (callback) callback(works ? std::optional<std::string>("pic") : std::nullopt);
     }
     void loadAsset(std::string_view, platform::ui::Image*) override {}
+    bool showPicture(const platform::media::Picture&, platform::ui::Image*) override {
+        return false;
+    }
 };
 
 struct AdWorld {
