@@ -1,6 +1,5 @@
 #include "ads/HouseAdNetworkClient.h"
 
-#include "platform/codec/Hex.h"
 #include "platform/codec/Json.h"
 
 namespace com::tw::ads {
@@ -50,7 +49,7 @@ void HouseAdNetworkClient::load(AdFormat format, const std::string& unitId, Load
     auto shared = std::make_shared<Loaded>(std::move(done));
     rest_.wsGet(
         rest_.siteUrl().BASE_URL + "adnet/v1/ad/" + std::string(formatName(format)) +
-            "?unit=" + platform::codec::percentEncoded(unitId),
+            "?unit=" + unitId,
         [shared, alive = std::weak_ptr<int>(alive_)](const std::string& body) {
             if (alive.expired()) return;
             auto data = dataOf(body);
