@@ -41,12 +41,13 @@ void BannerAdManager::load() {
         });
 }
 
+// Also before a banner exists: one that loads later keeps the choice.
 void BannerAdManager::show() {
-    if (view_) s_.surface.setBannerVisible(place_, true);
+    s_.surface.setBannerVisible(place_, true);
 }
 
 void BannerAdManager::hide() {
-    if (view_) s_.surface.setBannerVisible(place_, false);
+    s_.surface.setBannerVisible(place_, false);
 }
 
 // --- full screen ---

@@ -1,5 +1,6 @@
 #include "app/AdServices.h"
 
+#include "account/ConstantsScene.h"
 #include "ads/HouseAdManager.h"
 #include "session/ApiManager.h"
 #include "session/ConstantsPKeys.h"
@@ -45,6 +46,15 @@ AdServices::AdServices(Services services)
         services_.lifecycle.paused.subscribe([this] { controller_->OnApplicationPause(true); }));
     events_.push_back(
         services_.lifecycle.resumed.subscribe([this] { controller_->OnApplicationPause(false); }));
+    // The bottom banner runs along the lobby's foot only: on a board it would
+    // cover the bottom seat's controls.
+    events_.push_back(services_.scenes.sceneLoaded.subscribe([this](const std::string& scene) {
+        if (scene == LudoGame::Constants::Scene::LOBBY_SCENE) {
+            controller_->showBottomBanner();
+        } else {
+            controller_->hideBottomBanner();
+        }
+    }));
     controller_->start();
 }
 

@@ -3,7 +3,8 @@
 // client over the REST client, the ads' layer on the kept root (ads/ads.json)
 // and the `AdController` over them, started at once, told when the device is
 // back online (the session's internet event) and when the app pauses and
-// resumes (the device state's lifecycle). Main thread only; everything given
+// resumes (the device state's lifecycle). The bottom banner shows in the
+// lobby and is hidden in every other scene. Main thread only; everything given
 // must outlive it.
 
 #include <filesystem>
