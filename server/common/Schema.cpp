@@ -237,6 +237,36 @@ CREATE TABLE idp_access_tokens (
     expires_at INTEGER NOT NULL
 );
 )sql",
+        // Web server: the house ad network's impressions, the rewards paid
+        // for them (one per impression and kind: the tokens are spent once)
+        // and each player's free-coins ladder and doubled daily bonus.
+        R"sql(
+CREATE TABLE ad_impressions (
+    id TEXT PRIMARY KEY,
+    format TEXT NOT NULL,
+    creative TEXT NOT NULL,
+    served_at INTEGER NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    completed_at INTEGER NOT NULL DEFAULT -1
+);
+CREATE INDEX ad_impressions_served ON ad_impressions(served_at);
+CREATE TABLE ad_reward_claims (
+    impression_id TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    family INTEGER NOT NULL,
+    base INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (impression_id, kind)
+);
+CREATE TABLE ad_reward_state (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    hourly_used INTEGER NOT NULL DEFAULT 0,
+    hourly_window_start INTEGER NOT NULL DEFAULT 0,
+    double_day INTEGER NOT NULL DEFAULT -1
+);
+)sql",
     };
     return steps;
 }

@@ -48,7 +48,7 @@ struct LobbySettings {
     std::vector<std::string> avatars = AccountRules{}.avatars;
     SignInLimits signIn;
     CodeLimits codes;
-    std::vector<Money> bonusLadder{10000, 20000, 30000, 40000, 50000, 75000, 100000};
+    std::vector<Money> bonusLadder = kStandardBonusLadder;
     int botCount = 12;
     int passwordIterations = 120000;
     std::size_t maxChatLength = 200;

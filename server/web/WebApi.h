@@ -2,7 +2,8 @@
 // The endpoints of the web server as functions from the signed request
 // parameters to the JSON reply: settings, profile, promotions, shop items and
 // purchases, emoji, ad waterfall, push token, install report, forgotten
-// password, the profile-picture upload and the player's recent matches. Token-bearing calls check
+// password, the profile-picture upload, the player's recent matches, the
+// house ad network and the rewards of its videos. Token-bearing calls check
 // the access token and answer an unknown, revoked or missing one with `status` false and `code`
 // 403. Refusals are replies with `status` false and a `message` for the player; nothing here throws
 // or crashes on bad input.
@@ -19,9 +20,12 @@
 
 #include "platform/codec/Json.h"
 #include "server/common/AccountStore.h"
+#include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
 #include "server/common/MatchRecordStore.h"
+#include "server/web/HouseAdNetwork.h"
 #include "server/web/RequestSignature.h"
+#include "server/web/RewardClaims.h"
 #include "server/web/WebServerSettings.h"
 #include "server/web/WebStore.h"
 
@@ -56,6 +60,15 @@ class WebApi {
     // The signed-in player's latest finished matches, each with its record.
     Json recentMatches(const Pairs& params);
 
+    // The house ad network: a creative of `format` (after the network's
+    // wait), or no fill; `failed` is set when the network fails on purpose.
+    Json adServe(std::string_view format, bool& failed);
+    // Fields `id` (the impression): the completion token, the click token.
+    Json adComplete(const Pairs& params);
+    Json adClick(const Pairs& params);
+    // "api/v1/ads/rewardadclaim": `token`, `name`, `adToken`.
+    Json rewardClaim(const Pairs& params);
+
     std::vector<LeaderboardRow> leaderboard(int limit);
     const std::string& baseUrl() const { return baseUrl_; }
 
@@ -71,6 +84,9 @@ class WebApi {
     AccountStore accounts_;
     WebStore store_;
     MatchRecordStore records_;
+    DailyBonus bonus_;
+    HouseAdNetwork ads_;
+    RewardClaims rewards_;
 };
 
 // The value of `key`, or nothing.

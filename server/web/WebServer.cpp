@@ -236,7 +236,9 @@ void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Acc
                                                problem(refusal->code, refusal->message));
                           }
                           auto answer = handler(std::get<Checked>(checked), tailText);
-                          if constexpr (std::is_same_v<decltype(answer), std::string>) {
+                          if constexpr (std::is_same_v<decltype(answer), HttpsReply>) {
+                              return answer;
+                          } else if constexpr (std::is_same_v<decltype(answer), std::string>) {
                               return HttpsReply{200, kJson, std::move(answer)};
                           } else {
                               return jsonReply(200, answer);
@@ -282,6 +284,17 @@ void WebServer::Impl::addRoutes() {
     apiRoute(get, "/api/v1/emoji/all", Tail::None, fields, [&a](C, T) { return a.emojiAll(); });
     apiRoute(get, "/adsapi/v1/ads/waterfall-setting/", Tail::Segment, fields,
              [&a](C c, T appId) { return a.adsWaterfall(appId, c.params); });
+    apiRoute(get, "/adnet/v1/ad/", Tail::Segment, fields, [&a](C, T format) {
+        bool failed = false;
+        Json answer = a.adServe(format, failed);
+        return jsonReply(failed ? 503 : 200, answer);
+    });
+    apiRoute(post, "/adnet/v1/complete", Tail::None, fields,
+             [&a](C c, T) { return a.adComplete(c.params); });
+    apiRoute(post, "/adnet/v1/click", Tail::None, fields,
+             [&a](C c, T) { return a.adClick(c.params); });
+    apiRoute(post, "/api/v1/ads/rewardadclaim", Tail::None, fields,
+             [&a](C c, T) { return a.rewardClaim(c.params); });
     apiRoute(post, "/api/v1/fcm", Tail::None, fields, [&a](C c, T) { return a.fcm(c.params); });
     apiRoute(post, "/api/v1/installreferrer", Tail::None, fields,
              [&a](C c, T) { return a.installReferrer(c.params); });

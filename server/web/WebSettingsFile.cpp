@@ -67,6 +67,12 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              text(j, "googleClientId", s.googleClientId),
              text(j, "facebookAppId", s.facebookAppId),
              text(j, "idpKeyFile", s.idpKeyFile),
+             number(j, "adFillRate", s.ads.fillRate, 0, 1),
+             number(j, "adFailRate", s.ads.failRate, 0, 1),
+             number(j, "adLatencyMs", s.ads.latencyMs, 0, 10000),
+             number(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
+             number(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
+             text(j, "adTokenKey", s.ads.tokenKey),
          }) {
         if (!st) return st;
     }
@@ -88,6 +94,7 @@ platform::Status loadWebSettings(const std::string& file, bool required,
         return platform::Error{"cannot read settings file " + file};
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
+    if (const char* key = std::getenv("LUDO_AD_TOKEN_KEY")) settings.ads.tokenKey = key;
     return platform::success();
 }
 

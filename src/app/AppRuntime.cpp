@@ -133,6 +133,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
                     &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
                     services_.devices.links}),
+      ads_({services_.loop, scenes_, web_.rest(), web_.cache(), web_.pictures(),
+            services_.devices.links, device_.lifecycle, LudoGame::defaultLayoutFolder()}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(
@@ -158,6 +160,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
     }
+    if (!ads_.problem()) problems_.push_back("ads: " + ads_.problem().error());
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }

@@ -18,6 +18,7 @@
 
 #include "account/Shell.h"
 #include "app/AccountWiring.h"
+#include "app/AdServices.h"
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
@@ -133,6 +134,7 @@ class AppRuntime {
     PendingHooks pending_{&stage_};
     UnboundCalls unbound_;
     LobbyWiring lobbyWiring_;
+    AdServices ads_;
     platform::device::DesktopShareSheet shareSheet_;
     platform::device::DesktopNotificationPermission permission_;
     LudoGame::ShareManager shareManager_;

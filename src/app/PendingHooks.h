@@ -35,16 +35,10 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board
-    {"BoardHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::preloadEmojis", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
     // lobby
-    {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
     {"LobbyHooks::openStore", "the store", PendingNotice::Shown},

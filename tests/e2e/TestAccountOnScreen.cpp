@@ -126,7 +126,15 @@ class AccountOnScreen : public ::testing::Test {
         Node* p = shown(panel);
         return p ? uitest::shownNode(*p, name) : nullptr;
     }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+    // A full-screen ad in the way is closed first, as a player closes it once
+    // its close control shows.
+    bool click(Node* node) {
+        if (uitest::adOnScreen(stage().root())) {
+            EXPECT_TRUE(runUntil([&] { return uitest::adCloseButton(stage().root()); }));
+            EXPECT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+        }
+        return uitest::clickCentre(stage(), node);
+    }
     bool press(std::string_view panel, std::string_view name) {
         Node* node = nullptr;
         if (!runUntil([&] { return (node = shownIn(panel, name)) != nullptr; })) return false;

@@ -138,7 +138,15 @@ class AppOnScreen : public ::testing::Test {
         return p ? shown(*p, name) : nullptr;
     }
     // A mouse click at the node's centre; false when no widget takes it there.
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+    // A full-screen ad in the way is closed first, as a player closes it once
+    // its close control shows.
+    bool click(Node* node) {
+        if (uitest::adOnScreen(stage().root())) {
+            EXPECT_TRUE(runUntil([&] { return uitest::adCloseButton(stage().root()); }));
+            EXPECT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+        }
+        return uitest::clickCentre(stage(), node);
+    }
     // Clicks the field and types into it.
     bool type(Node* field, const std::string& text) {
         auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
