@@ -53,6 +53,10 @@ struct WebServerSettings {
     // Signatures of form requests remembered within the window, to refuse
     // a repeat; past this many the window narrows (see ReplayGuard).
     std::size_t replayMemory = 200000;
+    // The push channel: how often it looks for messages another process
+    // stored, and how often an open stream gets a keep-alive line.
+    int pushPollMs = 20;
+    int pushHeartbeatMs = 15000;
 };
 
 }  // namespace server::web
