@@ -7,8 +7,10 @@
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
 #include "account/lang/LanguageController.h"
+#include "app/PushWiring.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "session/ConstantsPKeys.h"
 
 namespace app {
 
@@ -149,7 +151,12 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
           [this](std::function<void(platform::device::ChooserAnswer)> done) {
               chooseFromList(std::move(done));
           },
-          platform::device::findOnPath("zenity")) {
+          platform::device::findOnPath("zenity")),
+      messaging_(services_.loop, web_.http(),
+                 {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
+      fcm_({messaging_, permissionController_, pushToken_, scenes_, services_.loop.scheduler(),
+            pushLobby(), pushLinks(services_.devices.links), web_.deviceFacts().platformName,
+            LUDO_APP_VERSION}) {
     web_.attach(session_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
@@ -192,6 +199,7 @@ std::filesystem::path AppRuntime::pictureFolder() const {
 }
 
 platform::Status AppRuntime::start() {
+    fcm_.start();
     return scenes_.load("SplashScreen");
 }
 

@@ -1,0 +1,46 @@
+#include "app/PushWiring.h"
+
+#include "account/LoaderView.h"
+#include "account/lang/LanguageController.h"
+#include "lobby/LobbyView.h"
+#include "lobby/SelectionColor.h"
+#include "platform/core/Log.h"
+#include "session/ServerManager.h"
+
+namespace app {
+
+using LudoGame::LobbyView;
+
+LudoGame::OpenGameSequence::Lobby pushLobby() {
+    return {
+        [] { return LobbyView::instance != nullptr; },
+        [] {
+            if (LobbyView* lobby = LobbyView::instance) lobby->playClassicClick();
+        },
+        [] {
+            if (auto* loader = LudoGame::LoaderView::instance)
+                loader->show(lang::text(LudoGame::LoaderView::kPleaseWait));
+        },
+        [] { return LudoGame::ServerManager::connected(); },
+        [](const std::string& players, std::int32_t tableId) {
+            LobbyView* lobby = LobbyView::instance;
+            if (!lobby) return;
+            if (auto* panel = lobby->selectColorAndPlayerPanel.get())
+                panel->selectGameId(players, tableId);
+        },
+    };
+}
+
+LudoGame::FcmService::Links pushLinks(platform::device::LinkOpener& links) {
+    return {
+        // The in-app web view is not part of the app yet: its pages open in
+        // the device's browser meanwhile.
+        [&links](const std::string& url) {
+            platform::Log::info("push: no in-app web view; opening " + url + " in the browser");
+            (void)links.open(url);
+        },
+        [&links](const std::string& url) { (void)links.open(url); },
+    };
+}
+
+}  // namespace app
