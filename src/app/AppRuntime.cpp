@@ -155,8 +155,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       messaging_(services_.loop, web_.http(),
                  {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
       fcm_({messaging_, permissionController_, pushToken_, scenes_, services_.loop.scheduler(),
-            pushLobby(), pushLinks(services_.devices.links), web_.deviceFacts().platformName,
-            LUDO_APP_VERSION}) {
+            pushLobby(), pushLinks(services_.devices.links), registerPushTokenNow,
+            web_.deviceFacts().platformName, LUDO_APP_VERSION}) {
     web_.attach(session_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());

@@ -5,6 +5,7 @@
 #include "lobby/LobbyView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/core/Log.h"
+#include "session/App.h"
 #include "session/ServerManager.h"
 
 namespace app {
@@ -41,6 +42,12 @@ LudoGame::FcmService::Links pushLinks(platform::device::LinkOpener& links) {
         },
         [&links](const std::string& url) { (void)links.open(url); },
     };
+}
+
+void registerPushTokenNow() {
+    LudoGame::App* app = LudoGame::App::instance;
+    if (!app || !app->user() || !LobbyView::instance) return;
+    LobbyView::instance->registerPushToken(app->user()->USERNAME);
 }
 
 }  // namespace app

@@ -11,5 +11,7 @@ namespace app {
 
 LudoGame::OpenGameSequence::Lobby pushLobby();
 LudoGame::FcmService::Links pushLinks(platform::device::LinkOpener& links);
+// Registers the stored push token for the signed-in player, if any.
+void registerPushTokenNow();
 
 }  // namespace app

@@ -25,6 +25,7 @@ void FcmService::onDependencies(DependencyStatus status) {
             services_.messaging.tokenReceived.subscribe([this](const std::string& token) {
                 Log::info("Received Registration Token: " + token);
                 services_.token.onNewToken(token);
+                if (services_.registerToken) services_.registerToken();
             });
         messageHandler_ = services_.messaging.messageReceived.subscribe(
             [this](const PushMessage& message) { onMessageReceived(&message); });

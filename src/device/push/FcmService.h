@@ -40,6 +40,9 @@ class FcmService {
         platform::Scheduler& scheduler;
         OpenGameSequence::Lobby lobby;
         Links links;
+        // Registers a token that came while a player is signed in, so that
+        // the player's messages reach this device before the next login.
+        std::function<void()> registerToken;
         std::string platformName;
         std::string appVersion;
     };
