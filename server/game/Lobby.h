@@ -34,6 +34,7 @@
 #include "server/game/Outbox.h"
 #include "server/game/PrivateTableService.h"
 #include "server/game/RoomService.h"
+#include "server/game/SessionRevocation.h"
 #include "server/game/Sessions.h"
 #include "server/game/SupportChatService.h"
 
@@ -87,6 +88,7 @@ class Lobby final : private SignInFollowUp {
     Sessions sessions_;
     MatchRegistry matches_;
     SupportChatService support_;
+    SessionRevocation revocation_;
     AccountService accountService_;
     RoomService rooms_;
     PrivateTableService tables_;

@@ -46,14 +46,21 @@ struct HttpsRequest {
 
 struct HttpsReply {
     HttpsReply() = default;
-    HttpsReply(int status, std::string contentType, std::string body)
-        : status(status), contentType(std::move(contentType)), body(std::move(body)) {}
+    HttpsReply(int status, std::string contentType, std::string body,
+               std::vector<std::pair<std::string, std::string>> headers = {})
+        : status(status),
+          contentType(std::move(contentType)),
+          body(std::move(body)),
+          headers(std::move(headers)) {}
     // A stream reply (status 200).
     explicit HttpsReply(std::shared_ptr<ReplyStream> stream) : stream(std::move(stream)) {}
 
     int status = 200;
     std::string contentType;
     std::string body;
+    // Further headers (a redirect's Location, Cache-Control); one holding a
+    // line break is left out.
+    std::vector<std::pair<std::string, std::string>> headers;
     // When set, the reply is a stream: its content type and bytes come from
     // the stream, the connection stays open until either side ends it (no
     // idle or request deadline) and then closes; `body` is ignored.

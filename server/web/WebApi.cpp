@@ -5,42 +5,19 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "server/common/EmailAddress.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Wire.h"
+#include "server/web/ApiReplies.h"
 #include "server/web/StaticFiles.h"
 
 namespace server::web {
 
 namespace {
 
-constexpr int kTokenRefused = 403;
 // Shown as the end of ownership of items that never expire.
 constexpr std::int64_t kNeverMs = 253402300799000;  // 9999-12-31T23:59:59Z
-
-Json refusal(int code, std::string_view message) {
-    Json j = Json::object();
-    j["status"] = false;
-    j["message"] = message;
-    j["code"] = code;
-    j["data"] = nullptr;
-    return j;
-}
-
-// An access token that cannot be used: refused (403, the app logs out), or
-// not checked at all because the database failed (500, the app stays in).
-Json tokenRefusal(const platform::Result<Account>& account) {
-    return refusal(account.error() == kStorageUnavailable ? 500 : kTokenRefused, account.error());
-}
-
-Json success(Json data, std::string_view message = "") {
-    Json j = Json::object();
-    j["status"] = true;
-    j["message"] = message;
-    j["code"] = 200;
-    j["data"] = std::move(data);
-    return j;
-}
 
 Json inventoryJson(const InventoryItem& item) {
     Json j = Json::object();
@@ -72,13 +49,6 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
     return value;
-}
-
-bool plausibleEmail(std::string_view email) {
-    const auto at = email.find('@');
-    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
-           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
-           email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 // The picture's own type from its first bytes, whatever its name says.

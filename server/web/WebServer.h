@@ -48,6 +48,7 @@ class WebServer {
 
   private:
     struct Impl;
+    platform::Status makeAccountServices(Impl& impl);
 
     WebServerSettings settings_;
     WallClock wallClock_;

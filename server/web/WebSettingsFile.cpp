@@ -64,6 +64,9 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              number(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
              number(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
              number(j, "replayMemory", s.replayMemory, 1000, 1e8),
+             text(j, "googleClientId", s.googleClientId),
+             text(j, "facebookAppId", s.facebookAppId),
+             text(j, "idpKeyFile", s.idpKeyFile),
          }) {
         if (!st) return st;
     }

@@ -152,12 +152,19 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
               chooseFromList(std::move(done));
           },
           platform::device::findOnPath("zenity")),
+      pictureFolder_(dataSubfolder(services_.data, "image")),
+      account_({services_.loop, scenes_, store_, web_.http(), services_.devices.links, web_.rest(),
+                web_.gameUtil(), imagePicker_, pending_, LudoGame::defaultLayoutFolder()},
+               settings),
       messaging_(services_.loop, web_.http(),
                  {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
       fcm_({messaging_, permissionController_, pushToken_, scenes_, services_.loop.scheduler(),
             pushLobby(), pushLinks(services_.devices.links), registerPushTokenNow,
             web_.deviceFacts().platformName, LUDO_APP_VERSION}) {
     web_.attach(session_);
+    if (platform::Status built = account_.build(shell_.dialogs()); !built) {
+        problems_.push_back("account: " + built.error());
+    }
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
@@ -192,10 +199,6 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
-}
-
-std::filesystem::path AppRuntime::pictureFolder() const {
-    return dataSubfolder(services_.data, "image");
 }
 
 platform::Status AppRuntime::start() {
