@@ -81,6 +81,9 @@ platform::Result<std::shared_ptr<ReplyStream>> PushHub::open(
             if (isFor(device, message)) opening += pushEvent(message);
         }
     }
+    // Where the channel stands, as an event without data: a client that
+    // reconnects before any message came for it resumes from here too.
+    opening += "id: " + std::to_string(delivered_) + "\n\n";
     device.stream->write(opening);
     auto stream = device.stream;
     // A device holds one stream: a new one replaces the old.

@@ -3,10 +3,12 @@
 // cloud messaging service: a device gets a token, follows topics, and holds
 // a stream open (Server-Sent Events, `text/event-stream`) on which its
 // messages arrive, each as one event whose id is the message's number and
-// whose data is the message's JSON. Delivery is at least once: a client
-// that reconnects with the last id it saw (`Last-Event-ID`) first gets every
-// message for it sent after that id, then the new ones; the client drops an
-// id it has seen.
+// whose data is the message's JSON. A stream opens with the reconnection
+// time and the id the channel stands at (an event without data), so that a
+// client knows where to resume even before its first message. Delivery is
+// at least once: a client that reconnects with the last id it saw
+// (`Last-Event-ID`) first gets every message for it sent after that id,
+// then the new ones; the client drops an id it has seen.
 //
 // Messages are stored (PushStore) by whoever sends them, this process or
 // another (`ludo-backend push send`); the hub's own thread looks for new

@@ -71,6 +71,8 @@ HttpsReply pushSubscribeReply(PushHub& hub, const HttpsRequest& request) {
 }
 
 HttpsReply pushStreamReply(PushHub& hub, const HttpsRequest& request) {
+    // A stream is opened by GET alone: a HEAD would end the device's stream.
+    if (request.method != "GET") return answer(405, false, "Method not allowed.");
     const std::string* authorization = request.header("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (!authorization || !authorization->starts_with(kBearer) ||

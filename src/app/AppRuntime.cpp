@@ -160,7 +160,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                  {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
       fcm_({messaging_, permissionController_, pushToken_, scenes_, services_.loop.scheduler(),
             pushLobby(), pushLinks(services_.devices.links), registerPushTokenNow,
-            web_.deviceFacts().platformName, LUDO_APP_VERSION}) {
+            web_.deviceFacts().platformName, LUDO_APP_VERSION}),
+      links_(services_.loop.scheduler(), store_, linkLobby()) {
     web_.attach(session_);
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());

@@ -30,6 +30,7 @@
 #include "device/RemoteContentController.h"
 #include "device/ShareManager.h"
 #include "device/SocialShareView.h"
+#include "device/links/DeepLinkManager.h"
 #include "device/push/FcmService.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/ContentCatalogue.h"
@@ -116,6 +117,8 @@ class AppRuntime {
     // The push service over the backend's push channel.
     LudoGame::FcmService& push() { return fcm_; }
     platform::messaging::SsePushMessaging& messaging() { return messaging_; }
+    // The app links the program is opened with.
+    LudoGame::DeepLinkManager& links() { return links_; }
 
   private:
     void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
@@ -150,6 +153,7 @@ class AppRuntime {
     AccountWiring account_;
     platform::messaging::SsePushMessaging messaging_;
     LudoGame::FcmService fcm_;
+    LudoGame::DeepLinkManager links_;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/PushWiring.h"
 
 #include "account/LoaderView.h"
+#include "account/MessageView.h"
 #include "account/lang/LanguageController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SelectionColor.h"
@@ -41,6 +42,34 @@ LudoGame::FcmService::Links pushLinks(platform::device::LinkOpener& links) {
             (void)links.open(url);
         },
         [&links](const std::string& url) { (void)links.open(url); },
+    };
+}
+
+LudoGame::DeepLinkManager::Lobby linkLobby() {
+    auto signedIn = [] {
+        return LudoGame::App::instance && LudoGame::App::instance->user().has_value();
+    };
+    return {
+        [] { return LobbyView::instance != nullptr && LudoGame::ServerManager::connected(); },
+        signedIn,
+        [] {
+            if (LobbyView* lobby = LobbyView::instance) lobby->playClassicFriendClick();
+        },
+        [](const std::string& code) {
+            LobbyView* lobby = LobbyView::instance;
+            LudoGame::SelectionColor* panel =
+                lobby ? lobby->PrivateTablePlayerSeclectPanel.get() : nullptr;
+            if (!panel || !panel->node().activeInHierarchy()) {
+                platform::Log::warning("table link: the private-table panel is not open");
+                return;
+            }
+            panel->joinButtonPrivateTableClick();
+            if (auto* field = panel->privateJoinRoomCode.get()) field->setText(code);
+            panel->privateJoinRoomClick();
+        },
+        [](std::string_view message) {
+            if (LudoGame::MessageView::instance) LudoGame::MessageView::instance->show(message);
+        },
     };
 }
 

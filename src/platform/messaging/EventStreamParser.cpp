@@ -12,6 +12,7 @@ void EventStreamParser::restart() {
     type_.clear();
     data_.clear();
     hasData_ = false;
+    idBuffer_ = lastEventId_;
 }
 
 void EventStreamParser::feed(std::string_view bytes) {
@@ -58,7 +59,7 @@ void EventStreamParser::line(std::string_view text) {
         data_ += value;
         hasData_ = true;
     } else if (field == "id") {
-        if (value.find('\0') == std::string_view::npos) lastEventId_ = value;
+        if (value.find('\0') == std::string_view::npos) idBuffer_ = value;
     } else if (field == "retry") {
         if (!value.empty() && value.size() <= 9 &&
             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -67,6 +68,9 @@ void EventStreamParser::line(std::string_view text) {
 }
 
 void EventStreamParser::dispatch() {
+    // The id counts once its event has ended, so that a connection lost in
+    // the middle of an event resumes before it.
+    lastEventId_ = idBuffer_;
     if (hasData_) {
         StreamEvent event;
         if (!type_.empty()) event.type = type_;

@@ -3,8 +3,9 @@
 // arrive, in pieces cut anywhere: lines end with LF, CR LF or CR; a line
 // starting with ':' is a comment; "field: value" sets `event`, `data`
 // (several lines joined by LF), `id` or `retry` (digits only); a blank line
-// ends an event, which is handed on when it has data. The last id seen
-// stays set for later events, as the format's resume rule needs. A line
+// ends an event, which is handed on when it has data. An id counts once
+// its event has ended, and stays for later events, as the format's resume
+// rule needs. A line
 // longer than `kMaxLineBytes` is a broken stream: everything from it to the
 // next line break is dropped. Not thread-safe.
 
@@ -34,8 +35,8 @@ class EventStreamParser {
     const std::string& lastEventId() const { return lastEventId_; }
     // The reconnection time the stream asked for, if it did.
     std::optional<std::chrono::milliseconds> retry() const { return retry_; }
-    // Forgets a half-read event and line (a new connection); the last id
-    // and the retry time stay.
+    // Forgets a half-read event and line (a new connection), an id read in
+    // it included; the last id and the retry time stay.
     void restart();
 
   private:
@@ -50,7 +51,8 @@ class EventStreamParser {
     std::string type_;
     std::string data_;
     bool hasData_ = false;
-    std::string lastEventId_;
+    std::string idBuffer_;     // the id of the event being read
+    std::string lastEventId_;  // the id of the last event that ended
     std::optional<std::chrono::milliseconds> retry_;
 };
 

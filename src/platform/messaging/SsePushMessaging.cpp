@@ -99,7 +99,8 @@ void SsePushMessaging::openStream() {
     io::HttpRequest request;
     request.url = settings_.baseUrl + "push/v1/stream";
     request.headers = {{"Authorization", "Bearer " + token_}, {"Accept", "text/event-stream"}};
-    if (!lastEventId_.empty()) request.headers.emplace_back("Last-Event-ID", lastEventId_);
+    if (!parser_.lastEventId().empty())
+        request.headers.emplace_back("Last-Event-ID", parser_.lastEventId());
     request.onBodyPart = [this](std::string_view bytes) { onStreamBytes(bytes); };
     parser_.restart();
     stream_ =
@@ -160,7 +161,6 @@ bool SsePushMessaging::seen(const std::string& id) {
 }
 
 void SsePushMessaging::onEvent(const StreamEvent& event) {
-    lastEventId_ = event.lastEventId;
     if (event.type != "message" || seen(event.lastEventId)) return;
     auto message = readPushMessage(event.data, event.lastEventId);
     if (!message) {

@@ -67,7 +67,6 @@ class SsePushMessaging final : public PushMessaging {
     Settings settings_;
     std::string token_;
     std::vector<std::string> topics_;
-    std::string lastEventId_;
     EventStreamParser parser_;
     std::deque<std::string> recentIds_;
     std::unordered_set<std::string> recentSet_;

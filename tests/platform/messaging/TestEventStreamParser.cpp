@@ -52,6 +52,17 @@ TEST(EventStreamParser, EveryCutGivesTheSameEvents) {
     }
 }
 
+TEST(EventStreamParser, AnIdCountsOnceItsEventHasEnded) {
+    EventStreamParser parser([](const StreamEvent&) {});
+    parser.feed("id: 4\ndata: a\n\nid: 5\ndata: b");
+    EXPECT_EQ(parser.lastEventId(), "4") << "event 5 has not ended";
+    parser.restart();  // the connection was lost in the middle of event 5
+    parser.feed("\n\n");
+    EXPECT_EQ(parser.lastEventId(), "4");
+    parser.feed("id: 9\n\n");  // an event without data moves the id on
+    EXPECT_EQ(parser.lastEventId(), "9");
+}
+
 TEST(EventStreamParser, RetryTakesDigitsOnlyAndAnOverlongLineIsDropped) {
     EventStreamParser parser([](const StreamEvent&) {});
     parser.feed("retry: 2500\n\n");
