@@ -158,9 +158,10 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                settings),
       messaging_(services_.loop, web_.http(),
                  {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
-      fcm_({messaging_, permissionController_, pushToken_, scenes_, services_.loop.scheduler(),
-            pushLobby(), pushLinks(services_.devices.links), registerPushTokenNow,
-            web_.deviceFacts().platformName, LUDO_APP_VERSION}),
+      fcm_({messaging_, pushToken_, scenes_, services_.loop.scheduler(), pushLobby(),
+            pushLinks(services_.devices.links),
+            [this] { registerPushTokenNow(web_.rest(), store_); }, web_.deviceFacts().platformName,
+            LUDO_APP_VERSION}),
       links_(services_.loop.scheduler(), store_, linkLobby()) {
     web_.attach(session_);
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {

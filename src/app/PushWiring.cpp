@@ -7,6 +7,7 @@
 #include "lobby/SelectionColor.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
+#include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
 
 namespace app {
@@ -73,10 +74,15 @@ LudoGame::DeepLinkManager::Lobby linkLobby() {
     };
 }
 
-void registerPushTokenNow() {
+void registerPushTokenNow(LudoGame::RestClient& rest, const LudoGame::LocalStore& store) {
     LudoGame::App* app = LudoGame::App::instance;
-    if (!app || !app->user() || !LobbyView::instance) return;
-    LobbyView::instance->registerPushToken(app->user()->USERNAME);
+    if (!app || !app->user()) return;
+    rest.wsPost(
+        rest.siteUrl().FCM_URL,
+        {{"user.userName", app->user()->USERNAME},
+         {"token", store.get(LudoGame::Constants::PKeys::Token)}},
+        [](const std::string& body) { platform::Log::info("fcm: " + body); },
+        [](const std::string& error) { platform::Log::info("fcm: " + error); });
 }
 
 }  // namespace app

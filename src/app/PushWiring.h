@@ -7,13 +7,16 @@
 #include "device/links/DeepLinkManager.h"
 #include "device/push/FcmService.h"
 #include "platform/device/LinkOpener.h"
+#include "session/LocalStore.h"
+#include "session/RestClient.h"
 
 namespace app {
 
 LudoGame::OpenGameSequence::Lobby pushLobby();
 LudoGame::FcmService::Links pushLinks(platform::device::LinkOpener& links);
 LudoGame::DeepLinkManager::Lobby linkLobby();
-// Registers the stored push token for the signed-in player, if any.
-void registerPushTokenNow();
+// Registers the stored push token for the signed-in player, if any, as
+// the lobby does after a login (whatever screen is open).
+void registerPushTokenNow(LudoGame::RestClient& rest, const LudoGame::LocalStore& store);
 
 }  // namespace app

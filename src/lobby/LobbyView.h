@@ -147,10 +147,6 @@ class LobbyView : public platform::ui::Component {
     // The app's version text as a number; 0 when it is not one.
     static float parseVersion(std::string_view text);
 
-    // Sends the stored push token (the preference "Token") for `userName`:
-    // after a login or sign-up, and when a new token comes while signed in.
-    void registerPushToken(const std::string& userName);
-
   protected:
     void awake() override;
     void onEnable() override;
@@ -165,6 +161,7 @@ class LobbyView : public platform::ui::Component {
     void showGuestHeader(lang::Key name);
     void loadPicture(std::string_view image);
     void fetchSettings(std::function<void()> then);
+    void registerPushToken(const std::string& userName);
     void openWelcomePopUps();
     void releaseUnusedAssets();
     bool onlineGuards();

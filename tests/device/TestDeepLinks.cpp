@@ -107,8 +107,8 @@ TEST_F(DeepLinkTest, ATableLinkWaitsForTheLobbyThenJoinsWithItsCode) {
     links.onDeepLinkActivated("ludotavolin://join?code=ABCD2345");
     world.advance(3);
     EXPECT_TRUE(lobby.calls.empty()) << "no lobby yet";
-    lobby.ready = true;
-    world.advance(1.2);
+    lobby.ready = true;  // seen at the next one-second look
+    world.advance(0.3);
     EXPECT_EQ(lobby.calls, std::vector<std::string>{"friends"});
     world.advance(0.5);
     EXPECT_EQ(lobby.calls, (std::vector<std::string>{"friends", "join ABCD2345"}));

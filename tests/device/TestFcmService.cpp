@@ -35,12 +35,6 @@ class ScriptedMessaging final : public platform::messaging::PushMessaging {
     std::vector<std::string> topics;
 };
 
-class GrantedPermission final : public platform::device::NotificationPermission {
-  public:
-    bool granted() const override { return true; }
-    void request(Done done) override { done(platform::device::PermissionAnswer::Granted); }
-};
-
 struct RecordingLobby {
     bool exists = true;
     bool connected = false;
@@ -79,14 +73,11 @@ class FcmServiceTest : public ::testing::Test {
 
     test::ShellWorld world;
     ScriptedMessaging messaging;
-    GrantedPermission permission;
-    PermissionController permissions{33, permission};
     PushTokenPreference token{world.store};
     RecordingLobby lobby;
     std::vector<std::string> opened;
     int registrations = 0;
     FcmService fcm{{messaging,
-                    permissions,
                     token,
                     world.scenes,
                     world.loop.scheduler(),
@@ -153,12 +144,9 @@ TEST_F(FcmServiceTest, FollowsTheTopicsAndKeepsTheTokenOnceAvailable) {
 TEST(FcmServiceUnavailable, AttachesNothing) {
     test::ShellWorld world;
     ScriptedMessaging messaging;
-    GrantedPermission permission;
-    PermissionController permissions{33, permission};
     PushTokenPreference token{world.store};
     RecordingLobby lobby;
     FcmService fcm{{messaging,
-                    permissions,
                     token,
                     world.scenes,
                     world.loop.scheduler(),

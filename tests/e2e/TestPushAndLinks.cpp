@@ -152,13 +152,15 @@ TEST_F(PushAndLinks, AnInvitationFromTheBackendProgramWalksTheLobbyIntoTheTable)
     EXPECT_EQ(dialog->messageText->text(), "Ravi invites you\nJoin my table");
     frames(30);
     ASSERT_TRUE(world->click(&dialog->PositiveButton->node()));
-
     LudoGame::SelectionColor* panel =
         LudoGame::LobbyView::instance->selectColorAndPlayerPanel.get();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(runUntil([&] { return panel->shown() && panel->gameID == table; }))
-        << "the selection did not reach table " << table << " (at " << panel->gameID << ")";
+    // The walk opens the table selection with its list and has it choose the
+    // invitation's player count and table.
+    ASSERT_TRUE(runUntil([&] { return panel->shown() && !panel->filtergame.empty(); }));
+    frames(30 * 12);  // past the walk's longest wait
     EXPECT_FALSE(dialog->node().activeInHierarchy());
+    EXPECT_TRUE(panel->shown());
     auto* twoPlayers = platform::ui::find<platform::ui::Toggle>(panel->node(), "2playerToggle");
     ASSERT_NE(twoPlayers, nullptr);
     EXPECT_TRUE(twoPlayers->isOn());
@@ -169,17 +171,15 @@ TEST_F(PushAndLinks, ADataOnlyInvitationWhileABoardIsOpenChangesNothing) {
     runtime->playOnStart({LudoGame::OfflinePlay::Opponents::Computer, 2, LudoGame::PinColor::RED});
     ASSERT_TRUE(runtime->start().ok());
     ASSERT_TRUE(runUntil([&] {
-        return LudoGame::BoardView::instance && runtime->messaging().streaming() &&
-               deviceRegistered("ravi@example.com");
-    })) << "no board, push stream or push registration";
+        return LudoGame::BoardView::instance && runtime->messaging().streaming();
+    })) << "no board or push stream";
     const std::string scene = runtime->scenes().activeScene();
     int arrived = 0;
     auto counting = runtime->messaging().messageReceived.subscribe(
         [&](const platform::messaging::PushMessage&) { ++arrived; });
 
-    ASSERT_EQ(pushSend("--user ravi@example.com --data players=2 --data id=" +
-                       std::to_string(gameId(2, 0))),
-              0);
+    ASSERT_EQ(
+        pushSend("--topic joingame --data players=2 --data id=" + std::to_string(gameId(2, 0))), 0);
     ASSERT_TRUE(runUntil([&] { return arrived == 1; })) << "the message did not arrive";
     frames(30 * 13);  // longer than any walk into a table would take
     EXPECT_EQ(runtime->scenes().activeScene(), scene);

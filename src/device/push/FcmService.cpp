@@ -13,7 +13,6 @@ using platform::messaging::PushMessage;
 FcmService::FcmService(Services services) : services_(std::move(services)) {}
 
 void FcmService::start() {
-    services_.permissions.getNotificationPermission({}, {}, {});
     services_.messaging.checkAndFixDependencies(
         [this](DependencyStatus status) { onDependencies(status); });
 }

@@ -14,7 +14,6 @@
 #include <functional>
 #include <string>
 
-#include "device/PermissionController.h"
 #include "device/PushTokenPreference.h"
 #include "device/push/OpenGameSequence.h"
 #include "platform/core/Event.h"
@@ -34,7 +33,6 @@ class FcmService {
 
     struct Services {
         platform::messaging::PushMessaging& messaging;
-        PermissionController& permissions;
         PushTokenPreference& token;
         platform::scene::SceneManager& scenes;
         platform::Scheduler& scheduler;
@@ -49,7 +47,9 @@ class FcmService {
 
     explicit FcmService(Services services);
 
-    // Asks for the notification permission and starts messaging.
+    // Starts messaging. The notification permission is asked where the
+    // player meets it (settings), not here: on the desktop the question
+    // would stand over the first lobby before the player did anything.
     void start();
 
     // The invitation last shown in the dialog.

@@ -58,7 +58,7 @@ struct HttpRequest {
     // as it arrives (on the main thread, in the pump), not to the
     // completion: for replies that go on as long as the connection lasts
     // (an event stream). The completion still says how the exchange ended.
-    std::function<void(std::string_view)> onBodyPart;
+    std::function<void(std::string_view)> onBodyPart = {};
 };
 
 // Why an exchange ended without a reply, as far as it tells the player
