@@ -8,12 +8,19 @@
 // one FrameLoop tick on a fake clock. Global operator new is replaced to count allocations; the
 // benchmark fails if an idle frame allocates anything.
 //
+// BM_AnimatedFrame is a frame of a board waiting for a roll, the frame a
+// headless offline game runs tens of thousands of times: a colour box
+// fading in and out, a glow pulsing (scale and fade together), a cue
+// pulsing and a footprint shrinking away, each played again when it ends,
+// on the same small tree.
+//
 //   bench_ui --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
 
 #include "CountingNew.h"
 #include "platform/anim/TweenEngine.h"
+#include "platform/anim/Tweens.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Component.h"
@@ -77,6 +84,41 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 // widgets: 0 none, 1 on every cell, 2 on every cell with half the panels hidden.
 BENCHMARK(BM_IdleFrame)->ArgName("widgets")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_AnimatedFrame(benchmark::State& state) {
+    using namespace std::chrono_literals;
+    FakeClock clock;
+    FrameLoop loop(clock);
+    ui::Stage stage(loop);
+    anim::TweenEngine tweens(loop, stage);
+    ui::Node& board = stage.root().addChild("board");
+    for (int i = 0; i < 60; ++i) board.addChild("cell").addComponent<ui::Image>("cell");
+    ui::Node& box = board.addChild("box");
+    ui::Node& glow = board.addChild("glow");
+    ui::Node& cue = board.addChild("cue");
+    ui::Node& footprint = board.addChild("footprint");
+    tweens.play(box, anim::repeatForever(anim::sequence(anim::fadeTo(box, 0.6f, 0.5s),
+                                                        anim::fadeTo(box, 1, 0.5s))));
+    tweens.play(
+        glow,
+        anim::repeatForever(anim::sequence(
+            anim::parallel(anim::scaleTo(glow, 1.2f, 0.45s), anim::fadeTo(glow, 0.55f, 0.45s)),
+            anim::parallel(anim::scaleTo(glow, 1, 0.45s), anim::fadeTo(glow, 1, 0.45s)))));
+    tweens.play(cue, anim::repeatForever(anim::sequence(anim::scaleTo(cue, 1.1f, 0.45s),
+                                                        anim::scaleTo(cue, 1, 0.45s))));
+    std::function<void()> shrink = [&] {
+        footprint.setScale(1);
+        tweens.play(footprint, anim::scaleTo(footprint, 0, 1s)).onComplete(shrink);
+    };
+    shrink();
+    loop.advanceFrames(3);
+    for (auto _ : state) {
+        clock.step(clock.frameLength());
+        loop.tick();
+    }
+    state.counters["tweens"] = static_cast<double>(tweens.playingCount());
+}
+BENCHMARK(BM_AnimatedFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -37,7 +38,7 @@ platform::Subscription onClick(const platform::ui::Ref<platform::ui::Button>& bu
 void setText(const platform::ui::Ref<platform::ui::Label>& label, std::string_view text);
 
 // What a screen says when it has no web client or the reply is no reply.
-inline constexpr std::string_view kServerUnreachable = "The server cannot be reached.";
+inline constexpr lang::Key kServerUnreachable = lang::Key::server_cannot_be_reached;
 // The message dialog with `text`, and the loader, when they exist.
 void showMessage(std::string_view text);
 void showLoader(std::string_view text);

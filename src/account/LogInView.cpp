@@ -6,6 +6,7 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/SignUpView.h"
+#include "account/lang/LanguageController.h"
 #include "net/VNObject.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
@@ -115,7 +116,7 @@ void LogInView::OnSignUpClick() {
 void LogInView::googleLogin() {
     stage().playClickSound();
     if (!GoogleSigninManager::Instance || !social_) {
-        if (MessageView::instance) MessageView::instance->show(kNoSocialSignIn);
+        if (MessageView::instance) MessageView::instance->show(lang::text(kNoSocialSignIn));
         return;
     }
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
@@ -135,7 +136,7 @@ void LogInView::onGoogleSignIn(const std::optional<GoogleSignInUser>& user,
 void LogInView::faceBookLogIn() {
     stage().playClickSound();
     if (!FBController::instance || !social_) {
-        if (MessageView::instance) MessageView::instance->show(kNoSocialSignIn);
+        if (MessageView::instance) MessageView::instance->show(lang::text(kNoSocialSignIn));
         return;
     }
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
@@ -149,7 +150,7 @@ void LogInView::faceBookLogIn() {
         [](const std::string& error) {
             if (LoaderView::instance) LoaderView::instance->hide();
             if (MessageView::instance)
-                MessageView::instance->show(std::string(kFacebookFailed) + error);
+                MessageView::instance->show(lang::text(kFacebookFailed) + "\n\n" + error);
         });
 }
 

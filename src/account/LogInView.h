@@ -24,6 +24,7 @@
 
 #include "account/GoogleSigninManager.h"
 #include "account/SocialLogin.h"
+#include "account/lang/TextKeys.h"
 
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
@@ -37,9 +38,9 @@ class SignUpView;
 
 class LogInView : public platform::ui::Component {
   public:
-    static constexpr std::string_view kFacebookFailed = "Facebook login failed.\n\n";
-    static constexpr std::string_view kNoSocialSignIn =
-        "This sign-in is not available on this device.";
+    // "Facebook login failed.", then the reason on the lines below.
+    static constexpr lang::Key kFacebookFailed = lang::Key::facebook_login_failed;
+    static constexpr lang::Key kNoSocialSignIn = lang::Key::social_sign_in_unavailable;
 
     // What the social sign-ins need; without a REST client they say so.
     struct Services {

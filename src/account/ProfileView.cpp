@@ -192,7 +192,7 @@ void ProfileView::onProfileUpdated(const VNT::VNObject& param) {
 void ProfileView::uploadFileClick() {
     stage().playClickSound();
     if (!services_.picker) {
-        dialog::showMessage(kNoPicture);
+        dialog::showMessage(lang::text(kNoPicture));
         return;
     }
     services_.picker->pickImage();
@@ -209,7 +209,7 @@ void ProfileView::onPicked(const platform::device::PickedImage& picked) {
     if (!jpeg) {
         Log::error("profile picture: " + jpeg.error());
         dialog::hideLoader();
-        dialog::showMessage(kNoPicture);
+        dialog::showMessage(lang::text(kNoPicture));
         return;
     }
     if (services_.gameUtil) services_.gameUtil->showPicture(*picture, profileImage.get());

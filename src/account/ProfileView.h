@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
 #include "platform/device/ImagePicker.h"
@@ -41,7 +42,7 @@ class ProfileView : public platform::ui::Component {
     static constexpr int kPhotoSide = 512;
     static constexpr int kGridColumns = 5;
     static constexpr float kGridCell = 170;  // an item and the gap after it
-    static constexpr std::string_view kNoPicture = "The picture could not be used.";
+    static constexpr lang::Key kNoPicture = lang::Key::picture_not_usable;
 
     struct Services {
         platform::device::ImagePicker* picker = nullptr;  // none: the photo entry says so

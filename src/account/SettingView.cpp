@@ -194,7 +194,7 @@ void SettingView::deleteAccount() {
     if (!confirm) return;
     platform::ui::Ref<SettingView> self(*this);
     confirm->show(
-        kDeleteMessage, kDeleteTitle,
+        lang::text(kDeleteMessage), lang::text(kDeleteTitle),
         [self] {
             if (ConfirmView::instance) ConfirmView::instance->hide();
             if (SettingView* view = self.get()) view->confirmDeletion();
@@ -206,11 +206,11 @@ void SettingView::deleteAccount() {
 
 void SettingView::confirmDeletion() {
     if (!signedIn()) {
-        dialog::showMessage(kAlreadyDeleted);
+        dialog::showMessage(lang::text(kAlreadyDeleted));
         return;
     }
     if (!services_.rest) {
-        dialog::showMessage(dialog::kServerUnreachable);
+        dialog::showMessage(lang::text(dialog::kServerUnreachable));
         return;
     }
     dialog::showLoader(lang::text(LoaderView::kPleaseWait));
@@ -221,7 +221,7 @@ void SettingView::confirmDeletion() {
             dialog::hideLoader();
             const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
             if (!answer) {
-                dialog::showMessage(dialog::kServerUnreachable);
+                dialog::showMessage(lang::text(dialog::kServerUnreachable));
                 return;
             }
             dialog::showMessage(answer->message.value_or(""));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "account/SettingHooks.h"
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Instance.h"
@@ -33,11 +34,9 @@ class SettingView : public platform::ui::Component {
   public:
     static inline SettingView* instance = nullptr;
 
-    static constexpr std::string_view kDeleteTitle = "Delete Account!";
-    static constexpr std::string_view kDeleteMessage =
-        "Are you sure to delete account from Ludo Tavolin?.\n You can restore your account by "
-        "login to 30 days from delete request.";
-    static constexpr std::string_view kAlreadyDeleted = "Your information already deleted.";
+    static constexpr lang::Key kDeleteTitle = lang::Key::delete_account_title;
+    static constexpr lang::Key kDeleteMessage = lang::Key::delete_account_question;
+    static constexpr lang::Key kAlreadyDeleted = lang::Key::already_deleted;
     // From one entry of the list to the next.
     static constexpr float kEntryStep = 105;
 

@@ -54,7 +54,7 @@ void SocialLogin::facebook(const std::string& userId, const std::string& fullNam
 void SocialLogin::exchange(const std::string& url, FormData form) {
     if (!rest_) {
         dialog::hideLoader();
-        dialog::showMessage(dialog::kServerUnreachable);
+        dialog::showMessage(lang::text(dialog::kServerUnreachable));
         return;
     }
     dialog::showLoader(lang::text(LoaderView::kPleaseWait));
@@ -65,7 +65,7 @@ void SocialLogin::exchange(const std::string& url, FormData form) {
             dialog::hideLoader();
             const auto answer = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));
             if (!answer) {
-                dialog::showMessage(dialog::kServerUnreachable);
+                dialog::showMessage(lang::text(dialog::kServerUnreachable));
                 return;
             }
             if (!answer->status) {

@@ -121,7 +121,8 @@ void VerificationPanel::startCountdown(Row& row) {
         setState(row, RowState::Sendable);
         return;
     }
-    dialog::setText(*row.timer, std::to_string(row.remainingMs / 1000) + std::string(row.waitText));
+    dialog::setText(*row.timer,
+                    lang::format(row.waitText, {std::to_string(row.remainingMs / 1000)}));
     row.countdown = stage().loop().scheduler().every(
         platform::Seconds(1), [this, &row] { tick(row); }, platform::TimeKind::Real);
 }
@@ -133,14 +134,15 @@ void VerificationPanel::tick(Row& row) {
         setState(row, RowState::Sendable);
         return;
     }
-    dialog::setText(*row.timer, std::to_string(row.remainingMs / 1000) + std::string(row.waitText));
+    dialog::setText(*row.timer,
+                    lang::format(row.waitText, {std::to_string(row.remainingMs / 1000)}));
 }
 
 void VerificationPanel::resentEmailOtp() {
     stage().playClickSound();
     const std::string address = textOf(emailIdIF);
     if (!GameUtil::IsValidEmail(address)) {
-        dialog::showMessage(kBadEmail);
+        dialog::showMessage(lang::text(kBadEmail));
         return;
     }
     send(email_, rest_ ? rest_->siteUrl().RESEND_EMAIL_OTP : "",
@@ -151,7 +153,7 @@ void VerificationPanel::resentSMSOtp() {
     stage().playClickSound();
     const std::string number = textOf(mobileNoIF);
     if (trimmed(number).size() != 10) {
-        dialog::showMessage(kBadMobile);
+        dialog::showMessage(lang::text(kBadMobile));
         return;
     }
     // Sent as typed; the server trims.
@@ -164,7 +166,7 @@ void VerificationPanel::resentSMSOtp() {
 void VerificationPanel::post(const std::string& url, FormData form,
                              std::function<void(VerificationPanel&, const Json& data)> accepted) {
     if (!rest_) {
-        dialog::showMessage(dialog::kServerUnreachable);
+        dialog::showMessage(lang::text(dialog::kServerUnreachable));
         return;
     }
     dialog::showLoader(lang::text(LoaderView::kPleaseWait));
@@ -204,11 +206,10 @@ void VerificationPanel::mobileOtpVerify() {
     verify(mobile_, rest_ ? rest_->siteUrl().SMS_OTP_VERIFY : "", kBadMobileOtp, false);
 }
 
-void VerificationPanel::verify(Row& row, const std::string& url, std::string_view badCode,
-                               bool email) {
+void VerificationPanel::verify(Row& row, const std::string& url, lang::Key badCode, bool email) {
     const std::string code = textOf(*row.code);
     if (trimmed(code).size() != 6) {
-        dialog::showMessage(badCode);
+        dialog::showMessage(lang::text(badCode));
         return;
     }
     post(url,

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "platform/codec/Json.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"
@@ -42,12 +43,13 @@ class VerificationPanel : public platform::ui::Component {
   public:
     static inline VerificationPanel* instance = nullptr;
 
-    static constexpr std::string_view kBadEmail = "Please enter valid email id!";
-    static constexpr std::string_view kBadMobile = "Please enter valid mobile no.!";
-    static constexpr std::string_view kBadEmailOtp = "Please enter valid email id otp!";
-    static constexpr std::string_view kBadMobileOtp = "Please enter valid mobile otp!";
-    static constexpr std::string_view kEmailWait = " sec : Wait for resend email.";
-    static constexpr std::string_view kSmsWait = " sec : Wait for resend sms.";
+    static constexpr lang::Key kBadEmail = lang::Key::bad_email;
+    static constexpr lang::Key kBadMobile = lang::Key::bad_mobile;
+    static constexpr lang::Key kBadEmailOtp = lang::Key::bad_email_otp;
+    static constexpr lang::Key kBadMobileOtp = lang::Key::bad_mobile_otp;
+    // "{0} sec : Wait for resend …", the seconds left.
+    static constexpr lang::Key kEmailWait = lang::Key::email_resend_wait;
+    static constexpr lang::Key kSmsWait = lang::Key::sms_resend_wait;
 
     enum class RowState { Verified, CountingDown, Sendable };
 
@@ -96,7 +98,7 @@ class VerificationPanel : public platform::ui::Component {
             platform::ui::Ref<platform::ui::InputField>* code_,
             platform::ui::Ref<platform::ui::Button>* verify_,
             platform::ui::Ref<platform::ui::Image>* mark_, Constants::TextKey sentAt_,
-            Constants::TextKey reference_, std::string_view waitText_)
+            Constants::TextKey reference_, lang::Key waitText_)
             : address(address_),
               send(send_),
               timer(timer_),
@@ -115,7 +117,7 @@ class VerificationPanel : public platform::ui::Component {
         platform::ui::Ref<platform::ui::Image>* mark;
         Constants::TextKey sentAt;
         Constants::TextKey reference;
-        std::string_view waitText;
+        lang::Key waitText;
         RowState state = RowState::Sendable;
         std::int64_t remainingMs = 0;
         platform::Timer countdown;
@@ -127,7 +129,7 @@ class VerificationPanel : public platform::ui::Component {
     void post(const std::string& url, FormData form,
               std::function<void(VerificationPanel&, const platform::codec::Json& data)> accepted);
     void send(Row& row, const std::string& url, FormData form);
-    void verify(Row& row, const std::string& url, std::string_view badCode, bool email);
+    void verify(Row& row, const std::string& url, lang::Key badCode, bool email);
 
     RestClient* rest_;
     LocalStore& store_;

@@ -39,6 +39,7 @@ platform::Status LobbyWiring::registerScenes() {
         ctx.scenes = &services_.scenes;
         ctx.gameUtil = services_.gameUtil;
         ctx.cache = services_.cache;
+        ctx.layouts = &boardLayouts_;
         return ctx;
     };
     services_.scenes.registerScene("Board", LudoGame::board::buildBoardScene(context));

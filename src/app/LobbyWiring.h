@@ -4,9 +4,10 @@
 // and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
 // with the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
-// board geometry, the board's requests and hooks) and the run's in-house
-// promotions (AdTwView, which fills the lobby's banner slider), and must
-// outlive the scene manager's use of them. Main thread only.
+// board geometry and parsed layouts, the board's requests and hooks) and the
+// run's in-house promotions (AdTwView, which fills the lobby's banner
+// slider), and must outlive the scene manager's use of them. Main thread
+// only.
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "platform/core/Result.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/Stage.h"
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
@@ -73,6 +75,7 @@ class LobbyWiring {
   private:
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
+    platform::ui::LayoutCache boardLayouts_;
     LudoGame::SessionBoardRequests requests_;
     LudoGame::board::ReplayRequests replayRequests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,

@@ -1,7 +1,7 @@
 #pragma once
 // What a board is built with: the frame loop, stage and tween engine, the
 // preferences, the optional session services (scenes, cache, picture
-// helper), the request sender and the app hooks, the folder of the board's
+// helper, parsed layouts), the request sender and the app hooks, the folder of the board's
 // layout files and the board geometry. Everything referenced must outlive
 // the board. Main thread only.
 
@@ -13,6 +13,7 @@
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/Stage.h"
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
@@ -38,6 +39,9 @@ struct BoardContext {
     CacheService* cache = nullptr;
     GameUtil* gameUtil = nullptr;
     BoardMode mode = BoardMode::Online;
+    // The board's layout files kept parsed from one board to the next;
+    // none reads them again for every board.
+    platform::ui::LayoutCache* layouts = nullptr;
 };
 
 }  // namespace LudoGame

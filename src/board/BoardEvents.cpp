@@ -105,7 +105,9 @@ void BoardView::seatPinsFrom(PlayerView& seat, const std::vector<Ludo::model::Pi
 void BoardView::updatePlayers(const VNT::VNObject& param) {
     onlinePlayer = ctx_.store.get(PKeys::ONLINE_PLAYER) == 1;
     if (!onlinePlayer) {
-        updatePlayersOffline(param);
+        const std::string text = param.GetUtfString("UPDATE_PLAYER_EVENT");
+        auto parsed = Ludo::model::readJson<Ludo::model::GamePlayer>(std::string_view(text));
+        if (parsed) seatOfflinePlayers(std::move(*parsed));
         return;
     }
     for (auto* seat : playerViews) seat->userName.clear();
@@ -189,11 +191,13 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     for (auto* seat : playerViews) seat->updateScore();
 }
 
-void BoardView::updatePlayersOffline(const VNT::VNObject& param) {
-    const std::string text = param.GetUtfString("UPDATE_PLAYER_EVENT");
-    auto parsed = Ludo::model::readJson<Ludo::model::GamePlayer>(std::string_view(text));
-    if (!parsed) return;
-    gamePlayer = std::move(*parsed);
+void BoardView::updateOfflinePlayers(Ludo::model::GamePlayer players) {
+    onlinePlayer = false;
+    seatOfflinePlayers(std::move(players));
+}
+
+void BoardView::seatOfflinePlayers(Ludo::model::GamePlayer players) {
+    gamePlayer = std::move(players);
     board::OfflineTable table;
     table.computer = computerBot;
     table.teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";

@@ -13,6 +13,7 @@ namespace ui = platform::ui;
 
 platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext& context) {
     ui::LayoutLoader loader;
+    loader.setCache(context.layouts);
     const auto& dir = context.layoutFolder;
     auto root = loader.loadFile(dir / "board.json", sceneRoot);
     if (!root) return platform::Error{root.error()};

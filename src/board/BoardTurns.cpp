@@ -134,12 +134,15 @@ void BoardView::stopPinRings() {
 void BoardView::pinTurnEvent(const VNT::VNObject& param) {
     for (auto& t : ringRotations_) t.cancel();
     const auto data = readParam<Ludo::model::PinTrunData>(param);
-    if (!data.PLAYER) return;
-    const Player player = *data.PLAYER;
+    if (data.PLAYER) pinTurn(param.GetInt("DICE"), *data.PLAYER);
+}
+
+void BoardView::pinTurn(std::int32_t dice, const Player& player) {
+    for (auto& t : ringRotations_) t.cancel();
     PlayerView* seat = seatOfUser(player.userName);
     const bool online = serverDriven();
     const bool teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
-    if (seat && (online || !teamUp)) seat->pinTurnEvent(param);
+    if (seat && (online || !teamUp)) seat->pinTurn(dice, player);
     if (seat && online) seat->diceTrunForSkip = false;
     offerPins_ = ctx_.loop.scheduler().after(0.6s, [this, player, online] {
         if (online) {
@@ -187,9 +190,12 @@ void BoardView::offerPins(const Player& player) {
 }
 
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
+    pinClickResult(param.GetInt("DICE"), readParam<Ludo::model::PinClickResponceData>(param));
+}
+
+void BoardView::pinClickResult(std::int32_t dice, const Ludo::model::PinClickResponceData& data) {
     const bool online = serverDriven();
     if (online && isMovePinAnim) return;
-    const auto data = readParam<Ludo::model::PinClickResponceData>(param);
     if (online && !data.status) return;
     if (!online) canPinClick = false;
     stopPinRings();
@@ -198,8 +204,7 @@ void BoardView::pinClickEvent(const VNT::VNObject& param) {
     }
     PinView* pin = findPin(data.PIN_ID);
     if (!pin) return;
-    MoveMent(*pin, param.GetInt("DICE"), colours[static_cast<int>(pin->pinColor) & 3].path, data,
-             pin->cell());
+    MoveMent(*pin, dice, colours[static_cast<int>(pin->pinColor) & 3].path, data, pin->cell());
 }
 
 void BoardView::startNextOfflineTurn() {

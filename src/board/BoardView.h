@@ -128,6 +128,15 @@ class BoardView : public platform::ui::Component {
     void onLogInErrorEvent(const VNT::VNObject& param);
     void onLogoutEvent(const VNT::VNObject& param);
 
+    // --- the offline engine's records, as the session events above would
+    // bring them, without turning them into a message and back ---
+    // The full player update.
+    void updateOfflinePlayers(Ludo::model::GamePlayer players);
+    // `player` rolled `dice` (the pin-turn notice).
+    void pinTurn(std::int32_t dice, const Ludo::model::Player& player);
+    // The move result of a roll of `dice`.
+    void pinClickResult(std::int32_t dice, const Ludo::model::PinClickResponceData& data);
+
     // --- controls ---
     void settingButtonClick();
     void infoButtonClick();
@@ -227,7 +236,7 @@ class BoardView : public platform::ui::Component {
     void stackAndCapture(PinView& pin, PinView* bytePin, std::int32_t startObject);
     void placeInstantly(PinView& pin, std::int32_t position);
     void seatPinsFrom(PlayerView& seat, const std::vector<Ludo::model::Pin>& pins);
-    void updatePlayersOffline(const VNT::VNObject& param);
+    void seatOfflinePlayers(Ludo::model::GamePlayer players);
     void resumeFairDice();
     void rememberOwnSeed();
     void backKey();

@@ -7,7 +7,6 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/ConstantsPKeys.h"
-#include "session/EventParams.h"
 #include "session/ServerManager.h"
 
 namespace LudoGame {
@@ -128,15 +127,9 @@ void PlayerView::OnDiceClick() {
     });
 }
 
-void PlayerView::pinTurnEvent(const VNT::VNObject& param) {
-    const std::int32_t value = param.GetInt("DICE");
+void PlayerView::pinTurn(std::int32_t value, const Ludo::model::Player& player) {
     const bool online = board_.serverDriven();
-    bool localRoll = false;
-    if (online) {
-        const auto data = readParam<Ludo::model::PinTrunData>(param);
-        localRoll = data.PLAYER && board_.isLocalUser(data.PLAYER->userName);
-    }
-    showValue(value, online, localRoll);
+    showValue(value, online, online && board_.isLocalUser(player.userName));
 }
 
 void PlayerView::pinTurnForTeamUP(std::int32_t value) {

@@ -91,7 +91,8 @@ class PlayerView : public platform::ui::Component {
 
     void OnDiceClick();
     void diceTurnEvent(const VNT::VNObject& param);
-    void pinTurnEvent(const VNT::VNObject& param);
+    // The pin-turn notice of `player`'s roll of `value`: shows the value.
+    void pinTurn(std::int32_t value, const Ludo::model::Player& player);
     void pinTurnForTeamUP(std::int32_t value);
     void stopDiceRoll();
     void updateScore();

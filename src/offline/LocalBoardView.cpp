@@ -5,7 +5,6 @@
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"
 #include "session/ConstantsPKeys.h"
-#include "session/model/RecordJson.h"
 
 namespace LudoGame {
 
@@ -67,9 +66,7 @@ void LocalBoardView::setlocalBoardInBegain() {
 
 void LocalBoardView::updatePlayers() {
     game_->updatePlayers();
-    VNT::VNObject param;
-    param.PutUtfString("UPDATE_PLAYER_EVENT", Ludo::model::writeJson(game_->gamePlayer));
-    board_.updatePlayers(param);
+    board_.updateOfflinePlayers(game_->gamePlayer);
 }
 
 void LocalBoardView::syncBoard() {
@@ -141,11 +138,7 @@ void LocalBoardView::diceClickRequestForLocalPalyer(PlayerView& seat) {
     seat.showBag(game_->bags[rolling]);
     rolled.raise(rolling, value);
     if (game_->mode().teamUp()) seat.pinTurnForTeamUP(value);
-    const auto player = Ludo::model::writeValue(game_->player(game_->numberOfPlayer));
-    VNT::VNObject param;
-    param.PutInt("DICE", value);
-    param.PutVNObject("PLAYER", VNT::VNObject::fromJson(player));
-    board_.pinTurnEvent(param);
+    board_.pinTurn(value, game_->player(game_->numberOfPlayer));
 }
 
 void LocalBoardView::diceShown(PlayerView&) {
@@ -182,12 +175,11 @@ void LocalBoardView::applyMove(std::int32_t pinId) {
     const auto move = game_->pinClickRequestByLocalPlayer(pinId);
     if (!move) return;
     if (move->BYTE_PIN != 0) captured.raise(game_->numberOfPlayer, move->BYTE_PIN);
-    VNT::VNObject param;
-    param.PutInt("DICE", move->DICE);
-    param.PutInt("PIN_ID", move->PIN_ID);
-    param.PutInt("BYTE_PIN", move->BYTE_PIN);
-    param.PutInt("PIN_POS", move->PIN_POS);
-    board_.pinClickEvent(param);
+    Ludo::model::PinClickResponceData result;
+    result.PIN_ID = move->PIN_ID;
+    result.BYTE_PIN = move->BYTE_PIN;
+    result.PIN_POS = move->PIN_POS;
+    board_.pinClickResult(move->DICE, result);
 }
 
 void LocalBoardView::moveFinished(PinView& pin, const Ludo::model::PinClickResponceData&) {

@@ -38,8 +38,11 @@ const char* playerType(int seats) {
 OfflineSimulator::OfflineSimulator(SimulationOptions options) : options_(std::move(options)) {}
 
 platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
-    auto geometry = board::BoardGeometry::load(options_.geometryFile);
-    if (!geometry) return platform::Error{geometry.error()};
+    if (!geometry_) {
+        auto geometry = board::BoardGeometry::load(options_.geometryFile);
+        if (!geometry) return platform::Error{geometry.error()};
+        geometry_ = std::move(geometry).value();
+    }
 
     platform::FakeClock clock(options_.frame);
     platform::FrameLoop loop(clock);
@@ -54,8 +57,9 @@ platform::Result<GameResult> OfflineSimulator::playGame(std::uint64_t seed) {
     const bool computer = options_.opponent == LocalOpponent::Computer;
     store.set(Constants::PKeys::COMPUTER_PLAYER, computer ? 0 : 1);
     LocalBoardRequests requests;
-    BoardContext context{loop, stage, tweens, store, requests, *geometry, options_.layoutFolder};
+    BoardContext context{loop, stage, tweens, store, requests, *geometry_, options_.layoutFolder};
     context.mode = computer ? BoardMode::Computer : BoardMode::LocalPlayers;
+    context.layouts = &layouts_;
 
     auto& root = stage.root().addChild("LocalPlayerBoard");
     auto built =

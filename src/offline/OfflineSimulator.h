@@ -7,18 +7,23 @@
 // timed step runs in game time. By default games are pass-and-play games,
 // so they go on until the winner rules end them; against the computer the
 // engine's own computer player rolls and chooses for seats 1 to 3 and the
-// simulator stands in for the person at seat 0. Used by `ludo-cli simulate`, the
-// tests and the benchmark. Not thread-safe; one game at a time.
+// simulator stands in for the person at seat 0. The board geometry and the
+// parsed layout files are read by the first game and kept for the others.
+// Used by `ludo-cli simulate`, the tests and the benchmark. Not thread-safe;
+// one game at a time.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "board/BoardGeometry.h"
 #include "offline/LocalGame.h"
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
+#include "platform/ui/LayoutCache.h"
 
 namespace LudoGame {
 
@@ -58,6 +63,8 @@ class OfflineSimulator {
 
   private:
     SimulationOptions options_;
+    std::optional<board::BoardGeometry> geometry_;
+    platform::ui::LayoutCache layouts_;
 };
 
 // Totals over many games, written as one JSON object.

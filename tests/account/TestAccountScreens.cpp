@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "account/ConfirmView.h"
+#include "account/LanguageTables.h"
 #include "account/ProfileView.h"
 #include "account/SettingView.h"
 #include "account/SoundManager.h"
@@ -50,6 +51,7 @@ class ScriptedPicker final : public platform::device::ImagePicker {
 
 struct AccountScreens : ::testing::Test {
     LobbyWorld w;
+    langtest::LanguageTables english{w.shell.store};
     RecordingSettingHooks hooks;
     ScriptedPicker picker;
 
@@ -157,7 +159,7 @@ TEST_F(AccountScreens, CodesAndAddressesAreCheckedBeforeAnythingIsSent) {
         platform::ui::Ref<platform::ui::InputField>* field;
         std::string text;
         void (VerificationPanel::*action)();
-        std::string_view message;
+        lang::Key message;
     } refused[] = {
         {&panel.emailIdIF, "ravi@", &VerificationPanel::resentEmailOtp,
          VerificationPanel::kBadEmail},
@@ -172,7 +174,7 @@ TEST_F(AccountScreens, CodesAndAddressesAreCheckedBeforeAnythingIsSent) {
         SCOPED_TRACE(c.text);
         (*c.field)->setText(c.text);
         (panel.*c.action)();
-        EXPECT_EQ(w.message(), c.message);
+        EXPECT_EQ(w.message(), lang::text(c.message));
         closeMessage();
     }
     w.runFrames(5);
@@ -326,14 +328,15 @@ TEST_F(AccountScreens, DeletionAsksFirstSendsTheTokenAndLogsOut) {
     const auto confirmYes = [&] {
         settings.deleteAccount();
         ASSERT_TRUE(ConfirmView::instance->node().activeSelf());
-        EXPECT_EQ(ConfirmView::instance->titleText->text(), SettingView::kDeleteTitle);
-        EXPECT_EQ(ConfirmView::instance->messageText->text(), SettingView::kDeleteMessage);
+        EXPECT_EQ(ConfirmView::instance->titleText->text(), lang::text(SettingView::kDeleteTitle));
+        EXPECT_EQ(ConfirmView::instance->messageText->text(),
+                  lang::text(SettingView::kDeleteMessage));
         ConfirmView::instance->PositiveButton->click();
         EXPECT_FALSE(ConfirmView::instance->node().activeSelf());
     };
     // Signed out: nothing to send.
     confirmYes();
-    EXPECT_EQ(w.message(), SettingView::kAlreadyDeleted);
+    EXPECT_EQ(w.message(), lang::text(SettingView::kAlreadyDeleted));
     closeMessage();
     w.runFrames(5);
     EXPECT_TRUE(posts("api/v1/delete/account").empty());

@@ -298,7 +298,7 @@ TEST_F(AccountOnScreen, SettingsMusicAnEntryToComeDeletionAndRestoreFacebookToo)
     ASSERT_TRUE(click(shown("settingButton")));
     ASSERT_TRUE(press("SettingView", "deleteAccountButton"));
     ASSERT_TRUE(press("ConfirmView", "PositiveButton"));
-    EXPECT_EQ(takeMessage(), LudoGame::SettingView::kAlreadyDeleted);
+    EXPECT_EQ(takeMessage(), lang::text(LudoGame::SettingView::kAlreadyDeleted));
     ASSERT_TRUE(press("SettingView", "closeButton"));
     ASSERT_TRUE(runUntil([&] { return !shown("SettingView"); }));
 

@@ -104,6 +104,26 @@ TEST(SimulationSummary, AddsUpTheGames) {
     EXPECT_GT(j["averageGameSeconds"].get<double>(), 60.0);
 }
 
+TEST(OfflineSimulator, AGameIsTheSameOnAFreshSimulatorAsAfterOthers) {
+    // The geometry and layouts kept from earlier games must not carry
+    // anything of those games into the next.
+    for (const LocalOpponent opponent : {LocalOpponent::People, LocalOpponent::Computer}) {
+        SCOPED_TRACE(opponent == LocalOpponent::People ? "people" : "computer");
+        const SimulationOptions o = options(4, LocalPlay::Single, opponent);
+        OfflineSimulator warm(o);
+        for (std::uint64_t seed = 1; seed <= 2; ++seed) ASSERT_TRUE(warm.playGame(seed).ok());
+        auto again = warm.playGame(7);
+        auto fresh = OfflineSimulator(o).playGame(7);
+        ASSERT_TRUE(again.ok() && fresh.ok());
+        EXPECT_EQ(again->winPos, fresh->winPos);
+        EXPECT_EQ(again->turns, fresh->turns);
+        EXPECT_EQ(again->rolls, fresh->rolls);
+        EXPECT_EQ(again->captures, fresh->captures);
+        EXPECT_EQ(again->rollsPerValue, fresh->rollsPerValue);
+        EXPECT_EQ(again->frames, fresh->frames);
+    }
+}
+
 TEST(OfflineSimulator, MissingBoardFilesAreAnError) {
     SimulationOptions o = options(2, LocalPlay::Single);
     o.geometryFile = "/nonexistent/geometry.json";

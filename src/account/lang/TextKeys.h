@@ -192,6 +192,20 @@ namespace lang {
     X(pause) \
     X(again) \
     X(replay_cannot_open) \
+    /* the account */ \
+    X(bad_email) \
+    X(bad_mobile) \
+    X(bad_email_otp) \
+    X(bad_mobile_otp) \
+    X(email_resend_wait) \
+    X(sms_resend_wait) \
+    X(delete_account_title) \
+    X(delete_account_question) \
+    X(already_deleted) \
+    X(server_cannot_be_reached) \
+    X(picture_not_usable) \
+    X(facebook_login_failed) \
+    X(social_sign_in_unavailable) \
     /* sharing */ \
     X(invite_text) \
     X(invite_code) \

@@ -10,7 +10,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 }  // namespace
 
-float ease(Ease curve, float t) {
+float detail::curve(Ease curve, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (curve) {
         case Ease::Linear:

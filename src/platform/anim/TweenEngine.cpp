@@ -102,13 +102,14 @@ std::size_t TweenEngine::playingCount() const {
 }
 
 // By index: callbacks may start tweens (appended, stepped from next frame)
-// or kill any tween (flagged, removed after the loop).
+// or kill any tween (flagged, removed after the loop). A callback may make
+// the vector reallocate, but no state leaves it before the loop ends, so a
+// plain pointer to the one being stepped stays good.
 void TweenEngine::step(const Time& time) {
     if (tweens_.empty()) return;
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // A local owner: a callback may make the vector reallocate.
-        std::shared_ptr<TweenHandle::State> t = tweens_[i];
+        TweenHandle::State* t = tweens_[i].get();
         if (t->over) continue;
         if (t->hasTarget) {
             ui::Node* target = t->target.get();

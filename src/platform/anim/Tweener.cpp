@@ -5,30 +5,16 @@
 
 namespace platform::anim {
 
-Seconds TimedTweener::step(Seconds dt) {
-    if (done_) return dt;
-    if (!begun_) {
-        begun_ = true;
-        begin();
-    }
-    const Seconds remaining = duration_ - elapsed_;
-    if (dt < remaining) {
-        elapsed_ += dt;
-        apply(static_cast<float>(elapsed_ / duration_));
-        return Seconds(0);
-    }
-    elapsed_ = duration_;
-    done_ = true;
-    apply(1.0f);
-    return dt - remaining;
-}
-
 Seconds CallbackTweener::step(Seconds dt) {
-    if (!done_) {
-        done_ = true;
+    if (!finished()) {
+        setFinished();
         if (call_) call_();
     }
     return dt;
+}
+
+SequenceTweener::SequenceTweener(std::vector<TweenerPtr> pieces) : pieces_(std::move(pieces)) {
+    if (pieces_.empty()) setFinished();
 }
 
 Seconds SequenceTweener::step(Seconds dt) {
@@ -37,12 +23,18 @@ Seconds SequenceTweener::step(Seconds dt) {
         if (!pieces_[current_]->finished()) return Seconds(0);
         ++current_;
     }
+    setFinished();
     return dt;
 }
 
-void SequenceTweener::reset() {
+void SequenceTweener::rewind() {
     current_ = 0;
     for (auto& p : pieces_) p->reset();
+    if (pieces_.empty()) setFinished();
+}
+
+ParallelTweener::ParallelTweener(std::vector<TweenerPtr> pieces) : pieces_(std::move(pieces)) {
+    if (pieces_.empty()) setFinished();
 }
 
 Seconds ParallelTweener::step(Seconds dt) {
@@ -56,15 +48,14 @@ Seconds ParallelTweener::step(Seconds dt) {
             all = false;
         }
     }
-    return all ? left : Seconds(0);
+    if (!all) return Seconds(0);
+    setFinished();
+    return left;
 }
 
-bool ParallelTweener::finished() const {
-    return std::all_of(pieces_.begin(), pieces_.end(), [](const auto& p) { return p->finished(); });
-}
-
-void ParallelTweener::reset() {
+void ParallelTweener::rewind() {
     for (auto& p : pieces_) p->reset();
+    if (pieces_.empty()) setFinished();
 }
 
 Seconds RepeatTweener::step(Seconds dt) {
@@ -73,7 +64,10 @@ Seconds RepeatTweener::step(Seconds dt) {
         dt = piece_->step(dt);
         if (!piece_->finished()) return Seconds(0);
         ++round_;
-        if (finished()) break;
+        if (times_ != kForever && round_ >= times_) {
+            setFinished();
+            break;
+        }
         piece_->reset();
         // Endless rounds that take no time would spin: go on next frame.
         if (times_ == kForever && dt >= before) return Seconds(0);

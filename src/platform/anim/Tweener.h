@@ -3,7 +3,8 @@
 // returns the part of `dt` it did not use, so that a sequence hands the rest
 // of a frame to its next piece and no time is lost between pieces (a piece
 // that is already finished returns all of `dt`). `reset()` rewinds a piece
-// for another round of a repeat.
+// for another round of a repeat. Whether a piece has finished is a flag the
+// piece keeps as it steps, so asking costs no call.
 //
 //   PropertyTweener<V>  a value from its current (or a given) value to a
 //                       target over a duration, through an easing curve
@@ -31,8 +32,19 @@ class Tweener {
   public:
     virtual ~Tweener() = default;
     virtual Seconds step(Seconds dt) = 0;
-    virtual bool finished() const = 0;
-    virtual void reset() = 0;
+    bool finished() const { return finished_; }
+    void reset() {
+        finished_ = false;
+        rewind();
+    }
+
+  protected:
+    // Back to the start of a round (`finished` is already false).
+    virtual void rewind() = 0;
+    void setFinished() { finished_ = true; }
+
+  private:
+    bool finished_ = false;
 };
 
 using TweenerPtr = std::unique_ptr<Tweener>;
@@ -49,26 +61,46 @@ class TimedTweener : public Tweener {
   public:
     explicit TimedTweener(Seconds duration)
         : duration_(duration.count() > 0 ? duration : Seconds(0)) {}
-    Seconds step(Seconds dt) override;
-    bool finished() const override { return done_; }
-    void reset() override {
-        elapsed_ = Seconds(0);
-        done_ = false;
-        begun_ = false;
-    }
+    Seconds step(Seconds dt) override { return advance(*this, dt); }
     Seconds duration() const { return duration_; }
 
   protected:
+    void rewind() override {
+        elapsed_ = Seconds(0);
+        begun_ = false;
+    }
     // Called once before the first progress of a round.
     virtual void begin() {}
     // Linear progress 0..1 of the current round.
     virtual void apply(float progress) = 0;
 
+    // The step of `piece` (this piece), calling its `begin` and `apply` as
+    // its own type has them: a final type that steps through this makes no
+    // virtual call for them (it must be a friend of TimedTweener's).
+    template <class Piece>
+    static Seconds advance(Piece& piece, Seconds dt) {
+        TimedTweener& self = piece;
+        if (self.finished()) return dt;
+        if (!self.begun_) {
+            self.begun_ = true;
+            piece.begin();
+        }
+        const Seconds remaining = self.duration_ - self.elapsed_;
+        if (dt < remaining) {
+            self.elapsed_ += dt;
+            piece.apply(static_cast<float>(self.elapsed_ / self.duration_));
+            return Seconds(0);
+        }
+        self.elapsed_ = self.duration_;
+        self.setFinished();
+        piece.apply(1.0f);
+        return dt - remaining;
+    }
+
   private:
     Seconds duration_;
     Seconds elapsed_{0};
     bool begun_ = false;
-    bool done_ = false;
 };
 
 template <class V>
@@ -117,20 +149,21 @@ class CallbackTweener final : public Tweener {
   public:
     explicit CallbackTweener(std::function<void()> call) : call_(std::move(call)) {}
     Seconds step(Seconds dt) override;
-    bool finished() const override { return done_; }
-    void reset() override { done_ = false; }
+
+  protected:
+    void rewind() override {}
 
   private:
     std::function<void()> call_;
-    bool done_ = false;
 };
 
 class SequenceTweener final : public Tweener {
   public:
-    explicit SequenceTweener(std::vector<TweenerPtr> pieces) : pieces_(std::move(pieces)) {}
+    explicit SequenceTweener(std::vector<TweenerPtr> pieces);
     Seconds step(Seconds dt) override;
-    bool finished() const override { return current_ >= pieces_.size(); }
-    void reset() override;
+
+  protected:
+    void rewind() override;
 
   private:
     std::vector<TweenerPtr> pieces_;
@@ -139,10 +172,11 @@ class SequenceTweener final : public Tweener {
 
 class ParallelTweener final : public Tweener {
   public:
-    explicit ParallelTweener(std::vector<TweenerPtr> pieces) : pieces_(std::move(pieces)) {}
+    explicit ParallelTweener(std::vector<TweenerPtr> pieces);
     Seconds step(Seconds dt) override;
-    bool finished() const override;
-    void reset() override;
+
+  protected:
+    void rewind() override;
 
   private:
     std::vector<TweenerPtr> pieces_;
@@ -155,8 +189,9 @@ class RepeatTweener final : public Tweener {
     RepeatTweener(TweenerPtr piece, int times)
         : piece_(std::move(piece)), times_(times == kForever ? kForever : std::max(1, times)) {}
     Seconds step(Seconds dt) override;
-    bool finished() const override { return times_ != kForever && round_ >= times_; }
-    void reset() override {
+
+  protected:
+    void rewind() override {
         round_ = 0;
         piece_->reset();
     }

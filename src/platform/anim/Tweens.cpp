@@ -8,33 +8,45 @@ using ui::Node;
 using ui::NodeRef;
 using ui::Vec2;
 
-// A Vec2 property of a node through its getter and setter.
+// A property of a node through the node's own getter and setter; it
+// writes nothing once the node is gone.
+template <class V>
+class NodeTweener final : public TimedTweener {
+  public:
+    using Getter = V (Node::*)() const;
+    using Setter = void (Node::*)(V);
+
+    NodeTweener(Node& node, Getter get, Setter set, V to, Seconds duration, Ease curve)
+        : TimedTweener(duration), node_(node), get_(get), set_(set), to_(to), curve_(curve) {}
+    Seconds step(Seconds dt) override { return advance(*this, dt); }
+
+  protected:
+    void begin() override {
+        Node* n = node_.get();
+        from_ = n ? (n->*get_)() : V{};
+    }
+    void apply(float progress) override {
+        if (Node* n = node_.get()) (n->*set_)(lerp(from_, to_, ease(curve_, progress)));
+    }
+
+  private:
+    friend class TimedTweener;
+    NodeRef node_;
+    Getter get_;
+    Setter set_;
+    V from_{};
+    V to_;
+    Ease curve_;
+};
+
 TweenerPtr nodeVec2(Node& node, Vec2 (Node::*get)() const, void (Node::*set)(Vec2), Vec2 to,
                     Seconds duration, Ease curve) {
-    NodeRef ref(node);
-    return std::make_unique<PropertyTweener<Vec2>>(
-        [ref, get] {
-            Node* n = ref.get();
-            return n ? (n->*get)() : Vec2{};
-        },
-        [ref, set](Vec2 v) {
-            if (Node* n = ref.get()) (n->*set)(v);
-        },
-        to, duration, curve);
+    return std::make_unique<NodeTweener<Vec2>>(node, get, set, to, duration, curve);
 }
 
 TweenerPtr nodeFloat(Node& node, float (Node::*get)() const, void (Node::*set)(float), float to,
                      Seconds duration, Ease curve) {
-    NodeRef ref(node);
-    return std::make_unique<PropertyTweener<float>>(
-        [ref, get] {
-            Node* n = ref.get();
-            return n ? (n->*get)() : 0.0f;
-        },
-        [ref, set](float v) {
-            if (Node* n = ref.get()) (n->*set)(v);
-        },
-        to, duration, curve);
+    return std::make_unique<NodeTweener<float>>(node, get, set, to, duration, curve);
 }
 
 TweenerPtr nodePunch(Node& node, Vec2 (Node::*get)() const, void (Node::*set)(Vec2), Vec2 punch,

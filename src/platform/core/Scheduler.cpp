@@ -30,6 +30,15 @@ struct Timer::State {
     std::uint64_t nextOrder = 0;
     Seconds now[2]{};
 
+    // A due time within a microsecond counts as reached: frame lengths such
+    // as 1/60 s do not add up exactly in floating point.
+    bool reached(int kind, const Due& due) const { return due.at <= now[kind] + kTolerance; }
+    bool due() const {
+        for (int k = 0; k < 2; ++k) {
+            if (!queue[k].empty() && reached(k, queue[k].front())) return true;
+        }
+        return false;
+    }
     static bool later(const Due& a, const Due& b) {
         return a.at > b.at || (a.at == b.at && a.order > b.order);
     }
@@ -96,20 +105,19 @@ Timer Scheduler::every(Seconds interval, Callback callback, TimeKind kind, Secon
 }
 
 void Scheduler::run(const Time& time) {
+    state_->now[0] = time.gameTime;
+    state_->now[1] = time.realTime;
+    if (!state_->due()) return;
     // Hold the state: a callback may destroy the object that owns this loop's
     // last handle, never the scheduler itself, but be safe either way.
     std::shared_ptr<Timer::State> state = state_;
-    state->now[0] = time.gameTime;
-    state->now[1] = time.realTime;
 
     // Collect first, then run: timers scheduled by callbacks wait for a later frame.
     auto& ready = state->ready;
     ready.clear();
     for (int k = 0; k < 2; ++k) {
         auto& heap = state->queue[k];
-        // A due time within a microsecond counts as reached: frame lengths such
-        // as 1/60 s do not add up exactly in floating point.
-        while (!heap.empty() && heap.front().at <= state->now[k] + kTolerance) {
+        while (!heap.empty() && state->reached(k, heap.front())) {
             std::pop_heap(heap.begin(), heap.end(), Timer::State::later);
             if (state->pending(heap.back().id)) ready.push_back(heap.back());
             heap.pop_back();

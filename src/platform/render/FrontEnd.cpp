@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Log.h"
+
 namespace platform::render {
 
 FrontEnd::FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const SpriteSource* sprites,
@@ -97,12 +99,28 @@ void FrontEnd::noticeWindow(std::uint8_t event) {
 }
 
 void FrontEnd::draw(const Time& time) {
-    painter_.paint(stage_, window_.letterbox(), time, next_);
-    const std::uint64_t loads = textures_.loads() + texts_.loads();
-    const bool changed =
-        repaint_ || !screenshotPath_.empty() || loads != loadsShown_ || !(next_ == shown_);
-    drewLast_ = changed;
+    const Letterbox box = window_.letterbox();
+    const bool caret = TreePainter::caretShown(stage_, time);
+    const bool marked = repaint_ || !screenshotPath_.empty() ||
+                        stage_.drawVersion() != painted_.version || loads() != painted_.loads ||
+                        !(box == painted_.box) || caret != painted_.caret;
+    drewLast_ = false;
+    if (!marked && time.realTime - painted_.at < kRecheckPeriod) return;
+
+    painter_.paint(stage_, box, time, next_);
+    ++paints_;
+    const std::uint64_t loads = this->loads();
+    painted_ = {stage_.drawVersion(), loads, box, caret, time.realTime};
+    const bool differs = !(next_ == shown_);
+    // A texture freed and another made may share an address: a list equal
+    // to the one on screen may show other pictures.
+    const bool changed = repaint_ || !screenshotPath_.empty() || loads != loadsShown_ || differs;
     if (!changed) return;
+    if (!marked && differs) {
+        ++unmarked_;
+        Log::warning("render: the screen changed without a change mark (a setter forgot it)");
+    }
+    drewLast_ = true;
 
     SDL_Renderer* renderer = window_.renderer();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -7,6 +7,16 @@
 // on an idle screen it sleeps until input arrives or the idle tick is due,
 // so that an unchanging screen costs almost nothing.
 //
+// The tree is painted into a draw list again only when something that
+// draws may have changed since the last paint: the stage's drawVersion
+// (every setter of a node or widget moves it), the pictures and texts
+// loaded or freed, the letterbox (window size), the caret's blink, a
+// repaint the window asks for, a screenshot. The new list is drawn only when
+// it differs from the one on screen. As a safety net an idle screen is
+// painted again every kRecheckPeriod of real time all the same; should that
+// paint find a change no mark announced, it is drawn, counted
+// (`unmarkedChanges`) and logged, since some setter forgot its mark.
+//
 // A screenshot asked for is taken from the next frame, which is then drawn
 // whatever changed. Not the window (Window) and not the widgets' behaviour
 // (the Stage). Main thread only.
@@ -38,6 +48,8 @@ class FrontEnd {
     static constexpr Seconds kFramePeriod{1.0 / 60.0};
     // The longest sleep of an idle screen: timers run at most this late.
     static constexpr Seconds kIdleTick{0.05};
+    // How often an unchanged screen is painted again to check it (real time).
+    static constexpr Seconds kRecheckPeriod{1.0};
 
     FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const SpriteSource* sprites,
              FontFiles fonts);
@@ -67,6 +79,10 @@ class FrontEnd {
     void keepScreenAwake(bool awake);
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Paints made (each drawn frame is one; an idle frame makes none).
+    std::uint64_t paints() const { return paints_; }
+    // Changes found by the safety-net paint that no mark announced.
+    std::uint64_t unmarkedChanges() const { return unmarked_; }
     bool drewLastFrame() const { return drewLast_; }
     Event<const DrawnFrame&> frameDrawn;
     // The system runs short of memory.
@@ -76,9 +92,19 @@ class FrontEnd {
     Event<device::WindowNotice> windowNotice;
 
   private:
+    // What the last paint was made from.
+    struct Painted {
+        std::uint64_t version = 0;  // the stage's drawVersion
+        std::uint64_t loads = 0;    // textures and texts made or freed
+        Letterbox box;
+        bool caret = false;
+        Seconds at{0};  // real time
+    };
+
     void input();
     void noticeWindow(std::uint8_t event);
     void draw(const Time& time);
+    std::uint64_t loads() const { return textures_.loads() + texts_.loads(); }
 
     FrameLoop& loop_;
     ui::Stage& stage_;
@@ -90,10 +116,13 @@ class FrontEnd {
     DrawList shown_;
     DrawList next_;
     std::uint64_t loadsShown_ = 0;
+    Painted painted_;
     bool repaint_ = true;
     bool quit_ = false;
     bool drewLast_ = false;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t paints_ = 0;
+    std::uint64_t unmarked_ = 0;
     std::chrono::steady_clock::time_point frameStart_;
     std::string screenshotPath_;
     std::function<void(const Status&)> screenshotDone_;

@@ -41,6 +41,7 @@ struct Letterbox {
     ui::Rect canvasRect() const {
         return {offset.x, offset.y, ui::kCanvasWidth * scale, ui::kCanvasHeight * scale};
     }
+    friend bool operator==(const Letterbox&, const Letterbox&) = default;
 };
 
 }  // namespace platform::render

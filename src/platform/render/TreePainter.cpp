@@ -24,7 +24,6 @@ constexpr Color kScrollHandle = Color::rgb8(0, 0, 0, 90);
 constexpr Color kListBackground = Color::rgb8(255, 255, 255);
 constexpr Color kListChosen = Color::rgb8(222, 232, 255);
 constexpr Color kListEdge = Color::rgb8(0, 0, 0, 60);
-constexpr double kCaretPeriod = 1.0;  // seconds: half shown, half hidden
 
 Color multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -105,12 +104,16 @@ void appendDots(std::string& out, std::string_view text) {
 
 }  // namespace
 
+bool TreePainter::caretShown(const ui::Stage& stage, const Time& time) {
+    return stage.focused() && std::fmod(time.realTime.count(), kCaretPeriod) < kCaretPeriod / 2;
+}
+
 void TreePainter::paint(ui::Stage& stage, const Letterbox& box, const Time& time, DrawList& out) {
     out.clear();
     out_ = &out;
     box_ = &box;
-    time_ = &time;
     focused_ = stage.focused();
+    caret_ = caretShown(stage, time);
     open_.reset();
     const ui::Affine toPixels =
         ui::Affine::translation(box.offset) * ui::Affine::scaling({box.scale, box.scale});
@@ -359,15 +362,15 @@ void TreePainter::drawInputField(const ui::InputField& field, const ui::Node& no
     }
     Rect placed;
     drawFieldText(shown, r, color, c, &placed);
-    if (&field != focused_ ||
-        std::fmod(time_->realTime.count(), kCaretPeriod) >= kCaretPeriod / 2) {
-        return;
-    }
+    if (&field != focused_ || !caret_) return;
     const float fontSize = std::clamp(r.height * 0.45f, 12.0f, 72.0f);
     const float caretX = field.text().empty() ? placed.x : placed.x + placed.width;
     const float caretH = fontSize * 1.2f;
-    drawRect(nullptr, {caretX, r.y + (r.height - caretH) / 2, 3.0f, caretH}, {0, 0, 1, 1},
-             kFieldText, c);
+    // In the typed text's colour: a field's colour is chosen to read on it.
+    Color caret = field.textColor();
+    caret.a = 1;
+    drawRect(nullptr, {caretX, r.y + (r.height - caretH) / 2, 3.0f, caretH}, {0, 0, 1, 1}, caret,
+             c);
 }
 
 void TreePainter::drawDropdown(ui::Dropdown& dropdown, const ui::Node& node, const Context& c) {

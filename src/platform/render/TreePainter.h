@@ -52,6 +52,10 @@ class TreePainter {
     void paint(ui::Stage& stage, const Letterbox& box, const Time& time, DrawList& out);
     // The open drop-down list drawn by the last paint (the topmost one).
     const std::optional<DropdownList>& openDropdown() const { return open_; }
+    // Whether a paint at `time` draws the focused field's caret (it blinks:
+    // half of each kCaretPeriod shown, half hidden).
+    static bool caretShown(const ui::Stage& stage, const Time& time);
+    static constexpr double kCaretPeriod = 1.0;  // seconds
 
     // How a label on `node` is laid out at `scale` output pixels per canvas
     // unit (its style's font points into the label).
@@ -99,9 +103,9 @@ class TreePainter {
     TextCache& texts_;
     DrawList* out_ = nullptr;
     const Letterbox* box_ = nullptr;
-    const Time* time_ = nullptr;
     const ui::InputField* focused_ = nullptr;
-    std::string mask_;  // reused for password dots
+    bool caret_ = false;  // the focused field's caret is in its shown half
+    std::string mask_;    // reused for password dots
     std::optional<DropdownList> open_;
     ui::Affine openToPixels_;
 };

@@ -9,6 +9,10 @@ Stage& Component::stage() const {
     return node_->stage();
 }
 
+void Component::drawChanged() {
+    if (node_) node_->stage().markDrawChanged();
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -19,6 +23,7 @@ void Component::destroy() {
     if (dying_) return;
     dying_ = true;
     stage().queueDestroy(*this);
+    drawChanged();
 }
 
 bool Component::destroying() const {
@@ -29,6 +34,7 @@ void Component::refreshLive() {
     const bool want = enabled_ && !finished_ && node_->activeInHierarchy();
     if (want == live_) return;
     live_ = want;
+    drawChanged();
     if (!started_) stage().refreshWaiting(*this);
     if (want) {
         onEnable();

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Time.h"
 
@@ -59,6 +60,16 @@ class Component {
     std::weak_ptr<void> lifeToken() const { return life_; }
 
   protected:
+    // Something this component draws has changed (see Stage::drawVersion);
+    // `setDrawn` assigns a drawn field and marks a real change.
+    void drawChanged();
+    template <class T, class V>
+    void setDrawn(T& field, V&& value) {
+        if (field == value) return;
+        field = std::forward<V>(value);
+        drawChanged();
+    }
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

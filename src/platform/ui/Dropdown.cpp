@@ -15,6 +15,7 @@ void Dropdown::setOptions(std::vector<std::string> options) {
     options_ = std::move(options);
     value_ = clampTo(value_, options_.size());
     if (options_.empty()) expanded_ = false;
+    drawChanged();
 }
 
 void Dropdown::setValue(int index) {
@@ -22,6 +23,7 @@ void Dropdown::setValue(int index) {
     index = clampTo(index, options_.size());
     if (index == value_) return;
     value_ = index;
+    drawChanged();
     onValueChanged.raise(value_);
 }
 
@@ -31,7 +33,7 @@ std::string Dropdown::selectedText() const {
 
 void Dropdown::choose(int index) {
     if (!acceptsInput()) return;
-    expanded_ = false;
+    close();
     setValue(index);
 }
 

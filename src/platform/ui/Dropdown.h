@@ -25,13 +25,13 @@ class Dropdown : public Selectable {
     bool expanded() const { return expanded_; }
     // Picks a row of the open list and closes it.
     void choose(int index);
-    void close() { expanded_ = false; }
+    void close() { setDrawn(expanded_, false); }
 
     Event<int> onValueChanged;
 
   protected:
-    void clicked() override { expanded_ = !expanded_ && !options_.empty(); }
-    void onDisable() override { expanded_ = false; }
+    void clicked() override { setDrawn(expanded_, !expanded_ && !options_.empty()); }
+    void onDisable() override { close(); }
 
   private:
     std::vector<std::string> options_;

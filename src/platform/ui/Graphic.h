@@ -12,7 +12,7 @@ namespace platform::ui {
 class Graphic : public Component {
   public:
     Color color() const { return color_; }
-    void setColor(Color c) { color_ = c; }
+    void setColor(Color c) { setDrawn(color_, c); }
     bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
 

@@ -22,13 +22,13 @@ class Image : public Graphic {
     explicit Image(std::string sprite) : sprite_(std::move(sprite)) {}
 
     const std::string& sprite() const { return sprite_; }
-    void setSprite(std::string key) { sprite_ = std::move(key); }
+    void setSprite(std::string key) { setDrawn(sprite_, std::move(key)); }
     float fillAmount() const { return fill_; }
-    void setFillAmount(float amount) { fill_ = std::clamp(amount, 0.0f, 1.0f); }
+    void setFillAmount(float amount) { setDrawn(fill_, std::clamp(amount, 0.0f, 1.0f)); }
     FillMethod fillMethod() const { return method_; }
-    void setFillMethod(FillMethod m) { method_ = m; }
+    void setFillMethod(FillMethod m) { setDrawn(method_, m); }
     AspectMode aspect() const { return aspect_; }
-    void setAspect(AspectMode a) { aspect_ = a; }
+    void setAspect(AspectMode a) { setDrawn(aspect_, a); }
     bool preserveAspect() const { return aspect_ == AspectMode::Preserve; }
 
   private:

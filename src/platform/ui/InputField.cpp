@@ -22,6 +22,7 @@ std::size_t codePoints(std::string_view text) {
 void InputField::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    drawChanged();
     onValueChanged.raise(text_);
 }
 

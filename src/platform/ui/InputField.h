@@ -23,7 +23,7 @@ class InputField : public Selectable {
     const std::string& text() const { return text_; }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(std::string text) { placeholder_ = std::move(text); }
+    void setPlaceholder(std::string text) { setDrawn(placeholder_, std::move(text)); }
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     std::size_t characterLimit() const { return characterLimit_; }
@@ -31,9 +31,9 @@ class InputField : public Selectable {
     // The colour of the typed text; the placeholder is drawn in it at half
     // its opacity.
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) { setDrawn(textColor_, color); }
     ContentType contentType() const { return contentType_; }
-    void setContentType(ContentType type) { contentType_ = type; }
+    void setContentType(ContentType type) { setDrawn(contentType_, type); }
     bool focused() const;
 
     // Typed input (UTF-8); ignored when read-only. Cut at the character limit.

@@ -20,20 +20,20 @@ class Label : public Graphic {
     explicit Label(std::string text) : text_(std::move(text)) {}
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) { setDrawn(text_, std::move(text)); }
     float fontSize() const { return fontSize_; }
-    void setFontSize(float size) { fontSize_ = size > 0 ? size : fontSize_; }
+    void setFontSize(float size) { setDrawn(fontSize_, size > 0 ? size : fontSize_); }
     // Empty means the default font.
     const std::string& font() const { return font_; }
-    void setFont(std::string key) { font_ = std::move(key); }
+    void setFont(std::string key) { setDrawn(font_, std::move(key)); }
     HorizontalAlign horizontalAlign() const { return horizontal_; }
     VerticalAlign verticalAlign() const { return vertical_; }
     void setAlignment(HorizontalAlign h, VerticalAlign v) {
-        horizontal_ = h;
-        vertical_ = v;
+        setDrawn(horizontal_, h);
+        setDrawn(vertical_, v);
     }
     TextWrap wrap() const { return wrap_; }
-    void setWrap(TextWrap wrap) { wrap_ = wrap; }
+    void setWrap(TextWrap wrap) { setDrawn(wrap_, wrap); }
 
   private:
     std::string text_;

@@ -1,7 +1,7 @@
 #include "platform/ui/LayoutLoader.h"
 
+#include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "platform/ui/BetterToggleGroup.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Stage.h"
@@ -97,9 +98,11 @@ Status readEnum(const json& spec, const char* key, std::initializer_list<const c
 }
 
 Status checkKeys(const json& spec, std::initializer_list<const char*> allowed, const char* what) {
-    const std::set<std::string_view> keys(allowed.begin(), allowed.end());
+    // A handful of keys: a look along the list costs less than building a set.
     for (auto it = spec.begin(); it != spec.end(); ++it) {
-        if (!keys.contains(it.key())) {
+        const std::string& key = it.key();
+        if (std::none_of(allowed.begin(), allowed.end(),
+                         [&](const char* name) { return key == name; })) {
             return Error{std::string("unknown ") + what + " key \"" + it.key() + "\""};
         }
     }
@@ -393,18 +396,41 @@ void LayoutLoader::registerComponent(std::string type, Factory factory) {
     factories_[std::move(type)] = std::move(factory);
 }
 
-Result<Node*> LayoutLoader::loadFile(const std::filesystem::path& file, Node& parent) const {
+Result<json> LayoutLoader::parseFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{file.filename().string() + ": cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
-    return loadText(text.str(), file.filename().string(), parent);
+    return parseText(text.str(), file.filename().string());
+}
+
+Result<json> LayoutLoader::parseText(std::string_view text, std::string_view source) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return Error{std::string(source) + ": not valid JSON"};
+    return doc;
+}
+
+Result<Node*> LayoutLoader::loadFile(const std::filesystem::path& file, Node& parent) const {
+    const std::string source = file.filename().string();
+    if (cache_) {
+        auto doc = cache_->document(file);
+        if (!doc) return Error{doc.error()};
+        return loadDocument(**doc, source, parent);
+    }
+    auto doc = parseFile(file);
+    if (!doc) return Error{doc.error()};
+    return loadDocument(*doc, source, parent);
 }
 
 Result<Node*> LayoutLoader::loadText(std::string_view text, std::string_view source,
                                      Node& parent) const {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return Error{std::string(source) + ": not valid JSON"};
+    auto doc = parseText(text, source);
+    if (!doc) return Error{doc.error()};
+    return loadDocument(*doc, source, parent);
+}
+
+Result<Node*> LayoutLoader::loadDocument(const json& doc, std::string_view source,
+                                         Node& parent) const {
     if (!doc.is_object()) return Error{std::string(source) + ": the layout must be an object"};
     std::string name;
     if (!readString(doc, "name", name) || name.empty()) {

@@ -10,7 +10,8 @@
 // ("lobby.json: Lobby/Top/coins: unknown component \"Lable\""), and what
 // was built is destroyed (gone at the end of the frame, not found by name
 // before that). Screens register their own component types with
-// `registerComponent`. Main thread only.
+// `registerComponent`. With a LayoutCache (`setCache`) files are read and
+// parsed once and built from the kept document after that. Main thread only.
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,8 @@
 
 namespace platform::ui {
 
+class LayoutCache;
+
 class LayoutLoader {
   public:
     // Adds the component described by `spec` (the object with "type") to
@@ -37,16 +40,26 @@ class LayoutLoader {
     LayoutLoader();
 
     void registerComponent(std::string type, Factory factory);
+    // Files read from now on come through `cache` (null: read every time).
+    void setCache(LayoutCache* cache) { cache_ = cache; }
 
     Result<Node*> loadFile(const std::filesystem::path& file, Node& parent) const;
     // `source` names the text in errors (a file name).
     Result<Node*> loadText(std::string_view text, std::string_view source, Node& parent) const;
+    // From a parsed layout (an object).
+    Result<Node*> loadDocument(const nlohmann::json& doc, std::string_view source,
+                               Node& parent) const;
+
+    // The JSON of a layout file, or why it cannot be had (unreadable, not JSON).
+    static Result<nlohmann::json> parseFile(const std::filesystem::path& file);
+    static Result<nlohmann::json> parseText(std::string_view text, std::string_view source);
 
   private:
     Status build(const nlohmann::json& spec, Node& node, const std::string& path) const;
     Status addComponents(const nlohmann::json& spec, Node& node, const std::string& path) const;
 
     std::map<std::string, Factory, std::less<>> factories_;
+    LayoutCache* cache_ = nullptr;
 };
 
 }  // namespace platform::ui

@@ -30,7 +30,12 @@ Node* Node::childNamed(std::string_view name) const {
 
 Node& Node::addChild(std::string name) {
     children_.push_back(std::make_unique<Node>(Key{}, *stage_, this, std::move(name)));
+    drawChanged();
     return *children_.back();
+}
+
+void Node::drawChanged() {
+    stage_->markDrawChanged();
 }
 
 bool Node::setParent(Node& parent) {
@@ -53,6 +58,7 @@ bool Node::setParent(Node& parent, std::size_t index) {
     index = std::min(index, parent.children_.size());
     parent.children_.insert(parent.children_.begin() + static_cast<std::ptrdiff_t>(index),
                             std::move(self));
+    drawChanged();
     refreshDying(parent.dying_);
     refreshActive(parent.activeInHierarchy_);
     return true;
@@ -85,6 +91,7 @@ void Node::setSiblingIndex(std::size_t index) {
     std::unique_ptr<Node> self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    drawChanged();
 }
 
 void Node::setAsLastSibling() {
@@ -113,6 +120,7 @@ std::string Node::fullName() const {
 void Node::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    drawChanged();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -136,6 +144,7 @@ void Node::destroy() {
     }
     if (destroyQueued_) return;
     destroyQueued_ = true;
+    drawChanged();
     refreshDying(parent_->dying_);
     stage_->queueDestroy(*this);
 }
@@ -153,6 +162,7 @@ void Node::attach(std::unique_ptr<Component> component, Updates updates) {
     c.dying_ = dying_;
     c.everyFrame_ = updates == Updates::EveryFrame;
     components_.push_back(std::move(component));
+    drawChanged();
     stage_->registerComponent(c);
     c.awake();
     c.refreshLive();
@@ -165,11 +175,11 @@ Vec2 Node::size() const {
 
 void Node::setSize(Vec2 size) {
     const Vec2 parentSize = parent_ ? parent_->size() : Vec2{kCanvasWidth, kCanvasHeight};
-    sizeDelta_ = size - parentSize * (anchorMax_ - anchorMin_);
+    setSizeDelta(size - parentSize * (anchorMax_ - anchorMin_));
 }
 
 void Node::setOpacity(float opacity) {
-    opacity_ = std::clamp(opacity, 0.0f, 1.0f);
+    setDrawn(opacity_, std::clamp(opacity, 0.0f, 1.0f));
 }
 
 Rect Node::localRect() const {

@@ -21,8 +21,11 @@
 //
 // A node does not draw and knows no renderer; widgets are components that
 // carry state for the renderer, which draws the active nodes that are not
-// being destroyed, children after their parent, in child order. Main thread only; not for use while
-// another thread holds a pointer.
+// being destroyed, children after their parent, in child order. Every
+// change to what is drawn (geometry, opacity, clipping, order, the active
+// flag, children and components coming and going) moves the stage's
+// `drawVersion`. Main thread only; not for use while another thread holds a
+// pointer.
 
 #include <memory>
 #include <string>
@@ -100,7 +103,7 @@ class Node {
     bool keepOnLoad() const { return keepOnLoad_; }
     // Children are cut to this node's rectangle (drawing and pointer input),
     // as a scroll view's viewport does.
-    void setClipChildren(bool clip) { clipChildren_ = clip; }
+    void setClipChildren(bool clip) { setDrawn(clipChildren_, clip); }
     bool clipChildren() const { return clipChildren_; }
 
     // --- components ---
@@ -147,9 +150,9 @@ class Node {
 
     // --- geometry ---
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(Vec2 p) { setDrawn(position_, p); }
     Vec2 sizeDelta() const { return sizeDelta_; }
-    void setSizeDelta(Vec2 s) { sizeDelta_ = s; }
+    void setSizeDelta(Vec2 s) { setDrawn(sizeDelta_, s); }
     // The node's actual size (anchor region of the parent plus sizeDelta).
     Vec2 size() const;
     // Sets sizeDelta so that size() becomes `size` under the current anchors.
@@ -157,18 +160,18 @@ class Node {
     Vec2 anchorMin() const { return anchorMin_; }
     Vec2 anchorMax() const { return anchorMax_; }
     void setAnchors(Vec2 min, Vec2 max) {
-        anchorMin_ = min;
-        anchorMax_ = max;
+        setDrawn(anchorMin_, min);
+        setDrawn(anchorMax_, max);
     }
     // Both anchors at one point of the parent (a fixed-size node).
     void setAnchor(Vec2 point) { setAnchors(point, point); }
     Vec2 pivot() const { return pivot_; }
-    void setPivot(Vec2 p) { pivot_ = p; }
+    void setPivot(Vec2 p) { setDrawn(pivot_, p); }
     Vec2 scale() const { return scale_; }
-    void setScale(Vec2 s) { scale_ = s; }
-    void setScale(float s) { scale_ = {s, s}; }
+    void setScale(Vec2 s) { setDrawn(scale_, s); }
+    void setScale(float s) { setScale(Vec2{s, s}); }
     float rotation() const { return rotation_; }  // degrees, counter-clockwise
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { setDrawn(rotation_, degrees); }
     float opacity() const { return opacity_; }
     void setOpacity(float opacity);
 
@@ -192,6 +195,14 @@ class Node {
     void refreshActive(bool parentActive);
     void refreshDying(bool parentDying);
     std::unique_ptr<Node> detach();
+    // Marks a change to what this node draws (Stage::drawVersion).
+    void drawChanged();
+    template <class T>
+    void setDrawn(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        drawChanged();
+    }
 
     Stage* stage_;
     Node* parent_;

@@ -20,14 +20,15 @@ class Scrollbar : public Selectable {
         v = std::clamp(v, 0.0f, 1.0f);
         if (v == value_) return;
         value_ = v;
+        drawChanged();
         onValueChanged.raise(value_);
     }
     // Without raising onValueChanged (for the scroll view that drives the bar).
-    void setValueSilently(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
+    void setValueSilently(float v) { setDrawn(value_, std::clamp(v, 0.0f, 1.0f)); }
     float handleSize() const { return handleSize_; }
-    void setHandleSize(float s) { handleSize_ = std::clamp(s, 0.0f, 1.0f); }
+    void setHandleSize(float s) { setDrawn(handleSize_, std::clamp(s, 0.0f, 1.0f)); }
     Direction direction() const { return direction_; }
-    void setDirection(Direction d) { direction_ = d; }
+    void setDirection(Direction d) { setDrawn(direction_, d); }
 
     Event<float> onValueChanged;
 

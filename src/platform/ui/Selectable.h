@@ -14,12 +14,12 @@ namespace platform::ui {
 class Selectable : public Component {
   public:
     bool interactable() const { return interactable_; }
-    void setInteractable(bool on) { interactable_ = on; }
+    void setInteractable(bool on) { setDrawn(interactable_, on); }
     // Interactable, enabled and on an active node that is not being destroyed.
     bool acceptsInput() const { return interactable_ && isActiveAndEnabled() && !destroying(); }
 
     Color disabledColor() const { return disabledColor_; }
-    void setDisabledColor(Color c) { disabledColor_ = c; }
+    void setDisabledColor(Color c) { setDrawn(disabledColor_, c); }
     // Held down by the pointer (for the renderer's pressed look).
     bool pressed() const { return pressed_; }
 
@@ -32,6 +32,8 @@ class Selectable : public Component {
 
   private:
     friend class Stage;
+    void setPressed(bool on) { setDrawn(pressed_, on); }
+
     bool interactable_ = true;
     bool pressed_ = false;
     Color disabledColor_ = Color::rgb8(200, 200, 200, 128);

@@ -135,6 +135,7 @@ void Stage::runEndFrame() {
             std::unique_ptr<Node> owned = n->detach();
         }
     }
+    if (!doomedNodes_.empty() || !doomedComponents_.empty()) markDrawChanged();
     doomedNodes_.clear();
     doomedComponents_.clear();
     if (prune_) pruneUpdates();
@@ -201,10 +202,10 @@ Selectable* Stage::hitTest(Vec2 point) const {
 }
 
 void Stage::pointerDown(Vec2 point) {
-    if (Selectable* old = pressed_.get()) old->pressed_ = false;
+    if (Selectable* old = pressed_.get()) old->setPressed(false);
     Selectable* target = hitTest(point);
     pressed_ = Ref<Selectable>(target);
-    if (target) target->pressed_ = true;
+    if (target) target->setPressed(true);
     if (focus_.get() && focus_.get() != target) setFocus(nullptr);
 }
 
@@ -212,7 +213,7 @@ void Stage::pointerUp(Vec2 point) {
     Selectable* down = pressed_.get();
     pressed_ = Ref<Selectable>();
     if (!down) return;
-    down->pressed_ = false;
+    down->setPressed(false);
     if (hitTest(point) != down) return;
     clicking_ = true;
     down->click();
@@ -220,7 +221,7 @@ void Stage::pointerUp(Vec2 point) {
 }
 
 void Stage::pointerCancel() {
-    if (Selectable* down = pressed_.get()) down->pressed_ = false;
+    if (Selectable* down = pressed_.get()) down->setPressed(false);
     pressed_ = Ref<Selectable>();
 }
 
@@ -254,6 +255,7 @@ void Stage::setFocus(InputField* field) {
     InputField* old = focus_.get();
     if (old == field) return;
     focus_ = Ref<InputField>(field);
+    markDrawChanged();  // the caret moves
     if (old) old->onEndEdit.raise(old->text());
 }
 

@@ -24,8 +24,15 @@
 // Services: the frame loop (time, scheduler), the tween engine when one is
 // attached (platform/anim attaches itself), the click-sound hook and the
 // text-key binder (what the app's localization gives a label that names a
-// text key). The Stage is not a renderer and not a scene manager. Main
-// thread only.
+// text key).
+//
+// Drawing: `drawVersion` moves on with every change to what the renderer
+// draws: a node added, destroyed, moved in the tree, shown or hidden, a
+// node's geometry, opacity or clipping, a component added, removed, enabled
+// or disabled, a widget's drawn state (each setter marks a real change), the
+// pressed widget and the focus. A renderer that has drawn a version has
+// nothing new to draw until it moves. The Stage is not a renderer and not a
+// scene manager. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -108,6 +115,12 @@ class Stage {
     // until the end of its frame).
     std::size_t componentCount() const { return componentCount_; }
 
+    // --- drawing ---
+    std::uint64_t drawVersion() const { return drawVersion_; }
+    // Something the renderer draws has changed (nodes and widgets call this
+    // from their setters).
+    void markDrawChanged() { ++drawVersion_; }
+
   private:
     friend class Node;
     friend class Component;
@@ -140,6 +153,7 @@ class Stage {
     bool startsDue_ = false;       // some entry of updates_ may be waiting for its start
     std::uint64_t nextOrder_ = 0;
     std::size_t componentCount_ = 0;
+    std::uint64_t drawVersion_ = 0;
     std::vector<NodeRef> doomedNodes_;
     std::vector<Ref<Component>> doomedComponents_;
     anim::TweenEngine* tweens_ = nullptr;

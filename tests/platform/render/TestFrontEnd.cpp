@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/render/FrontEnd.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Toggle.h"
 
 using namespace platform::ui;
 using namespace platform::render;
@@ -78,6 +83,136 @@ TEST(FrontEnd, DrawsOnlyWhenTheDrawingChanges) {
         h.loop.tick();
     }
     EXPECT_EQ(h.frontEnd->framesDrawn(), 7u);
+}
+
+namespace {
+
+// A screen with one of each thing that draws, at rest after its first frames.
+struct Screen {
+    Headless& h;
+    Node& picture = boxAt(h.stage.root(), "picture", {300, 300}, {300, 300});
+    Node& other = boxAt(h.stage.root(), "other", {400, 400}, {300, 300});
+    Image& image = picture.addComponent<Image>("Test/white");
+    Label& label =
+        boxAt(h.stage.root(), "label", {540, 800}, {800, 100}).addComponent<Label>("Ludo");
+    InputField& field =
+        boxAt(h.stage.root(), "field", {540, 1000}, {800, 120}).addComponent<InputField>();
+    Node& check = boxAt(h.stage.root(), "check", {150, 1200}, {80, 80});
+    Toggle& toggle =
+        boxAt(h.stage.root(), "toggle", {150, 1200}, {100, 100}).addComponent<Toggle>();
+    Dropdown& dropdown =
+        boxAt(h.stage.root(), "dropdown", {540, 1200}, {500, 100}).addComponent<Dropdown>();
+    Node& viewport = boxAt(h.stage.root(), "viewport", {540, 1600}, {600, 300});
+    ScrollView& view = viewport.addComponent<ScrollView>();
+    Node& content = viewport.addChild("content");
+    Node& press = boxAt(h.stage.root(), "press", {900, 1800}, {200, 150});
+
+    explicit Screen(Headless& headless) : h(headless) {
+        other.addComponent<Image>().setColor(Color::rgb8(0, 200, 0));
+        field.setPlaceholder("Name");
+        check.addComponent<Image>();
+        toggle.setGraphic(&check);
+        dropdown.setOptions({"Classic", "Turbo"});
+        view.setContent(&content);
+        content.setSizeDelta({600, 900});
+        content.addChild("stripe").addComponent<Image>().setColor(Color::rgb8(200, 0, 0));
+        press.addComponent<Image>();
+        press.addComponent<Button>();
+        h.loop.advanceFrames(3);
+    }
+};
+
+struct Change {
+    const char* what;
+    std::function<void(Screen&)> apply;
+};
+
+const Change kDrawnChanges[] = {
+    {"moved",
+     [](Screen& s) {
+         s.picture.setPosition({320, 300});
+     }},
+    {"hidden", [](Screen& s) { s.picture.setActive(false); }},
+    {"faded", [](Screen& s) { s.picture.setOpacity(0.5f); }},
+    {"turned", [](Screen& s) { s.picture.setRotation(10); }},
+    {"brought forward", [](Screen& s) { s.picture.setAsLastSibling(); }},
+    {"sprite", [](Screen& s) { s.image.setSprite("Test/halves"); }},
+    {"picture colour", [](Screen& s) { s.image.setColor(Color::rgb8(255, 0, 0)); }},
+    {"fill", [](Screen& s) { s.image.setFillAmount(0.5f); }},
+    {"text", [](Screen& s) { s.label.setText("Tavolin"); }},
+    {"text colour", [](Screen& s) { s.label.setColor(Color::rgb8(255, 220, 0)); }},
+    {"font", [](Screen& s) { s.label.setFont("bold"); }},
+    {"typed", [](Screen& s) { s.field.type("x"); }},
+    {"focused", [](Screen& s) { s.h.stage.setFocus(&s.field); }},
+    {"toggled", [](Screen& s) { s.toggle.setIsOn(true); }},
+    {"drop-down opened", [](Screen& s) { s.dropdown.click(); }},
+    {"drop-down chosen", [](Screen& s) { s.dropdown.setValue(1); }},
+    {"scrolled", [](Screen& s) { s.view.setVerticalNormalizedPosition(1); }},
+    {"pressed",
+     [](Screen& s) {
+         s.h.stage.pointerDown({900, 1800});
+     }},
+    {"pictures and texts let go", [](Screen& s) { s.h.frontEnd->releaseUnused(); }},
+    {"window exposed",
+     [](Screen&) {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.event = SDL_WINDOWEVENT_EXPOSED;
+         SDL_PushEvent(&e);
+     }},
+};
+
+}  // namespace
+
+TEST(FrontEnd, AnIdleScreenIsNeitherPaintedNorDrawn) {
+    Headless h;
+    ASSERT_TRUE(h.frontEnd);
+    Screen s(h);
+    const auto paints = h.frontEnd->paints();
+    const auto drawn = h.frontEnd->framesDrawn();
+    h.loop.advanceFrames(30);
+    EXPECT_EQ(h.frontEnd->paints(), paints);
+    EXPECT_EQ(h.frontEnd->framesDrawn(), drawn);
+
+    // The safety net paints once a period and, finding nothing new, draws nothing.
+    h.loop.advance(FrontEnd::kRecheckPeriod * 3);
+    EXPECT_GE(h.frontEnd->paints(), paints + 2);
+    EXPECT_LE(h.frontEnd->paints(), paints + 3);
+    EXPECT_EQ(h.frontEnd->framesDrawn(), drawn);
+    EXPECT_EQ(h.frontEnd->unmarkedChanges(), 0u);
+}
+
+TEST(FrontEnd, EveryKindOfChangeIsDrawnOnTheNextFrame) {
+    for (const Change& change : kDrawnChanges) {
+        SCOPED_TRACE(change.what);
+        Headless h;
+        ASSERT_TRUE(h.frontEnd);
+        Screen s(h);
+        const auto drawn = h.frontEnd->framesDrawn();
+        change.apply(s);
+        h.loop.tick();
+        EXPECT_EQ(h.frontEnd->framesDrawn(), drawn + 1);
+        h.loop.advanceFrames(5);  // and then it rests again
+        EXPECT_EQ(h.frontEnd->framesDrawn(), drawn + 1);
+        EXPECT_EQ(h.frontEnd->unmarkedChanges(), 0u);
+    }
+}
+
+TEST(FrontEnd, TheCaretBlinksOnAnOtherwiseIdleScreen) {
+    Headless h;
+    ASSERT_TRUE(h.frontEnd);
+    Screen s(h);
+    h.stage.setFocus(&s.field);
+    h.loop.tick();
+    const auto drawn = h.frontEnd->framesDrawn();
+    // Half a period shown, half hidden: two seconds are four changes.
+    h.loop.advance(platform::Seconds(TreePainter::kCaretPeriod * 2));
+    EXPECT_EQ(h.frontEnd->framesDrawn(), drawn + 4);
+    h.stage.setFocus(nullptr);
+    h.loop.tick();
+    const auto unfocused = h.frontEnd->framesDrawn();
+    h.loop.advance(platform::Seconds(TreePainter::kCaretPeriod * 2));
+    EXPECT_EQ(h.frontEnd->framesDrawn(), unfocused);
 }
 
 TEST(FrontEnd, WindowEventsBecomeClicksAndQuit) {

@@ -332,6 +332,24 @@ TEST(TreePainter, InputFieldShowsTextPlaceholderAndBlinkingCaret) {
     EXPECT_FALSE(w.list.empty());
 }
 
+TEST(TreePainter, TheCaretIsDrawnInTheFieldsTextColour) {
+    PaintWorld w;
+    // Scaled up so that the caret is several pixels wide.
+    Node& node = boxAt(w.stage.root(), "field", kCentre, {100, 15});
+    node.setScale(8);
+    node.addComponent<Image>().setColor(Color::white());
+    auto& field = node.addComponent<InputField>();
+    field.setTextColor(kRed);
+    w.stage.setFocus(&field);
+    const Vec2 caret{kCentre.x - 340, kCentre.y};
+    w.draw();  // the shown half of the blink
+    EXPECT_EQ(w.at(caret).r, 255);
+    EXPECT_EQ(w.at(caret).g, 0);
+    w.loop.advance(platform::Seconds(0.5));
+    w.draw();
+    EXPECT_EQ(w.at(caret).g, 255);  // hidden: the white field
+}
+
 TEST(TreePainter, OpenDropdownListIsDrawnOnTopAndRecorded) {
     PaintWorld w;
     Node& node = boxAt(w.stage.root(), "choice", {540, 400}, {600, 100});

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/ui/BetterToggleGroup.h"
 #include "platform/ui/Button.h"
@@ -6,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutCache.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Toggle.h"
@@ -137,4 +143,40 @@ TEST(LayoutLoader, HiddenNodesAreNotEnabledWhileBuilt) {
         "p.json", w.stage.root());
     ASSERT_TRUE(ok);
     EXPECT_EQ(log, (uitest::Log{"r:awake"}));
+}
+
+TEST(LayoutCache, AFileIsReadOnceAndBuildsTheSameTreeEachTime) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("layout-cache-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "seat.json";
+    auto write = [&](const char* text) { std::ofstream(file, std::ios::binary) << text; };
+
+    LayoutCache cache;
+    LayoutLoader loader;
+    loader.setCache(&cache);
+    uitest::World w;
+    // Unreadable, then broken: neither is kept, so the next call reads again.
+    EXPECT_EQ(loader.loadFile(file, w.stage.root()).error(), "seat.json: cannot be read");
+    write("{ nope");
+    EXPECT_EQ(loader.loadFile(file, w.stage.root()).error(), "seat.json: not valid JSON");
+    EXPECT_EQ(cache.size(), 0u);
+
+    write(R"({"name": "seat", "children": [{"name": "name",
+             "components": [{"type": "Label", "text": "Red"}]}]})");
+    auto first = loader.loadFile(file, w.stage.root());
+    ASSERT_TRUE(first) << first.error();
+    // A tree built from the kept document is the caller's own to change.
+    find<Label>(**first, "name")->setText("Blue");
+    write(R"({"name": "other"})");  // kept documents are not read again
+    auto second = loader.loadFile(file, w.stage.root());
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ((*second)->name(), "seat");
+    EXPECT_EQ(find<Label>(**second, "name")->text(), "Red");
+    EXPECT_EQ(cache.size(), 1u);
+    // Without the cache the file is read as it is now.
+    auto fresh = LayoutLoader().loadFile(file, w.stage.root());
+    ASSERT_TRUE(fresh) << fresh.error();
+    EXPECT_EQ((*fresh)->name(), "other");
+    std::filesystem::remove_all(dir);
 }
