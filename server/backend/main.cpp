@@ -2,8 +2,9 @@
 // and the web server until SIGINT or SIGTERM; `ludo-backend support ...`
 // lets support staff read and answer the players' support chats in the same
 // database, `ludo-backend match ...` lists and exports the records of
-// finished matches, and `ludo-backend outbox list` shows the mail and SMS the
-// backend sent.
+// finished matches, `ludo-backend outbox list` shows the mail and SMS the
+// backend sent, and `ludo-backend push send ...` sends push messages to the
+// players' devices.
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "server/backend/BackendSettings.h"
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
+#include "server/backend/PushCommand.h"
 #include "server/common/DatabaseUrl.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
@@ -183,6 +185,16 @@ int main(int argc, char** argv) {
     matchCommand->add_option("room", room, "the room of the match to export");
     matchCommand->add_option("--user", user, "only the matches of this user (e-mail)");
     matchCommand->add_option("--limit", limit, "at most this many, the latest first (default 50)");
+
+    auto* pushCommand = app.add_subcommand("push", "send push messages to the players' devices");
+    std::string pushAction = "send";
+    backend::PushSendOptions push;
+    pushCommand->add_option("action", pushAction, "send")->check(CLI::IsMember({"send"}));
+    pushCommand->add_option("--topic", push.topic, "to every device following this topic");
+    pushCommand->add_option("--user", push.user, "to this player's device (e-mail)");
+    pushCommand->add_option("--title", push.title, "the notification's title");
+    pushCommand->add_option("--body", push.body, "the notification's text");
+    pushCommand->add_option("--data", push.data, "a data entry KEY=VALUE (repeatable)");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -244,6 +256,15 @@ int main(int argc, char** argv) {
         return matchAction == "export"
                    ? backend::exportMatch(**db, room, std::cout, std::cerr)
                    : backend::listMatches(**db, user, limit, std::cout, std::cerr);
+    }
+
+    if (pushCommand->parsed()) {
+        auto db = Database::open(databasePath(settings));
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        return backend::sendPush(**db, push, std::cout, std::cerr);
     }
 
     std::error_code made;

@@ -267,6 +267,26 @@ CREATE TABLE ad_reward_state (
     double_day INTEGER NOT NULL DEFAULT -1
 );
 )sql",
+        // Web server: the push channel's devices, the topics they follow and
+        // the messages sent to them, numbered in sending order.
+        R"sql(
+CREATE TABLE push_devices (
+    token_hash TEXT PRIMARY KEY,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE push_subscriptions (
+    token_hash TEXT NOT NULL,
+    topic TEXT NOT NULL,
+    PRIMARY KEY (token_hash, topic)
+);
+CREATE TABLE push_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    topic TEXT NOT NULL DEFAULT '',
+    token_hash TEXT NOT NULL DEFAULT '',
+    payload TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }

@@ -14,6 +14,7 @@
 #include "server/web/IdentityProvider.h"
 #include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
+#include "server/web/PushRoutes.h"
 #include "server/web/ReplayGuard.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
@@ -142,6 +143,7 @@ struct WebServer::Impl {
     std::unique_ptr<WebApi> api;
     std::unique_ptr<AccountApi> accounts;
     std::unique_ptr<IdentityProvider> idp;
+    std::unique_ptr<PushHub> push;
     std::filesystem::path uploadDir;
     std::vector<Route> routes;
     // Last: its connections call into everything above.
@@ -305,6 +307,15 @@ void WebServer::Impl::addRoutes() {
 
     accountRoutes();
     identityProviderRoutes();
+    // The push channel: its requests carry the device token, not the app's
+    // signature.
+    PushHub& hub = *push;
+    routes.push_back({post, "/push/v1/token", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushTokenReply(hub, req); }});
+    routes.push_back({post, "/push/v1/subscribe", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushSubscribeReply(hub, req); }});
+    routes.push_back({get, "/push/v1/stream", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushStreamReply(hub, req); }});
 
     page("/privacy", Tail::None, [](T) { return HttpsReply{200, kHtml, privacyPage()}; });
     page("/ludo/leaderboard", Tail::None, [&a](T) {
@@ -462,6 +473,13 @@ platform::Status WebServer::start() {
 
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
+    auto pushDb = Database::open(settings_.databasePath, Database::Checks::Skip);
+    if (!pushDb) return platform::Error{pushDb.error()};
+    PushHubSettings pushSettings;
+    pushSettings.pollEvery = std::chrono::milliseconds(std::max(1, settings_.pushPollMs));
+    pushSettings.heartbeatEvery =
+        std::chrono::milliseconds(std::max(100, settings_.pushHeartbeatMs));
+    impl->push = std::make_unique<PushHub>(std::move(*pushDb), wallClock_, pushSettings);
 
     HttpsServerSettings https;
     https.bindAddress = settings_.bindAddress;
@@ -493,14 +511,21 @@ platform::Status WebServer::start() {
         std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
     if (auto made = makeAccountServices(*impl); !made) return made;
     impl->addRoutes();
+    impl->push->start();
     impl->https->serve();
     impl_ = std::move(impl);
     platform::Log::info("web server listening on port " + std::to_string(port_));
     return platform::success();
 }
 
+PushHub* WebServer::push() {
+    return impl_ ? impl_->push.get() : nullptr;
+}
+
 void WebServer::stop() {
     if (!impl_) return;
+    // The streams end while their connections' loops still run.
+    impl_->push->stop();
     impl_->https->stop();
     impl_.reset();
 }

@@ -75,6 +75,10 @@ struct WebServerSettings {
     // Chips (hundredths) of an account opened by a social sign-in.
     std::int64_t startChips = 100000;
     HouseAdSettings ads;
+    // The push channel: how often it looks for messages another process
+    // stored, and how often an open stream gets a keep-alive line.
+    int pushPollMs = 20;
+    int pushHeartbeatMs = 15000;
 };
 
 }  // namespace server::web

@@ -7,8 +7,10 @@
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
 #include "account/lang/LanguageController.h"
+#include "app/PushWiring.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "session/ConstantsPKeys.h"
 
 namespace app {
 
@@ -155,7 +157,14 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       pictureFolder_(dataSubfolder(services_.data, "image")),
       account_({services_.loop, scenes_, store_, web_.http(), services_.devices.links, web_.rest(),
                 web_.gameUtil(), imagePicker_, pending_, LudoGame::defaultLayoutFolder()},
-               settings) {
+               settings),
+      messaging_(services_.loop, web_.http(),
+                 {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
+      fcm_({messaging_, pushToken_, scenes_, services_.loop.scheduler(), pushLobby(),
+            pushLinks(services_.devices.links),
+            [this] { registerPushTokenNow(web_.rest(), store_); }, web_.deviceFacts().platformName,
+            LUDO_APP_VERSION}),
+      links_(services_.loop.scheduler(), store_, linkLobby()) {
     web_.attach(session_);
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
@@ -198,6 +207,7 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
 }
 
 platform::Status AppRuntime::start() {
+    fcm_.start();
     return scenes_.load("SplashScreen");
 }
 

@@ -36,6 +36,7 @@ CREATE TABLE users (
     min_version REAL NOT NULL DEFAULT 0,
     note TEXT NOT NULL DEFAULT 'INTEGER'
 );
+CREATE TABLE log (id INTEGER PRIMARY KEY AUTOINCREMENT);
 SELECT CAST(instr(a, '-') AS INTEGER) FROM big_integer_table;
 )sql";
     const char* postgres = R"sql(
@@ -45,6 +46,7 @@ CREATE TABLE users (
     min_version DOUBLE PRECISION NOT NULL DEFAULT 0,
     note TEXT NOT NULL DEFAULT 'INTEGER'
 );
+CREATE TABLE log (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY);
 SELECT CAST(strpos(a, '-') AS BIGINT) FROM big_integer_table;
 )sql";
     EXPECT_EQ(toPostgresSchema(sqlite), postgres);

@@ -317,6 +317,8 @@ TEST_F(SqliteFileTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "DROP TABLE idp_identities; DROP TABLE idp_codes; "
                                   "DROP TABLE idp_access_tokens; DROP TABLE ad_impressions; "
                                   "DROP TABLE ad_reward_claims; DROP TABLE ad_reward_state; "
+                                  "DROP TABLE push_devices; DROP TABLE push_subscriptions; "
+                                  "DROP TABLE push_messages; "
                                   "PRAGMA user_version=2")
                         .ok());
         // The account as that schema held it (today's account store reads
