@@ -6,6 +6,21 @@
 
 namespace server::backend {
 
+namespace {
+
+void report(const HousekeepingRound& round) {
+    if (round.anonymised > 0)
+        platform::Log::info("housekeeping: " + std::to_string(round.anonymised) +
+                            " deleted accounts anonymised");
+    const PushStore::Pruned& p = round.push;
+    if (p.messages + p.devices + p.registrations > 0)
+        platform::Log::info("housekeeping: pruned " + std::to_string(p.messages) +
+                            " push messages, " + std::to_string(p.devices) + " quiet devices, " +
+                            std::to_string(p.registrations) + " old registrations");
+}
+
+}  // namespace
+
 Housekeeping::Housekeeping(std::string databasePath, std::filesystem::path uploadFolder,
                            std::chrono::milliseconds every)
     : databasePath_(std::move(databasePath)),
@@ -16,13 +31,21 @@ Housekeeping::~Housekeeping() {
     stop();
 }
 
-platform::Result<int> Housekeeping::runOnce(const std::string& databasePath,
-                                            const std::filesystem::path& uploadFolder,
-                                            WallClock clock) {
+platform::Result<HousekeepingRound> Housekeeping::runOnce(
+    const std::string& databasePath, const std::filesystem::path& uploadFolder, WallClock clock,
+    std::chrono::milliseconds pushDeviceLifetime) {
     auto db = Database::open(databasePath);
     if (!db) return platform::Error{db.error()};
+    HousekeepingRound round;
     AccountStore accounts(**db, clock, 1);
-    return AccountLifecycle(**db, accounts, clock).anonymiseExpired(uploadFolder / "image");
+    auto anonymised =
+        AccountLifecycle(**db, accounts, clock).anonymiseExpired(uploadFolder / "image");
+    if (!anonymised) return platform::Error{anonymised.error()};
+    round.anonymised = *anonymised;
+    auto pruned = PushStore(**db, clock).prune(clock() - pushDeviceLifetime.count());
+    if (!pruned) return platform::Error{"push: " + pruned.error()};
+    round.push = *pruned;
+    return round;
 }
 
 void Housekeeping::start() {
@@ -35,9 +58,8 @@ void Housekeeping::start() {
             auto done = runOnce(databasePath_, uploadFolder_, systemWallClock());
             if (!done) {
                 platform::Log::error("housekeeping: " + done.error());
-            } else if (*done > 0) {
-                platform::Log::info("housekeeping: " + std::to_string(*done) +
-                                    " deleted accounts anonymised");
+            } else {
+                report(*done);
             }
             lock.lock();
             wake_.wait_for(lock, every_, [this] { return stopping_; });

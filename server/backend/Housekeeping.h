@@ -1,8 +1,10 @@
 #pragma once
-// The backend's periodic chores, on a thread of their own: today the
-// anonymising of accounts whose restore window has passed
-// (AccountLifecycle), once at start and then every `every`. The chore opens
-// its own database connection each time. `start` / `stop` from one
+// The backend's periodic chores, on a thread of their own, once at start
+// and then every `every`: the anonymising of accounts whose restore window
+// has passed (AccountLifecycle) and the pruning of the push channel's
+// records (PushStore::prune: messages past the replay window, devices and
+// registrations quiet for `pushDeviceLifetime`). Each round opens its own
+// database connection. `start` / `stop` from one
 // controlling thread; `stop` (also on destruction) ends the thread at once.
 
 #include <chrono>
@@ -14,8 +16,17 @@
 
 #include "platform/core/Result.h"
 #include "server/common/AccountStore.h"
+#include "server/common/PushStore.h"
 
 namespace server::backend {
+
+// What one round did.
+struct HousekeepingRound {
+    int anonymised = 0;
+    PushStore::Pruned push;
+};
+
+inline constexpr std::chrono::milliseconds kPushDeviceLifetime = std::chrono::days(90);
 
 class Housekeeping {
   public:
@@ -29,11 +40,10 @@ class Housekeeping {
     void start();
     void stop();
 
-    // One round over `databasePath` at the time `clock` says; the number of
-    // accounts anonymised.
-    static platform::Result<int> runOnce(const std::string& databasePath,
-                                         const std::filesystem::path& uploadFolder,
-                                         WallClock clock);
+    // One round over `databasePath` at the time `clock` says.
+    static platform::Result<HousekeepingRound> runOnce(
+        const std::string& databasePath, const std::filesystem::path& uploadFolder,
+        WallClock clock, std::chrono::milliseconds pushDeviceLifetime = kPushDeviceLifetime);
 
   private:
     std::string databasePath_;

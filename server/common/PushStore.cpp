@@ -35,9 +35,11 @@ std::string pushPayload(const PushContent& content) {
 
 platform::Result<std::string> PushStore::issueToken() {
     std::string token = randomHex(32);
-    auto st = db_.prepare("INSERT INTO push_devices (token_hash, created_at) VALUES (?, ?)");
+    auto st = db_.prepare(
+        "INSERT INTO push_devices (token_hash, created_at, seen_at) VALUES (?, ?, ?)");
     if (!st) return platform::Error{st.error()};
-    st->bind(1, pushTokenHash(token)).bind(2, clock_());
+    const std::int64_t now = clock_();
+    st->bind(1, pushTokenHash(token)).bind(2, now).bind(3, now);
     if (!st->run()) return platform::Error{st->error()};
     return token;
 }
@@ -47,6 +49,14 @@ bool PushStore::knows(std::string_view tokenHash) {
     if (!st) return false;
     st->bind(1, tokenHash);
     return st->step() == Statement::Step::Row;
+}
+
+platform::Status PushStore::seen(std::string_view tokenHash) {
+    auto st = db_.prepare("UPDATE push_devices SET seen_at = ? WHERE token_hash = ?");
+    if (!st) return platform::Error{st.error()};
+    st->bind(1, clock_()).bind(2, tokenHash);
+    if (!st->run()) return platform::Error{st->error()};
+    return platform::success();
 }
 
 platform::Status PushStore::subscribe(std::string_view tokenHash, std::string_view topic) {
@@ -131,6 +141,42 @@ std::int64_t PushStore::lastId() {
     auto st = db_.prepare("SELECT COALESCE(MAX(id), 0) FROM push_messages");
     if (!st || st->step() != Statement::Step::Row) return 0;
     return st->int64(0);
+}
+
+platform::Result<PushStore::Pruned> PushStore::prune(std::int64_t staleBefore) {
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"cannot begin a transaction"};
+    Pruned pruned;
+    // The rows a DELETE ... RETURNING removed, or the error.
+    const auto remove = [this](const char* sql, std::int64_t value) -> platform::Result<int> {
+        auto st = db_.prepare(sql);
+        if (!st) return platform::Error{st.error()};
+        st->bind(1, value);
+        int rows = 0;
+        for (auto step = st->step(); step != Statement::Step::Done; step = st->step()) {
+            if (step == Statement::Step::Failed) return platform::Error{st->error()};
+            ++rows;
+        }
+        return rows;
+    };
+    auto messages = remove(
+        "DELETE FROM push_messages WHERE id <= "
+        "(SELECT COALESCE(MAX(id), 0) FROM push_messages) - ? RETURNING id",
+        kPushReplayWindow);
+    if (!messages) return platform::Error{messages.error()};
+    auto topics = remove(
+        "DELETE FROM push_subscriptions WHERE token_hash IN "
+        "(SELECT token_hash FROM push_devices WHERE seen_at < ?) RETURNING topic",
+        staleBefore);
+    if (!topics) return platform::Error{topics.error()};
+    auto devices = remove("DELETE FROM push_devices WHERE seen_at < ? RETURNING token_hash",
+                          staleBefore);
+    if (!devices) return platform::Error{devices.error()};
+    auto registrations =
+        remove("DELETE FROM push_tokens WHERE updated_at < ? RETURNING user_name", staleBefore);
+    if (!registrations) return platform::Error{registrations.error()};
+    if (!tx.commit()) return platform::Error{"cannot commit"};
+    return Pruned{*messages, *devices, *registrations};
 }
 
 }  // namespace server

@@ -21,6 +21,10 @@
 
 namespace server {
 
+// The messages a reconnecting device may be sent from before it came: the
+// last this many sent. Older ones are pruned.
+inline constexpr int kPushReplayWindow = 500;
+
 // What a push message says: an optional notification (title and body)
 // and a map of text keys to text values.
 struct PushContent {
@@ -59,6 +63,8 @@ class PushStore {
     // A new device; returns its token (256 random bits, hex).
     platform::Result<std::string> issueToken();
     bool knows(std::string_view tokenHash);
+    // The device asked for its token or opened its stream now.
+    platform::Status seen(std::string_view tokenHash);
     platform::Status subscribe(std::string_view tokenHash, std::string_view topic);
     std::vector<std::string> topics(std::string_view tokenHash);
 
@@ -69,6 +75,17 @@ class PushStore {
     // Messages after `id`, oldest first, at most `limit`.
     std::vector<PushMessage> after(std::int64_t id, int limit);
     std::int64_t lastId();
+
+    // In one transaction: the messages older than the last
+    // `kPushReplayWindow`, the devices not heard from since `staleBefore`
+    // (with the topics they followed), and the players' registrations not
+    // renewed since then (the app renews its own at every sign-in).
+    struct Pruned {
+        int messages = 0;
+        int devices = 0;
+        int registrations = 0;
+    };
+    platform::Result<Pruned> prune(std::int64_t staleBefore);
 
   private:
     platform::Result<std::int64_t> insert(std::string_view topic, std::string_view device,

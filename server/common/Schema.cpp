@@ -287,6 +287,13 @@ CREATE TABLE push_messages (
     created_at INTEGER NOT NULL
 );
 )sql",
+        // Web server: when each push device was last heard from, so that
+        // devices gone quiet for long can be forgotten.
+        R"sql(
+ALTER TABLE push_devices ADD COLUMN seen_at INTEGER NOT NULL DEFAULT 0;
+UPDATE push_devices SET seen_at = created_at;
+CREATE INDEX push_devices_seen ON push_devices (seen_at);
+)sql",
     };
     return steps;
 }

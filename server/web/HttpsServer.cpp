@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "server/game/PeerAddress.h"
 
 namespace server::web {
 
@@ -122,6 +123,9 @@ class Session : public std::enable_shared_from_this<Session> {
         socket_.non_blocking(true, ec);
         if (ec || !ssl_ || SSL_set_fd(ssl_.get(), static_cast<int>(socket_.native_handle())) != 1)
             return close();
+        const auto remote = socket_.remote_endpoint(ec);
+        if (ec) return close();
+        peer_ = game::peerKey(remote.address());
         loop_.sessions.push_back(weak_from_this());
         expiresAfter(shared_.settings.requestTimeout);
         handshake();
@@ -270,6 +274,7 @@ class Session : public std::enable_shared_from_this<Session> {
                                          std::string(field.value()));
         }
         request.body = std::move(message.body());
+        request.peer = peer_;
         HttpsReply reply;
         try {
             reply = shared_.handler(request);
@@ -400,6 +405,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     tcp::socket socket_;
+    std::string peer_;
     std::unique_ptr<SSL, SslFree> ssl_;
     Shared& shared_;
     Loop& loop_;

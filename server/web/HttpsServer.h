@@ -39,6 +39,9 @@ struct HttpsRequest {
     std::string target;  // path and query as sent (still escaped)
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // Where the connection comes from, as the server's limits per address
+    // count it (an IPv6 address by its /64; see `game::peerKey`).
+    std::string peer;
 
     // The first header of that name (names compare without regard to case).
     const std::string* header(std::string_view name) const;

@@ -45,9 +45,19 @@ void PushHub::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+bool PushHub::knows(const std::string& token) {
+    const std::string hash = pushTokenHash(token);
+    std::lock_guard lock(mutex_);
+    return store_.knows(hash);
+}
+
 platform::Result<std::string> PushHub::issueToken(const std::string& previous) {
     std::lock_guard lock(mutex_);
-    if (!previous.empty() && store_.knows(pushTokenHash(previous))) return previous;
+    if (const std::string hash = pushTokenHash(previous);
+        !previous.empty() && store_.knows(hash)) {
+        if (auto st = store_.seen(hash); !st) return platform::Error{st.error()};
+        return previous;
+    }
     return store_.issueToken();
 }
 
@@ -69,6 +79,7 @@ platform::Result<std::shared_ptr<ReplyStream>> PushHub::open(
     std::lock_guard lock(mutex_);
     if (stopping_) return platform::Error{"The push channel is closing."};
     if (!store_.knows(hash)) return platform::Error{"Unknown device token."};
+    if (auto st = store_.seen(hash); !st) platform::Log::warning("push: " + st.error());
     Device device{hash, {}, std::make_shared<ReplyStream>(kEventStream)};
     for (auto& topic : store_.topics(hash)) device.topics.insert(std::move(topic));
     std::string opening = "retry: " + std::to_string(settings_.clientRetry.count()) + "\n\n";

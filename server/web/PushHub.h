@@ -40,7 +40,7 @@ struct PushHubSettings {
     // What a client should wait before it reconnects (the stream's `retry`).
     std::chrono::milliseconds clientRetry{2000};
     // Messages a reconnecting client is sent at most from before it came.
-    int maxReplay = 500;
+    int maxReplay = kPushReplayWindow;
 };
 
 class PushHub {
@@ -55,6 +55,8 @@ class PushHub {
     // Ends every stream and the thread.
     void stop();
 
+    // Whether `token` is a device's.
+    bool knows(const std::string& token);
     // A new device token, or `previous` again while it is a device's.
     platform::Result<std::string> issueToken(const std::string& previous);
     // Error when the token names no device or the topic is no topic name.

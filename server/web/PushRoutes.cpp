@@ -45,11 +45,22 @@ std::optional<std::int64_t> eventId(const std::string* text) {
 
 }  // namespace
 
-HttpsReply pushTokenReply(PushHub& hub, const HttpsRequest& request) {
+HttpsReply pushTokenReply(PushHub& hub, AddressLimiter& newDevices, const HttpsRequest& request) {
     const auto pairs = form(request);
     if (!pairs) return answer(400, false, "Malformed form body.");
     const std::string previous = field(*pairs, "token");
     if (previous.size() > kMaxTokenBytes) return answer(400, false, "Malformed device token.");
+    if (previous.empty() || !hub.knows(previous)) {
+        if (const game::Millis wait = newDevices.admit(request.peer); wait.count() > 0) {
+            HttpsReply refused = answer(
+                429, false,
+                "Too many new devices from your network. Please try again in " +
+                    game::waitText(wait) + ".");
+            refused.headers.emplace_back("Retry-After",
+                                         std::to_string((wait.count() + 999) / 1000));
+            return refused;
+        }
+    }
     auto token = hub.issueToken(previous);
     if (!token) {
         platform::Log::error("push: " + token.error());

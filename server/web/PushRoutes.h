@@ -7,14 +7,17 @@
 //   GET  push/v1/stream     "Authorization: Bearer <token>", optionally
 //                           "Last-Event-ID: <id>" -> text/event-stream
 // A refusal is the server's usual JSON reply (`status` false, `code`,
-// `message`): 400 for a malformed request, 401 for an unknown token.
+// `message`): 400 for a malformed request, 401 for an unknown token, 429
+// (with Retry-After) when an address asks for new devices too often; a
+// device that sends the token it has is never held back.
 
+#include "server/web/AddressLimiter.h"
 #include "server/web/HttpsServer.h"
 #include "server/web/PushHub.h"
 
 namespace server::web {
 
-HttpsReply pushTokenReply(PushHub& hub, const HttpsRequest& request);
+HttpsReply pushTokenReply(PushHub& hub, AddressLimiter& newDevices, const HttpsRequest& request);
 HttpsReply pushSubscribeReply(PushHub& hub, const HttpsRequest& request);
 HttpsReply pushStreamReply(PushHub& hub, const HttpsRequest& request);
 

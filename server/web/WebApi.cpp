@@ -1,5 +1,6 @@
 #include "server/web/WebApi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <system_error>
@@ -61,6 +62,16 @@ const char* pictureExtension(std::string_view bytes) {
     if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
         return "png";
     return nullptr;
+}
+
+// Equal but for the case of ASCII letters, as user names compare.
+bool sameText(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -232,14 +243,18 @@ Json WebApi::adsWaterfall(std::string_view appId, const Pairs& params) const {
 }
 
 Json WebApi::fcm(const Pairs& params) {
-    const std::string* userName = findParam(params, "user.userName");
     const std::string* token = findParam(params, "token");
-    if (!userName || userName->empty() || userName->size() > 100 || !token || token->empty() ||
-        token->size() > 4096)
-        return refusal(400, "A user name and a push token are required.");
+    if (!token || token->empty() || *token == "empty" || token->size() > 4096)
+        return refusal(400, "A push token is required.");
     std::lock_guard lock(mutex_);
-    if (!accounts_.byUserName(*userName)) return refusal(404, "Unknown user.");
-    if (auto st = store_.savePushToken(*userName, *token); !st) {
+    // The device is bound to the signed-in player only, whatever name the
+    // form gives.
+    auto account = authorize(params, "user.token");
+    if (!account) return tokenRefusal(account);
+    const std::string* userName = findParam(params, "user.userName");
+    if (userName && !sameText(*userName, account->userName))
+        return refusal(kTokenRefused, "A push token can only be registered for your own account.");
+    if (auto st = store_.savePushToken(account->userName, *token); !st) {
         platform::Log::error("fcm: " + st.error());
         return refusal(500, "The push token could not be stored.");
     }

@@ -14,6 +14,7 @@
 #include "server/web/IdentityProvider.h"
 #include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
+#include "server/web/AddressLimiter.h"
 #include "server/web/PushRoutes.h"
 #include "server/web/ReplayGuard.h"
 #include "server/web/StaticFiles.h"
@@ -135,11 +136,15 @@ struct Route {
 
 struct WebServer::Impl {
     Impl(const WebServerSettings& s, WallClock& clock)
-        : settings(s), wallClock(clock), replays(s.requestWindowMs, s.replayMemory) {}
+        : settings(s),
+          wallClock(clock),
+          replays(s.requestWindowMs, s.replayMemory),
+          newPushDevices(s.pushTokensPerAddress, clock) {}
 
     const WebServerSettings& settings;
     WallClock& wallClock;
     ReplayGuard replays;
+    AddressLimiter newPushDevices;
     std::unique_ptr<WebApi> api;
     std::unique_ptr<AccountApi> accounts;
     std::unique_ptr<IdentityProvider> idp;
@@ -310,8 +315,9 @@ void WebServer::Impl::addRoutes() {
     // The push channel: its requests carry the device token, not the app's
     // signature.
     PushHub& hub = *push;
-    routes.push_back({post, "/push/v1/token", Tail::None,
-                      [&hub](const HttpsRequest& req, T) { return pushTokenReply(hub, req); }});
+    routes.push_back({post, "/push/v1/token", Tail::None, [&hub, this](const HttpsRequest& req, T) {
+                          return pushTokenReply(hub, newPushDevices, req);
+                      }});
     routes.push_back({post, "/push/v1/subscribe", Tail::None,
                       [&hub](const HttpsRequest& req, T) { return pushSubscribeReply(hub, req); }});
     routes.push_back({get, "/push/v1/stream", Tail::None,

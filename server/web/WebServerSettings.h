@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/game/AttemptLimiter.h"
+
 namespace server::web {
 
 // The house ad network (HouseAdNetwork), the stand-in of the outside ad
@@ -79,6 +81,9 @@ struct WebServerSettings {
     // stored, and how often an open stream gets a keep-alive line.
     int pushPollMs = 20;
     int pushHeartbeatMs = 15000;
+    // New push device tokens per client address.
+    game::AttemptLimits pushTokensPerAddress{20, game::Millis(1000), game::Millis(300000),
+                                             game::Millis(900000)};
 };
 
 }  // namespace server::web

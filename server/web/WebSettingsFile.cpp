@@ -37,6 +37,27 @@ platform::Status number(const Json& j, const char* key, T& out, double low, doub
     return platform::success();
 }
 
+// {"freeTries": n, "firstWaitMs": ms, "maxWaitMs": ms, "forgetAfterMs": ms}, each optional.
+platform::Status limits(const Json& j, const char* key, game::AttemptLimits& out) {
+    const auto it = j.find(key);
+    if (it == j.end()) return platform::success();
+    if (!it->is_object()) return platform::Error{std::string(key) + " must be an object"};
+    constexpr double kDay = 24.0 * 3600 * 1000;
+    double firstWait = static_cast<double>(out.firstWait.count());
+    double maxWait = static_cast<double>(out.maxWait.count());
+    double forgetAfter = static_cast<double>(out.forgetAfter.count());
+    for (auto st : {number(*it, "freeTries", out.freeTries, 0, 1e9),
+                    number(*it, "firstWaitMs", firstWait, 0, kDay),
+                    number(*it, "maxWaitMs", maxWait, 0, kDay),
+                    number(*it, "forgetAfterMs", forgetAfter, 0, 30 * kDay)}) {
+        if (!st) return platform::Error{std::string(key) + ": " + st.error()};
+    }
+    out.firstWait = game::Millis(static_cast<long long>(firstWait));
+    out.maxWait = game::Millis(static_cast<long long>(maxWait));
+    out.forgetAfter = game::Millis(static_cast<long long>(forgetAfter));
+    return platform::success();
+}
+
 }  // namespace
 
 platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
@@ -73,6 +94,9 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              number(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
              number(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
              text(j, "adTokenKey", s.ads.tokenKey),
+             number(j, "pushPollMs", s.pushPollMs, 1, 60000),
+             number(j, "pushHeartbeatMs", s.pushHeartbeatMs, 100, 3600.0 * 1000),
+             limits(j, "pushTokensPerAddress", s.pushTokensPerAddress),
          }) {
         if (!st) return st;
     }

@@ -141,6 +141,12 @@ std::vector<LeaderboardRow> WebStore::leaderboard(int limit) {
 }
 
 platform::Status WebStore::savePushToken(std::string_view userName, std::string_view token) {
+    // A device belongs to the last account registered on it.
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"cannot begin a transaction"};
+    auto others = db_.prepare("DELETE FROM push_tokens WHERE token = ? AND user_name <> ?");
+    if (!others) return platform::Error{others.error()};
+    if (!others->bind(1, token).bind(2, userName).run()) return platform::Error{others->error()};
     auto st = db_.prepare(
         "INSERT INTO push_tokens (user_name, token, updated_at) VALUES (?, ?, ?) "
         "ON CONFLICT(user_name) DO UPDATE SET token = excluded.token, "
@@ -148,6 +154,7 @@ platform::Status WebStore::savePushToken(std::string_view userName, std::string_
     if (!st) return platform::Error{st.error()};
     if (!st->bind(1, userName).bind(2, token).bind(3, clock_()).run())
         return platform::Error{st->error()};
+    if (!tx.commit()) return platform::Error{"cannot commit"};
     return platform::success();
 }
 

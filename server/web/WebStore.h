@@ -85,6 +85,8 @@ class WebStore {
     // People (no bots, no staff, no deleted accounts) with the most chips.
     std::vector<LeaderboardRow> leaderboard(int limit);
 
+    // The push device of `userName`; the device leaves any other account
+    // it was registered for.
     platform::Status savePushToken(std::string_view userName, std::string_view token);
     platform::Status saveInstallReport(std::string_view deviceId, std::string_view reportJson);
     std::int64_t installReportCount();

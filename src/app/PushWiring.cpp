@@ -80,6 +80,7 @@ void registerPushTokenNow(LudoGame::RestClient& rest, const LudoGame::LocalStore
     rest.wsPost(
         rest.siteUrl().FCM_URL,
         {{"user.userName", app->user()->USERNAME},
+         {"user.token", store.get(LudoGame::Constants::PKeys::ACCESS_TOKEN)},
          {"token", store.get(LudoGame::Constants::PKeys::Token)}},
         [](const std::string& body) { platform::Log::info("fcm: " + body); },
         [](const std::string& error) { platform::Log::info("fcm: " + error); });

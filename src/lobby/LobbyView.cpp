@@ -706,9 +706,10 @@ void LobbyView::openWelcomePopUps() {
 
 // --- push token ---
 
-void LobbyView::registerPushToken(const std::string& userName) {
+void LobbyView::registerPushToken(const std::string& userName, const std::string& accessToken) {
     if (!context_.rest) return;
     FormData form{{"user.userName", userName},
+                  {"user.token", accessToken},
                   {"token", context_.store.get(Constants::PKeys::Token)}};
     context_.rest->wsPost(
         context_.rest->siteUrl().FCM_URL, form,
@@ -727,7 +728,7 @@ void LobbyView::onLogIn(const VNT::VNObject& param) {
         setActive(logOutButton, true);
         if (auto* panel = logInPanel.get()) panel->hide();
         if (auto* panel = signUpPanel.get()) panel->hide();
-        registerPushToken(user.USERNAME);
+        pushRegistrationFor_ = user.USERNAME;
     } else {
         context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
         clearUser();
@@ -755,12 +756,16 @@ void LobbyView::onSignUp(const VNT::VNObject& param) {
     if (auto* panel = signUpPanel.get()) panel->hide();
     if (auto* panel = logInPanel.get()) panel->hide();
     setActive(logOutButton, true);
-    registerPushToken(user.USERNAME);
+    pushRegistrationFor_ = user.USERNAME;
 }
 
 void LobbyView::onProfile(const VNT::VNObject& param) {
     const auto user = readParam<model::User>(param);
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, user.token);
+    if (pushRegistrationFor_) {
+        registerPushToken(*pushRegistrationFor_, user.token);
+        pushRegistrationFor_.reset();
+    }
     setActive(logOutButton, true);
     setLabel(fullName, user.fullName);
     setLabel(chips, platform::codec::floatText(user.totalAmount));
@@ -816,6 +821,7 @@ void LobbyView::onDailyBonus(const VNT::VNObject& param) {
 
 void LobbyView::onLogout() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
+    pushRegistrationFor_.reset();
     clearUser();
     showGuestHeader(lang::Key::guest);
     setIndicator();

@@ -161,7 +161,7 @@ class LobbyView : public platform::ui::Component {
     void showGuestHeader(lang::Key name);
     void loadPicture(std::string_view image);
     void fetchSettings(std::function<void()> then);
-    void registerPushToken(const std::string& userName);
+    void registerPushToken(const std::string& userName, const std::string& accessToken);
     void openWelcomePopUps();
     void releaseUnusedAssets();
     bool onlineGuards();
@@ -185,6 +185,9 @@ class LobbyView : public platform::ui::Component {
     LobbyHooks* hooks_;
     platform::ui::InstanceSlot<LobbyView> slot_{this};
     lang::Key guestName_ = lang::Key::guest;
+    // Signed in or up: the push token is registered for this user name once
+    // the session's access token (the profile that follows) is known.
+    std::optional<std::string> pushRegistrationFor_;
     platform::ui::NodeRef screen_;
     std::vector<platform::Subscription> buttons_;
     std::vector<platform::Subscription> events_;

@@ -131,8 +131,16 @@ void SelectionColor::awake() {
     playButton = ref<platform::ui::Button>(root, "playButton");
 
     const std::pair<std::string_view, std::function<void()>> actions[] = {
-        {"addButton", [this] { add(); }},
-        {"minusButton", [this] { minus(); }},
+        {"addButton",
+         [this] {
+             invited_.reset();
+             add();
+         }},
+        {"minusButton",
+         [this] {
+             invited_.reset();
+             minus();
+         }},
         // One play button per panel: it creates a private table on the
         // private-table panel and joins a room elsewhere.
         {"playButton",
@@ -261,6 +269,7 @@ void SelectionColor::onDisable() {
     listening_.clear();
     timers_.clear();
     preselection_ = {};
+    invited_.reset();
     closing_ = false;
 }
 
@@ -326,6 +335,18 @@ void SelectionColor::gameFilter(std::int32_t maxPlayer) {
     }
     increaseDecreaseNumber = -1;
     add();
+    stepToInvited();
+}
+
+// A list that came again (the panel's refresh, the server's answer) keeps
+// an invitation's table chosen rather than the cheapest.
+void SelectionColor::stepToInvited() {
+    if (!invited_) return;
+    const auto at = std::find_if(filtergame.begin(), filtergame.end(),
+                                 [&](const model::Game& g) { return g.id == *invited_; });
+    if (at == filtergame.end()) return;
+    const auto index = static_cast<std::int32_t>(at - filtergame.begin());
+    while (increaseDecreaseNumber < index) stepUp();
 }
 
 bool SelectionColor::offered(const model::Game& game) const {
@@ -581,6 +602,7 @@ void SelectionColor::playOffline(std::string_view colourToggle, std::string_view
 void SelectionColor::selectGameId(std::string players, std::int32_t gameIdselected) {
     const std::int32_t t = type();
     if (t != 2 && t != 3) return;
+    invited_ = gameIdselected;
     preselection_ = preselect(std::move(players), gameIdselected);
 }
 

@@ -110,7 +110,9 @@ class SelectionColor : public platform::ui::Component {
     void againCallForGameListRequest();
     void gameFilter(std::int32_t maxPlayer);
     // Preselects "2" or "4" players and the game with that id (or the last
-    // one) once a list is there; a timed sequence.
+    // one) once a list is there; a timed sequence. The game stays chosen
+    // when the list comes again, until the player steps the fee or the
+    // panel closes.
     void selectGameId(std::string players, std::int32_t gameIdselected);
 
     void OnPinTogglePlayerClick(platform::ui::Toggle& toggle);
@@ -128,6 +130,7 @@ class SelectionColor : public platform::ui::Component {
     LobbyView* lobby() const;
     std::int32_t type() const;
     void stepUp();
+    void stepToInvited();
     void showSelected();
     bool offered(const Ludo::model::Game& game) const;
     void showModes();
@@ -148,6 +151,7 @@ class SelectionColor : public platform::ui::Component {
     std::vector<platform::Subscription> listening_;
     platform::TimerGroup timers_;
     platform::Sequence preselection_;
+    std::optional<std::int32_t> invited_;  // the table of an invitation
 };
 
 }  // namespace LudoGame

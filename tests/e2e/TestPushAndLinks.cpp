@@ -164,6 +164,7 @@ TEST_F(PushAndLinks, AnInvitationFromTheBackendProgramWalksTheLobbyIntoTheTable)
     auto* twoPlayers = platform::ui::find<platform::ui::Toggle>(panel->node(), "2playerToggle");
     ASSERT_NE(twoPlayers, nullptr);
     EXPECT_TRUE(twoPlayers->isOn());
+    EXPECT_EQ(panel->gameID, table) << "the panel is not on the invited table";
 }
 
 TEST_F(PushAndLinks, ADataOnlyInvitationWhileABoardIsOpenChangesNothing) {

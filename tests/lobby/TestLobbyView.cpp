@@ -279,7 +279,8 @@ TEST(LobbyView, LoginResults) {
     EXPECT_FALSE(w.app.user().has_value());
     EXPECT_EQ(w.text("fullName"), "Guest") << "a failed login keeps the guest's name";
 
-    // Accepted: panels close, the push token is registered.
+    // Accepted: panels close, the push token is registered with the
+    // session's access token, which the profile after the reply brings.
     w.session->login("LUDO_LOBBY", "ravi", "secret");
     const auto fcm = [&] {
         for (const auto& r : w.web.requests()) {
@@ -289,7 +290,9 @@ TEST(LobbyView, LoginResults) {
     };
     ASSERT_TRUE(w.runUntil([&] { return fcm().has_value(); }));
     const auto posted = *fcm();
-    EXPECT_EQ(posted.form, (testpeer::Pairs{{"user.userName", "ravi"}, {"token", "push-1"}}));
+    EXPECT_EQ(posted.form, (testpeer::Pairs{{"user.userName", "ravi"},
+                                            {"user.token", "token-ravi"},
+                                            {"token", "push-1"}}));
     w.shell.advance(0.5);
     EXPECT_FALSE(shown(w.node("LogInPanel")));
     EXPECT_TRUE(shown(w.node("logOutButton")));

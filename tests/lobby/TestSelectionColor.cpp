@@ -6,6 +6,7 @@
 
 #include "lobby/LobbyWorld.h"
 #include "offline/LocalPlayerForSingleView.h"
+#include "platform/ui/PlayerInput.h"
 
 namespace LudoGame::test {
 namespace {
@@ -453,6 +454,31 @@ TEST_F(Selection, SelectGameIdWaitsForTheList) {
     w.push("GameListRequest", Json::parse(Ludo::model::writeJson(games())));
     w.shell.advance(1.5);
     EXPECT_EQ(online().gameID, 12);
+}
+
+TEST_F(Selection, TheInvitedTableStaysChosenWhenTheListComesAgain) {
+    w.connect();
+    lobby->gameListClassicResponses = games();
+    lobby->gameType = LobbyView::GameType::Classic;
+    online().show();
+    online().selectGameId("2", 12);
+    w.shell.advance(0.5);
+    ASSERT_EQ(online().gameID, 12);
+    // The panel's own refresh, then the server's answer to it.
+    w.shell.advance(SelectionColor::kRefreshDelay.count());
+    EXPECT_EQ(online().gameID, 12);
+    w.push("GameListRequest", Json::parse(Ludo::model::writeJson(games())));
+    w.shell.advance(0.5);
+    EXPECT_EQ(online().gameID, 12) << "a fresh list went back to the cheapest table";
+    EXPECT_EQ(online().EntryAmountText->text(), "50");
+
+    // The player steps the fee: the invitation no longer holds.
+    ASSERT_TRUE(uitest::clickCentre(w.shell.stage,
+                                    uitest::shownNode(online().node(), "minusButton")));
+    EXPECT_EQ(online().gameID, 11);
+    w.push("GameListRequest", Json::parse(Ludo::model::writeJson(games())));
+    w.shell.advance(0.5);
+    EXPECT_EQ(online().gameID, 11);
 }
 
 TEST(OfflinePlayOnStart, TheLobbyPlaysTheChoicesOnItsPanelsAndOpensTheBoardOnce) {

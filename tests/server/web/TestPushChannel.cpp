@@ -3,10 +3,12 @@
 // messages for a topic and for a player's device arrive once each; a stream
 // the server cuts (the server goes away and comes back) resumes from the
 // last id without losing or repeating a message; the channel's requests
-// refuse unknown tokens and malformed input.
+// refuse unknown tokens and malformed input; an address that asks for new
+// devices too often waits longer each time, while a known device never does.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +211,67 @@ TEST_F(PushChannelTest, RequestsWithUnknownTokensOrBadInputAreRefused) {
         ASSERT_TRUE(run([&] { return reply.has_value(); })) << row.name;
         EXPECT_EQ(reply->status, row.status) << row.name << ": " << reply->body;
     }
+}
+
+// The server's wall clock stands still unless a test moves it.
+class PushTokenLimitTest : public WebServerFixture {
+  protected:
+    void adjust(server::web::WebServerSettings& s) override {
+        s.pushTokensPerAddress = {2, server::game::Millis(1000), server::game::Millis(4000),
+                                  server::game::Millis(60000)};
+    }
+    server::WallClock serverClock() override {
+        return [this] { return nowMs.load(); };
+    }
+    Reply token(const std::string& previous = "") {
+        return client_->raw("POST", "/push/v1/token", {},
+                            previous.empty() ? "" : "token=" + previous,
+                            "application/x-www-form-urlencoded");
+    }
+
+    std::atomic<std::int64_t> nowMs{systemNowMs()};
+};
+
+TEST_F(PushTokenLimitTest, NewDevicesFromOneAddressWaitLongerEachTime) {
+    const Reply first = token();
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string known = first.json.value("token", "");
+    ASSERT_EQ(token().status, 200);
+
+    struct Step {
+        std::int64_t afterMs;  // the clock moves this much first
+        int status;
+        const char* retryAfter;  // "" for a new device
+    };
+    const Step steps[] = {
+        {0, 429, "1"},    // past the free tries: one second
+        {1000, 200, ""},  // waited
+        {0, 429, "2"},    // twice that
+        {1999, 429, "1"}, // not yet
+        {1, 200, ""},
+        {0, 429, "4"},  // the longest wait ...
+        {4000, 200, ""},
+        {0, 429, "4"},      // ... grows no further
+        {60000, 200, ""},   // a quiet address starts afresh
+        {0, 200, ""},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        nowMs += steps[i].afterMs;
+        const Reply r = token();
+        EXPECT_EQ(r.status, steps[i].status) << "step " << i << ": " << r.body;
+        if (steps[i].status == 429) {
+            EXPECT_EQ(r.json.value("status", true), false) << i;
+            EXPECT_EQ(r.headers.find("Retry-After")->second, steps[i].retryAfter) << i;
+            EXPECT_NE(r.json.value("message", "").find("Too many new devices"),
+                      std::string::npos)
+                << r.body;
+        }
+    }
+    // A device that has its token is answered while its address waits.
+    ASSERT_EQ(token().status, 429);
+    const Reply again = token(known);
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.json.value("token", ""), known);
 }
 
 }  // namespace

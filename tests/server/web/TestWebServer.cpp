@@ -209,17 +209,59 @@ TEST_F(WebServerTest, RecentMatchesAreThePlayersOwnLatestFirst) {
     EXPECT_EQ(client_->post("/api/v1/match/recent", {}).json["code"], 403);
 }
 
-TEST_F(WebServerTest, PushTokenInstallReportAndForgottenPassword) {
-    makeAccount("push@example.com");
-    EXPECT_EQ(client_->post("/api/v1/fcm", {{"user.userName", "push@example.com"}, {"token", "t1"}})
+TEST_F(WebServerTest, APushTokenIsBoundOnlyToTheSignedInAccount) {
+    const auto [push, pushToken] = makeAccount("push@example.com");
+    const auto [other, otherToken] = makeAccount("other@example.com");
+    const auto deviceOf = [this](const char* userName) {
+        auto st = db_->prepare("SELECT token FROM push_tokens WHERE user_name = ?");
+        if (!st) return std::string("no statement");
+        st->bind(1, std::string_view(userName));
+        return st->step() == server::Statement::Step::Row ? st->text(0) : std::string();
+    };
+    struct Refused {
+        const char* why;
+        Pairs form;
+        int code;
+    };
+    const Refused refused[] = {
+        {"no access token", {{"user.userName", "push@example.com"}, {"token", "t1"}}, 403},
+        {"an unknown access token",
+         {{"user.userName", "push@example.com"}, {"user.token", "f00d"}, {"token", "t1"}},
+         403},
+        {"another player's name",
+         {{"user.userName", "push@example.com"}, {"user.token", otherToken}, {"token", "t1"}},
+         403},
+        {"no push token", {{"user.userName", "push@example.com"}, {"user.token", pushToken}}, 400},
+        {"the app's word for none",
+         {{"user.userName", "push@example.com"}, {"user.token", pushToken}, {"token", "empty"}},
+         400},
+    };
+    for (const auto& r : refused) {
+        const Reply reply = client_->post("/api/v1/fcm", r.form);
+        EXPECT_EQ(reply.json.value("status", true), false) << r.why;
+        EXPECT_EQ(reply.json.value("code", 0), r.code) << r.why << ": " << reply.body;
+        EXPECT_FALSE(reply.json.value("message", std::string()).empty()) << r.why;
+    }
+    EXPECT_EQ(deviceOf("push@example.com"), "");
+    EXPECT_EQ(deviceOf("other@example.com"), "");
+
+    // The name's case is the player's own; the binding is the account's.
+    EXPECT_EQ(client_
+                  ->post("/api/v1/fcm", {{"user.userName", "PUSH@example.com"},
+                                         {"user.token", pushToken},
+                                         {"token", "t1"}})
                   .json["status"],
               true);
-    auto st = db_->prepare("SELECT token FROM push_tokens WHERE user_name = ?");
-    ASSERT_TRUE(st);
-    st->bind(1, std::string_view("PUSH@example.com"));
-    ASSERT_EQ(st->step(), server::Statement::Step::Row);
-    EXPECT_EQ(st->text(0), "t1");
-    st->reset();  // ends the read, so that later writes are seen
+    EXPECT_EQ(deviceOf("push@example.com"), "t1");
+    // The device signs in as the other player: it leaves the first account.
+    EXPECT_EQ(client_->post("/api/v1/fcm", {{"user.token", otherToken}, {"token", "t1"}})
+                  .json["status"],
+              true);
+    EXPECT_EQ(deviceOf("other@example.com"), "t1");
+    EXPECT_EQ(deviceOf("push@example.com"), "");
+}
+
+TEST_F(WebServerTest, InstallReportAndForgottenPassword) {
 
     const Pairs report = {{"appName", "Ludo Tavolin"},
                           {"versionCode", "125"},
