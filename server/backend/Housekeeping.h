@@ -42,8 +42,8 @@ class Housekeeping {
 
     // One round over `databasePath` at the time `clock` says.
     static platform::Result<HousekeepingRound> runOnce(
-        const std::string& databasePath, const std::filesystem::path& uploadFolder,
-        WallClock clock, std::chrono::milliseconds pushDeviceLifetime = kPushDeviceLifetime);
+        const std::string& databasePath, const std::filesystem::path& uploadFolder, WallClock clock,
+        std::chrono::milliseconds pushDeviceLifetime = kPushDeviceLifetime);
 
   private:
     std::string databasePath_;

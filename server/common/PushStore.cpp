@@ -35,8 +35,8 @@ std::string pushPayload(const PushContent& content) {
 
 platform::Result<std::string> PushStore::issueToken() {
     std::string token = randomHex(32);
-    auto st = db_.prepare(
-        "INSERT INTO push_devices (token_hash, created_at, seen_at) VALUES (?, ?, ?)");
+    auto st =
+        db_.prepare("INSERT INTO push_devices (token_hash, created_at, seen_at) VALUES (?, ?, ?)");
     if (!st) return platform::Error{st.error()};
     const std::int64_t now = clock_();
     st->bind(1, pushTokenHash(token)).bind(2, now).bind(3, now);
@@ -169,8 +169,8 @@ platform::Result<PushStore::Pruned> PushStore::prune(std::int64_t staleBefore) {
         "(SELECT token_hash FROM push_devices WHERE seen_at < ?) RETURNING topic",
         staleBefore);
     if (!topics) return platform::Error{topics.error()};
-    auto devices = remove("DELETE FROM push_devices WHERE seen_at < ? RETURNING token_hash",
-                          staleBefore);
+    auto devices =
+        remove("DELETE FROM push_devices WHERE seen_at < ? RETURNING token_hash", staleBefore);
     if (!devices) return platform::Error{devices.error()};
     auto registrations =
         remove("DELETE FROM push_tokens WHERE updated_at < ? RETURNING user_name", staleBefore);

@@ -53,8 +53,7 @@ bool PushHub::knows(const std::string& token) {
 
 platform::Result<std::string> PushHub::issueToken(const std::string& previous) {
     std::lock_guard lock(mutex_);
-    if (const std::string hash = pushTokenHash(previous);
-        !previous.empty() && store_.knows(hash)) {
+    if (const std::string hash = pushTokenHash(previous); !previous.empty() && store_.knows(hash)) {
         if (auto st = store_.seen(hash); !st) return platform::Error{st.error()};
         return previous;
     }

@@ -52,10 +52,10 @@ HttpsReply pushTokenReply(PushHub& hub, AddressLimiter& newDevices, const HttpsR
     if (previous.size() > kMaxTokenBytes) return answer(400, false, "Malformed device token.");
     if (previous.empty() || !hub.knows(previous)) {
         if (const game::Millis wait = newDevices.admit(request.peer); wait.count() > 0) {
-            HttpsReply refused = answer(
-                429, false,
-                "Too many new devices from your network. Please try again in " +
-                    game::waitText(wait) + ".");
+            HttpsReply refused =
+                answer(429, false,
+                       "Too many new devices from your network. Please try again in " +
+                           game::waitText(wait) + ".");
             refused.headers.emplace_back("Retry-After",
                                          std::to_string((wait.count() + 999) / 1000));
             return refused;

@@ -290,9 +290,9 @@ TEST(LobbyView, LoginResults) {
     };
     ASSERT_TRUE(w.runUntil([&] { return fcm().has_value(); }));
     const auto posted = *fcm();
-    EXPECT_EQ(posted.form, (testpeer::Pairs{{"user.userName", "ravi"},
-                                            {"user.token", "token-ravi"},
-                                            {"token", "push-1"}}));
+    EXPECT_EQ(posted.form,
+              (testpeer::Pairs{
+                  {"user.userName", "ravi"}, {"user.token", "token-ravi"}, {"token", "push-1"}}));
     w.shell.advance(0.5);
     EXPECT_FALSE(shown(w.node("LogInPanel")));
     EXPECT_TRUE(shown(w.node("logOutButton")));

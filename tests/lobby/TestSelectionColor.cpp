@@ -473,8 +473,8 @@ TEST_F(Selection, TheInvitedTableStaysChosenWhenTheListComesAgain) {
     EXPECT_EQ(online().EntryAmountText->text(), "50");
 
     // The player steps the fee: the invitation no longer holds.
-    ASSERT_TRUE(uitest::clickCentre(w.shell.stage,
-                                    uitest::shownNode(online().node(), "minusButton")));
+    ASSERT_TRUE(
+        uitest::clickCentre(w.shell.stage, uitest::shownNode(online().node(), "minusButton")));
     EXPECT_EQ(online().gameID, 11);
     w.push("GameListRequest", Json::parse(Ludo::model::writeJson(games())));
     w.shell.advance(0.5);

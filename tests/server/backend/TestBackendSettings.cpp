@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "server/backend/BackendSettings.h"
+#include "server/web/WebSettingsFile.h"
 
 namespace server::backend {
 namespace {
@@ -62,6 +63,25 @@ TEST(BackendSettings, BotLevelIsANamedLevel) {
         const auto loaded = loadSettingsFile(writeFile("ludo-bad-bots.json", bad), true, t);
         ASSERT_FALSE(loaded.ok()) << bad;
         EXPECT_NE(loaded.error().find("botLevel"), std::string::npos);
+    }
+}
+
+TEST(WebSettings, PushTimingAndTheLimitOnNewDevices) {
+    web::WebServerSettings s;
+    ASSERT_TRUE(web::readWebSettings(
+        platform::codec::Json::parse(R"({"pushPollMs": 5, "pushHeartbeatMs": 1000,
+            "pushTokensPerAddress": {"freeTries": 3, "maxWaitMs": 2000}})"),
+        s));
+    EXPECT_EQ(s.pushPollMs, 5);
+    EXPECT_EQ(s.pushHeartbeatMs, 1000);
+    EXPECT_EQ(s.pushTokensPerAddress.freeTries, 3);
+    EXPECT_EQ(s.pushTokensPerAddress.maxWait, game::Millis(2000));
+    EXPECT_EQ(s.pushTokensPerAddress.firstWait, game::Millis(1000));  // kept
+    for (const char* bad :
+         {R"({"pushTokensPerAddress": 4})", R"({"pushTokensPerAddress": {"freeTries": -1}})",
+          R"({"pushPollMs": 0})"}) {
+        web::WebServerSettings t;
+        EXPECT_FALSE(web::readWebSettings(platform::codec::Json::parse(bad), t)) << bad;
     }
 }
 

@@ -244,15 +244,13 @@ TEST_F(PushTokenLimitTest, NewDevicesFromOneAddressWaitLongerEachTime) {
         const char* retryAfter;  // "" for a new device
     };
     const Step steps[] = {
-        {0, 429, "1"},    // past the free tries: one second
-        {1000, 200, ""},  // waited
-        {0, 429, "2"},    // twice that
-        {1999, 429, "1"}, // not yet
-        {1, 200, ""},
-        {0, 429, "4"},  // the longest wait ...
-        {4000, 200, ""},
-        {0, 429, "4"},      // ... grows no further
-        {60000, 200, ""},   // a quiet address starts afresh
+        {0, 429, "1"},                    // past the free tries: one second
+        {1000, 200, ""},                  // waited
+        {0, 429, "2"},                    // twice that
+        {1999, 429, "1"},                 // not yet
+        {1, 200, ""},     {0, 429, "4"},  // the longest wait ...
+        {4000, 200, ""},  {0, 429, "4"},  // ... grows no further
+        {60000, 200, ""},                 // a quiet address starts afresh
         {0, 200, ""},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -262,8 +260,7 @@ TEST_F(PushTokenLimitTest, NewDevicesFromOneAddressWaitLongerEachTime) {
         if (steps[i].status == 429) {
             EXPECT_EQ(r.json.value("status", true), false) << i;
             EXPECT_EQ(r.headers.find("Retry-After")->second, steps[i].retryAfter) << i;
-            EXPECT_NE(r.json.value("message", "").find("Too many new devices"),
-                      std::string::npos)
+            EXPECT_NE(r.json.value("message", "").find("Too many new devices"), std::string::npos)
                 << r.body;
         }
     }

@@ -254,15 +254,14 @@ TEST_F(WebServerTest, APushTokenIsBoundOnlyToTheSignedInAccount) {
               true);
     EXPECT_EQ(deviceOf("push@example.com"), "t1");
     // The device signs in as the other player: it leaves the first account.
-    EXPECT_EQ(client_->post("/api/v1/fcm", {{"user.token", otherToken}, {"token", "t1"}})
-                  .json["status"],
-              true);
+    EXPECT_EQ(
+        client_->post("/api/v1/fcm", {{"user.token", otherToken}, {"token", "t1"}}).json["status"],
+        true);
     EXPECT_EQ(deviceOf("other@example.com"), "t1");
     EXPECT_EQ(deviceOf("push@example.com"), "");
 }
 
 TEST_F(WebServerTest, InstallReportAndForgottenPassword) {
-
     const Pairs report = {{"appName", "Ludo Tavolin"},
                           {"versionCode", "125"},
                           {"versionName", "1.25"},
