@@ -81,6 +81,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
         g.wsPort = static_cast<std::uint16_t>(ws->get<long long>());
     }
     takeNames(j, "trustedProxies", g.trustedProxies);
+    take(j, "serverId", g.lobby.serverId);
     take(j, "isGZip", g.codec.gzip);
     take(j, "isEncrypt", g.codec.encrypt);
     take(j, "encryptKey", g.codec.key);

@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
+    settings.game.publicHost = webSettings.publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
     if (!databaseUrlOption.empty()) settings.databaseUrl = databaseUrlOption;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);

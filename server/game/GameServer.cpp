@@ -114,6 +114,13 @@ platform::Status GameServer::start() {
         wsPort_ = impl->wsListener->port();
     }
 
+    // Other processes over the database learn where this one is before it
+    // takes over any match.
+    if (auto announced =
+            MatchStore(*impl->db, wallClock_, settings_.lobby.serverId)
+                .announce({settings_.lobby.serverId, settings_.publicHost, port_, wsPort_});
+        !announced)
+        return platform::Error{"cannot record the server's address: " + announced.error()};
     ConnectionOutbox& outbox = *this;
     impl->lobby = std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_,
                                           wallClock_, hashingOffload(*impl));

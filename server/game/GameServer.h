@@ -8,8 +8,10 @@
 // once a second of the clock closes the connections whose frame or silence
 // has lasted too long.
 //
-// `start()` opens the database (the `Lobby` restores the matches that were in
-// play), binds (port 0 picks a free port, see `port()`), and runs the thread,
+// `start()` opens the database, binds (port 0 picks a free port, see
+// `port()`), records where it is reached (for other processes over the same
+// database, when the lobby has a server id), makes the `Lobby` (which
+// restores the matches in play that this process owns) and runs the thread,
 // with a `WalCheckpointer` beside it for the database file; `stop()` closes
 // every connection and joins both. Tests and an app that embeds the backend run it this way on
 // loopback. The clock drives every match timer; production passes a `SystemClock`. start/stop/port
@@ -43,6 +45,9 @@ struct GameServerSettings {
     // (addresses as PeerAddress.h keys them).
     std::vector<std::string> trustedProxies;
     std::string databasePath = "ludo.db";
+    // The host name other processes send players to, with this process's
+    // ports, when the lobby has a server id.
+    std::string publicHost = "127.0.0.1";
     CodecSettings codec;
     ConnectionLimits limits;
     LobbySettings lobby;

@@ -10,7 +10,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
       games_(db, settings.cashGame ? GameType::CASH : GameType::FUN),
       emojis_(db),
       supportStore_(db, wallClock),
-      matchStore_(db, wallClock),
+      matchStore_(db, wallClock, settings.serverId),
       recordStore_(db, wallClock),
       bonus_(settings.bonusLadder),
       sessions_(outbox, accounts_),

@@ -41,6 +41,9 @@
 namespace server::game {
 
 struct LobbySettings {
+    // This process among several over one database (unique per
+    // deployment); empty: the only game server.
+    std::string serverId;
     MatchSettings match;
     Millis privateCodeLifetime{600000};
     Millis supportPoll{2000};
