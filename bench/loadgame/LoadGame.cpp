@@ -280,8 +280,12 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace, int serv
     // a SQLite file of its own.
     std::vector<loadgame::ServerRun> runs;
     std::vector<std::uint16_t> ports;
+    // Last started first: each child holds the pipes of those forked before
+    // it, so an earlier one sees its pipe close only once the later ones
+    // are gone.
     const auto stopAll = [&runs] {
-        for (auto& run : runs) (void)loadgame::stopServerProcess(run);
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            (void)loadgame::stopServerProcess(*run);
     };
     for (int n = 0; n < serverCount; ++n) {
         const std::string id = serverCount > 1 ? "load-" + std::to_string(n + 1) : "";
