@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     }
 
     if (pushCommand->parsed()) {
-        auto db = Database::open(databasePath(settings));
+        auto db = Database::open(databaseUrl(settings));
         if (!db) {
             std::cerr << db.error() << "\n";
             return 1;

@@ -50,9 +50,9 @@ bool PushStore::knows(std::string_view tokenHash) {
 }
 
 platform::Status PushStore::subscribe(std::string_view tokenHash, std::string_view topic) {
-    auto st =
-        db_.prepare("INSERT INTO push_subscriptions (token_hash, topic) VALUES (?, ?) "
-                    "ON CONFLICT DO NOTHING");
+    auto st = db_.prepare(
+        "INSERT INTO push_subscriptions (token_hash, topic) VALUES (?, ?) "
+        "ON CONFLICT DO NOTHING");
     if (!st) return platform::Error{st.error()};
     st->bind(1, tokenHash).bind(2, topic);
     if (!st->run()) return platform::Error{st->error()};
