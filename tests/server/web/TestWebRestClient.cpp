@@ -84,9 +84,10 @@ TEST_F(WebRestClientTest, FormAndMultipartPostsPassTheCheck) {
     st->reset();
 
     auto multipart = expectOutcome();
-    rest_->wsPost(rest_->siteUrl().FCM_URL,
-                  {{"user.userName", "rest@example.com"}, {"token", "push token ✓"}}, std::string(),
-                  "1.png", onBody(multipart), onError(multipart));
+    rest_->wsPost(
+        rest_->siteUrl().FCM_URL,
+        {{"user.userName", "rest@example.com"}, {"user.token", token}, {"token", "push token ✓"}},
+        std::string(), "1.png", onBody(multipart), onError(multipart));
     ASSERT_TRUE(run(multipart));
     EXPECT_EQ(multipart->json["status"], true) << multipart->body << multipart->error;
 }
