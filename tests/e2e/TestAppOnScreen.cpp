@@ -433,6 +433,36 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     runtime->setQuit({});
 }
 
+// The lobby's free-coins button: a rewarded ad watched to its end is paid
+// by the server (the first step of its ladder), the header shows the
+// ledger's new balance and the button counts one step less.
+TEST_F(AppOnScreen, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "1000"; }));
+    const auto label = [&](std::string_view name) {
+        auto* l = platform::ui::find<platform::ui::Label>(stage().root(), name);
+        return l ? l->text() : "<none>";
+    };
+    ASSERT_TRUE(runUntil([&] { return label("adsCountText") == "x 4"; }));
+    EXPECT_EQ(label("rewardText"), "1100");
+    frames(30);
+    camera.save(stage(), loop.time(), "online-7a-free-coins");
+    ASSERT_TRUE(click(shown("getCoinButton")));
+    ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
+        << "no rewarded ad came";
+    EXPECT_EQ(label("adsCountText"), "x 3") << "the step is used when the ad is ready";
+    EXPECT_EQ(label("rewardText"), "900");
+    ASSERT_TRUE(runUntil([&] { return uitest::adCloseButton(stage().root()) != nullptr; }));
+    camera.save(stage(), loop.time(), "online-7b-rewarded-ad");
+    ASSERT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "1200"; }))
+        << "the header does not show the paid reward: " << headerChips();
+    EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(1200));
+    EXPECT_EQ(LudoGame::App::instance->user()->totalAmount, 1200.0f);
+    frames(30);
+    camera.save(stage(), loop.time(), "online-7c-free-coins-paid");
+}
+
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
     ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
