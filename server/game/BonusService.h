@@ -1,8 +1,8 @@
 #pragma once
 // The daily bonus: its state after every sign-in ("DailyBonusEvent") and
 // the claim, one a UTC day (of the wall clock), paid in chips through the
-// ledger in the same transaction that records the day. The steps and the day rules are `DailyBonus`'s. Not thread-safe:
-// the I/O thread owns it.
+// ledger in the same transaction that records the day. The steps and the day rules are
+// `DailyBonus`'s. Not thread-safe: the I/O thread owns it.
 
 #include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
@@ -14,8 +14,7 @@ namespace server::game {
 
 class BonusService {
   public:
-    BonusService(ServiceContext context, Database& db, const DailyBonus& bonus,
-                 WallClock wallClock)
+    BonusService(ServiceContext context, Database& db, const DailyBonus& bonus, WallClock wallClock)
         : context_(context), db_(db), bonus_(bonus), wallClock_(std::move(wallClock)) {}
 
     void onClaim(ConnectionId id, Session& session, Params& p);

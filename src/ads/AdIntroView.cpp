@@ -33,9 +33,8 @@ void AdIntroView::setRewardCoin(float coins) {
         return;
     }
     rewardCoin = offerFor(coins);
-    dialog::setText(message,
-                    lang::format(lang::Key::watch_video_receive,
-                                 {platform::codec::floatText(rewardCoin)}));
+    dialog::setText(message, lang::format(lang::Key::watch_video_receive,
+                                          {platform::codec::floatText(rewardCoin)}));
 }
 
 void AdIntroView::show() {

@@ -116,9 +116,8 @@ void RewardVideoOnLobbyView::tick(std::int64_t windowEnd) {
         return;
     }
     if (anyLeft()) {
-        dialog::setText(rewardText,
-                        platform::codec::floatText(remainingCoin > 0 ? remainingCoin
-                                                                     : remainingDimond));
+        dialog::setText(rewardText, platform::codec::floatText(
+                                        remainingCoin > 0 ? remainingCoin : remainingDimond));
         if (auto* count = adsCountText.get()) count->node().setActive(true);
     } else {
         dialog::setText(rewardText, timeText(remainingTime));

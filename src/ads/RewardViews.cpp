@@ -23,8 +23,8 @@ platform::Status addRewardViews(platform::ui::Node& lobbyRoot,
                                                         holder(lobbyRoot, "header"));
     if (!button) return platform::Error{button.error()};
     (*button)->addComponent<RewardVideoOnLobbyView>(std::move(services));
-    auto offer = platform::ui::LayoutLoader().loadFile(folder / "adIntro.json",
-                                                       holder(lobbyRoot, "panels"));
+    auto offer =
+        platform::ui::LayoutLoader().loadFile(folder / "adIntro.json", holder(lobbyRoot, "panels"));
     if (!offer) return platform::Error{offer.error()};
     (*offer)->addComponent<AdIntroView>();
     return platform::success();

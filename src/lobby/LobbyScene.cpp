@@ -103,7 +103,8 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     (*online)->addComponent<OnlineView>(
         context.gameUtil, context.rest ? context.rest->siteUrl().DOWNLOAD_INVENTORY : "");
     if (context.addPanels) {
-        if (auto added = context.addPanels(lobbyRoot); !added) return platform::Error{added.error()};
+        if (auto added = context.addPanels(lobbyRoot); !added)
+            return platform::Error{added.error()};
     }
     return &lobby;
 }

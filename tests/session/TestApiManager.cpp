@@ -247,13 +247,14 @@ TEST_F(ApiManagerTest, RewardClaimRefusalsAndFailuresTellThePlayerAndChangeNoBal
         int rejections;
     };
     const Case cases[] = {
-        {Reply{200, R"({"status":false,"code":409,"message":"This video has already been rewarded."})"},
+        {Reply{200,
+               R"({"status":false,"code":409,"message":"This video has already been rewarded."})"},
          "This video has already been rewarded.", 0},
-        {Reply{200, R"({"status":false,"code":403,"message":"Session expired."})"}, "Session expired.",
-         1},
+        {Reply{200, R"({"status":false,"code":403,"message":"Session expired."})"},
+         "Session expired.", 1},
         {Reply{200, R"({"status":false})"}, "The game's server refused the reward.", 0},
-        {Reply{200, "not json"}, "The game's server sent an answer to the reward that cannot be read.",
-         0},
+        {Reply{200, "not json"},
+         "The game's server sent an answer to the reward that cannot be read.", 0},
         {Reply{200, R"({"status":true,"data":{"amount":"lots"}})"},
          "The game's server sent an answer to the reward that cannot be read.", 0},
         {Reply{500, ""}, "", 0},
@@ -271,7 +272,9 @@ TEST_F(ApiManagerTest, RewardClaimRefusalsAndFailuresTellThePlayerAndChangeNoBal
         settle();
         ASSERT_EQ(got.size(), 1u) << c.reply.body;
         ASSERT_FALSE(got[0]) << c.reply.body;
-        if (!c.message.empty()) EXPECT_EQ(got[0].error(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(got[0].error(), c.message);
+        }
         EXPECT_FALSE(got[0].error().empty());
         EXPECT_EQ(rejections, c.rejections) << c.reply.body;
         EXPECT_EQ(world.app.user()->totalAmount, 40.0f) << c.reply.body;

@@ -120,4 +120,3 @@ struct WaterfallRes {
     }
     bool operator==(const WaterfallRes&) const = default;
 };
-
