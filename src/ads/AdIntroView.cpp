@@ -56,7 +56,7 @@ void AdIntroView::tick() {
         showAd();
         return;
     }
-    char seconds[8];
+    char seconds[24];
     std::snprintf(seconds, sizeof seconds, "%02lld", static_cast<long long>(leftMs_ / 1000));
     dialog::setText(countdown, lang::format(lang::Key::video_starting_in, {seconds}));
 }

@@ -45,7 +45,7 @@ RewardVideoOnLobbyView::RewardVideoOnLobbyView(Services services)
 
 std::string RewardVideoOnLobbyView::timeText(std::int64_t ms) {
     const std::int64_t seconds = ms < 0 ? 0 : ms / 1000;
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%lld:%lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     return text;
