@@ -64,7 +64,8 @@ class RewardVideoOnLobbyView : public platform::ui::Component {
     void getCoinButtonClick();
     // Restarts the window timer.
     void callToTimer();
-    // "h:mm:ss", hours and minutes without leading zeros: 0:29:05.
+    // Hours, minutes and seconds, hours and minutes without leading zeros:
+    // 0:29:05, 0:5:09.
     static std::string timeText(std::int64_t ms);
 
   protected:

@@ -213,8 +213,12 @@ void ApiManager::rewardClaim(float amount, const std::string& rewardName,
                 return tell(platform::Error{
                     message.empty() ? "The game's server refused the reward." : message});
             }
+            // Without the balance the header would show a wrong one.
+            const bool hasBalance = reply->data.is_object() &&
+                                    reply->data.contains("totalAmount") &&
+                                    reply->data["totalAmount"].is_number();
             auto paid = readData<model::RewardClaimData>(reply->data);
-            if (!paid) return tell(platform::Error{kUnreadable});
+            if (!paid || !hasBalance) return tell(platform::Error{kUnreadable});
             if (const auto& user = services_.app.user()) {
                 model::User updated = *user;
                 updated.totalAmount = paid->totalAmount;

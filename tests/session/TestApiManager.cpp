@@ -218,6 +218,7 @@ TEST_F(ApiManagerTest, RewardClaimSendsTheAdTokenAndAPaidReplySetsTheServersBala
                   Reply{200, R"({"status":true,"message":"You received 200 coins.",)"
                              R"("data":{"name":"Hourly Ad","amount":200,"totalAmount":212.5}})"});
     std::vector<ApiManager::RewardClaimed> got;
+    const std::string id = "id" + std::to_string(world.rest.nowMs());
     api.rewardClaim(2.5f, "Hourly Ad", "imp-1.complete.sig",
                     [&](ApiManager::RewardClaimed r) { got.push_back(std::move(r)); });
     settle();
@@ -226,7 +227,7 @@ TEST_F(ApiManagerTest, RewardClaimSendsTheAdTokenAndAPaidReplySetsTheServersBala
     EXPECT_EQ(got[0]->amount, 200.0f);
     EXPECT_EQ(requests().back().form, (testpeer::Pairs{{"name", "Hourly Ad"},
                                                        {"amount", "2.5"},
-                                                       {"id", "id" + std::to_string(kStartMs)},
+                                                       {"id", id},
                                                        {"token", "tok-A"},
                                                        {"adToken", "imp-1.complete.sig"}}));
     EXPECT_TRUE(requests().back().signatureOk);
@@ -255,7 +256,7 @@ TEST_F(ApiManagerTest, RewardClaimRefusalsAndFailuresTellThePlayerAndChangeNoBal
         {Reply{200, R"({"status":false})"}, "The game's server refused the reward.", 0},
         {Reply{200, "not json"},
          "The game's server sent an answer to the reward that cannot be read.", 0},
-        {Reply{200, R"({"status":true,"data":{"amount":"lots"}})"},
+        {Reply{200, R"({"status":true,"data":{"amount":200}})"},
          "The game's server sent an answer to the reward that cannot be read.", 0},
         {Reply{500, ""}, "", 0},
     };
