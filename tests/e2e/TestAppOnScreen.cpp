@@ -110,10 +110,13 @@ class AppOnScreen : public ::testing::Test {
 
     // What a test changes in the settings that point at the backend.
     virtual void adjustSettings(app::Settings&) {}
+    // What a test changes in the backend's settings.
+    virtual void adjustBackend(server::backend::EmbeddedBackendSettings&) {}
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
-        backend = std::make_unique<server::backend::EmbeddedBackend>(
-            fastBackendSettings(folder / "backend", kSecret, gamePort, webPort));
+        auto s = fastBackendSettings(folder / "backend", kSecret, gamePort, webPort);
+        adjustBackend(s);
+        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
         const auto started = backend->start();
         ASSERT_TRUE(started.ok()) << started.error();
     }
@@ -436,7 +439,17 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
 // The lobby's free-coins button: a rewarded ad watched to its end is paid
 // by the server (the first step of its ladder), the header shows the
 // ledger's new balance and the button counts one step less.
-TEST_F(AppOnScreen, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows) {
+// With the promotions' art, whose pictures the house ad network's creatives
+// show: its ads reach the screen.
+class AppOnScreenWithAds : public AppOnScreen {
+  protected:
+    void adjustBackend(server::backend::EmbeddedBackendSettings& s) override {
+        s.web.promotionDir =
+            (std::filesystem::path(LUDO_CONTENT_DIR) / "Texture/Promotion").string();
+    }
+};
+
+TEST_F(AppOnScreenWithAds, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows) {
     ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
     ASSERT_TRUE(runUntil([&] { return headerChips() == "1000"; }));
     const auto label = [&](std::string_view name) {
@@ -452,8 +465,11 @@ TEST_F(AppOnScreen, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows) {
         << "no rewarded ad came";
     EXPECT_EQ(label("adsCountText"), "x 3") << "the step is used when the ad is ready";
     EXPECT_EQ(label("rewardText"), "900");
-    ASSERT_TRUE(runUntil([&] { return uitest::adCloseButton(stage().root()) != nullptr; }));
-    camera.save(stage(), loop.time(), "online-7b-rewarded-ad");
+    // Watched to its end: the countdown runs out (closing sooner forgoes it).
+    ASSERT_TRUE(runUntil([&] {
+        auto* ads = platform::ui::findNode(stage().root(), "Ads");
+        return ads && !uitest::shownNode(*ads, "countdown");
+    }));
     ASSERT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
     ASSERT_TRUE(runUntil([&] { return headerChips() == "1200"; }))
         << "the header does not show the paid reward: " << headerChips();
