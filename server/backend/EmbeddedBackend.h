@@ -4,10 +4,12 @@
 // own threads, over one database in their own data folder, with the web
 // server's certificate made there on first start.
 //
-// `start()` runs the game server and then the web server, whose settings
-// reply names the game server's actual port, and the housekeeping thread; a
+// `start()` runs the game server (with a WebSocket listener on a free port
+// unless the settings say otherwise), then the web server, whose settings
+// reply names the game server's actual ports, and the housekeeping thread; a
 // configured port that is taken falls back to any free one. `stop()` stops
-// all of them and is safe to call twice. start/stop/accessors from one controlling thread.
+// all of them and is safe to call twice. start/stop/accessors from one
+// controlling thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +30,8 @@ struct EmbeddedBackendSettings {
     web::WebServerSettings web;
 };
 
-// Loopback on both servers, the usual ports (7933, 8443), the database and
+// Loopback on both servers, the usual ports (7933, 8443; WebSocket on any
+// free port), the database and
 // certificate in `dataDir`, and the signing secret the app uses.
 EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dataDir,
                                                 const std::string& secretKey);
@@ -45,6 +48,8 @@ class EmbeddedBackend {
     bool running() const { return web_ != nullptr; }
 
     std::uint16_t gamePort() const;
+    // The game server's WebSocket listener; 0 when it has none.
+    std::uint16_t wsPort() const;
     std::uint16_t webPort() const;
     // The app's `apiBaseUrl` (and `apiBaseUrlLocal`), ending with "/".
     std::string baseUrl() const;

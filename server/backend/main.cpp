@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "JSON settings file (see server/README.md)");
     std::string dataDir;
     int port = -1;
+    int wsPort = -1;
     std::string bind;
     bool seed = false, gzip = false, encrypt = false, verbose = false;
     long turnMs = -1, waitMs = -1, botMs = -1;
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
                    "the database: a SQLite file (default <data-dir>/ludo.db, also sqlite:PATH) "
                    "or postgresql://USER@HOST:PORT/NAME (databaseUrl)");
     app.add_option("--game-port", port, "game server TCP port (default 7933, 0 = any free)");
+    app.add_option("--ws-port", wsPort,
+                   "game server WebSocket port (gameWsPort; 0 = any free; default: none)");
     app.add_option("--bind", bind, "address to listen on (default ::, all IPv6 and IPv4)");
     app.add_flag("--seed-demo-data", seed, "add demo accounts when missing");
     app.add_flag("--gzip", gzip, "gzip layer on frames (isGZip)");
@@ -215,9 +218,11 @@ int main(int argc, char** argv) {
     if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
+    settings.game.publicHost = webSettings.publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
     if (!databaseUrlOption.empty()) settings.databaseUrl = databaseUrlOption;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
+    if (wsPort >= 0 && wsPort <= 65535) settings.game.wsPort = static_cast<std::uint16_t>(wsPort);
     if (!bind.empty()) settings.game.bindAddress = bind;
     if (seed) settings.seedDemoData = true;
     if (gzip) settings.game.codec.gzip = true;
@@ -303,12 +308,16 @@ int main(int argc, char** argv) {
     }
     std::cout << "database " << redactDatabaseUrl(settings.game.databasePath) << std::endl;
     std::cout << "game server listening on port " << server.port() << std::endl;
+    if (server.wsPort() != 0)
+        std::cout << "game server WebSocket listening on port " << server.wsPort() << std::endl;
     // The web server beside it, over the same database.
     webSettings.bindAddress = settings.game.bindAddress;
     webSettings.dataDir = settings.dataDir;
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
     webSettings.startChips = settings.game.lobby.startChips;
+    // Behind a proxy the settings reply names the proxy's ports (wsPort, wssPort).
+    if (webSettings.wsPort == 0) webSettings.wsPort = server.wsPort();
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";

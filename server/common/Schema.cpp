@@ -287,6 +287,25 @@ CREATE TABLE push_messages (
     created_at INTEGER NOT NULL
 );
 )sql",
+        // Game server, several processes over one database: the process that
+        // owns each running match (empty: written by a server without an id),
+        // the room each person sits in, and where each process is reached.
+        R"sql(
+ALTER TABLE open_matches ADD COLUMN owner TEXT NOT NULL DEFAULT '';
+CREATE TABLE match_seats (
+    user_id INTEGER NOT NULL,
+    room_name TEXT NOT NULL,
+    PRIMARY KEY (user_id)
+);
+CREATE INDEX match_seats_room ON match_seats(room_name);
+CREATE TABLE game_servers (
+    server_id TEXT PRIMARY KEY,
+    host TEXT NOT NULL,
+    tcp_port INTEGER NOT NULL,
+    ws_port INTEGER NOT NULL,
+    started_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }

@@ -41,6 +41,9 @@
 namespace server::game {
 
 struct LobbySettings {
+    // This process among several over one database (unique per
+    // deployment); empty: the only game server.
+    std::string serverId;
     MatchSettings match;
     Millis privateCodeLifetime{600000};
     Millis supportPoll{2000};
@@ -62,8 +65,12 @@ class Lobby final : private SignInFollowUp {
     Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outbox, DiceSource& dice,
           const platform::Clock& clock, WallClock wallClock, Offload offload = {});
 
+    // Whether a new connection is greeted with `_connection`: over TCP it
+    // is; the app's WebSocket transport makes that notice itself when the
+    // socket opens, and a second one would log it in twice.
+    enum class Greeting { Send, None };
     // `address` names where the connection comes from, as the limits count.
-    void connected(ConnectionId id, std::string address);
+    void connected(ConnectionId id, std::string address, Greeting greeting = Greeting::Send);
     void request(ConnectionId id, const Request& request);
     void disconnected(ConnectionId id);
     void tick();

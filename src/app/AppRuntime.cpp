@@ -26,6 +26,8 @@ LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
     out.tcpPort = s.tcpPort;
     out.wsPort = s.wsPort;
     out.wssPort = s.wssPort;
+    out.transport = static_cast<VNT::VNServer::VNWebType>(s.gameTransport);
+    out.caFile = s.caFile;
     out.connectTimeout = platform::Seconds(s.connectTimeout);
     out.cashGame = s.cashGame;
     out.isGZip = s.isGZip;
