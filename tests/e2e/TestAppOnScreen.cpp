@@ -479,6 +479,42 @@ TEST_F(AppOnScreenWithAds, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows)
     camera.save(stage(), loop.time(), "online-7c-free-coins-paid");
 }
 
+// A player below 500 chips meets the low-coin offer at sign-in: it counts
+// down from five seconds and starts its video by itself; watched to its
+// end, the server pays the next multiple of 100 above the shortfall.
+class AppOnScreenLowOnChips : public AppOnScreenWithAds {
+  protected:
+    void adjustBackend(server::backend::EmbeddedBackendSettings& s) override {
+        AppOnScreenWithAds::adjustBackend(s);
+        s.game.lobby.startChips = server::moneyFromUnits(350);
+    }
+};
+
+TEST_F(AppOnScreenLowOnChips, TheLowCoinOfferStartsItsVideoAndTheServerPaysIt) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_TRUE(runUntil([&] { return shownIn("AdIntroView", "countdown") != nullptr; }))
+        << "no low-coin offer";
+    const auto label = [&](std::string_view panel, std::string_view name) {
+        Node* n = shownIn(panel, name);
+        auto* l = n ? n->getComponent<platform::ui::Label>() : nullptr;
+        return l ? l->text() : "<none>";
+    };
+    EXPECT_EQ(label("AdIntroView", "message"), "Watch this video and receive \n200 coins");
+    frames(30);
+    camera.save(stage(), loop.time(), "online-8a-low-coin-offer");
+    ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
+        << "the offer's video did not start by itself";
+    EXPECT_FALSE(shown("AdIntroView"));
+    ASSERT_TRUE(runUntil([&] {
+        auto* ads = platform::ui::findNode(stage().root(), "Ads");
+        return ads && !uitest::shownNode(*ads, "countdown");
+    }));
+    ASSERT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "550"; }))
+        << "the header does not show the paid offer: " << headerChips();
+    EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(550));
+}
+
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
     ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
