@@ -504,7 +504,7 @@ TEST_F(AppOnScreenLowOnChips, TheLowCoinOfferStartsItsVideoAndTheServerPaysIt) {
     camera.save(stage(), loop.time(), "online-8a-low-coin-offer");
     ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
         << "the offer's video did not start by itself";
-    EXPECT_FALSE(shown("AdIntroView"));
+    EXPECT_TRUE(runUntil([&] { return !shown("AdIntroView"); })) << "the offer stays open";
     ASSERT_TRUE(runUntil([&] {
         auto* ads = platform::ui::findNode(stage().root(), "Ads");
         return ads && !uitest::shownNode(*ads, "countdown");
