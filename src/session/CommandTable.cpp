@@ -11,7 +11,7 @@ namespace {
 using E = CommandEffect;
 using S = ServerManager;
 
-const std::array<CommandRoute, 30> kRoutes{{
+const std::array<CommandRoute, 31> kRoutes{{
     {"GAME_WAITING_STATE", E::None, "GameWaitingEventer", &S::GameWaitingEventer},
     {"PLAYER_WAITING_STATE", E::None, "PlayerWaitingStateEventer", &S::PlayerWaitingStateEventer},
     {"INIT_GAME_STATE", E::None, "InitGameEventer", &S::InitGameEventer},
@@ -24,6 +24,7 @@ const std::array<CommandRoute, 30> kRoutes{{
     {"DICE_REVEAL_EVENT", E::None, "DiceRevealEventer", &S::DiceRevealEventer},
     {"DiceSeedRequest", E::None, "DiceSeedResponseEventer", &S::DiceSeedResponseEventer},
     {"GAME_EXIT", E::OnlinePlayerOff, "GameExitEventer", &S::GameExitEventer},
+    {"ServerRedirectEvent", E::Redirect, "ServerRedirectEventer", &S::ServerRedirectEventer},
     {"ReconnectGameEvent", E::None, "ReconnectGameEventer", &S::ReconnectGameEventer},
     {"ChatRequest", E::None, "ChatRequestResponseEventer", &S::ChatRequestResponseEventer},
     {"GameListRequest", E::None, "GameListResponseEventer", &S::GameListResponseEventer},

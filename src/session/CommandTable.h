@@ -21,6 +21,7 @@ enum class CommandEffect {
     OnlinePlayerOn,   // preference ONLINE_PLAYER = 1
     OnlinePlayerOff,  // preference ONLINE_PLAYER = 0
     StoreUser,        // App.user = the parameters read as a User
+    Redirect,         // the session moves to the game server the parameters name
 };
 
 struct CommandRoute {

@@ -81,15 +81,19 @@ void ServerManager::init() {
 }
 
 std::int32_t ServerManager::transportPort() const {
-    switch (settings_.transport) {
+    return portFor(settings_);
+}
+
+std::int32_t ServerManager::portFor(const Settings& settings) {
+    switch (settings.transport) {
         case VNT::VNServer::VNWebType::WS:
-            return settings_.wsPort;
+            return settings.wsPort;
         case VNT::VNServer::VNWebType::WSS:
-            return settings_.wssPort;
+            return settings.wssPort;
         case VNT::VNServer::VNWebType::NONE:
             break;
     }
-    return settings_.tcpPort;
+    return settings.tcpPort;
 }
 
 void ServerManager::createClient() {
@@ -398,8 +402,42 @@ void ServerManager::OnResponse(const VNEvent& event) {
                     Ludo::model::readJson<Ludo::model::User>(event.Data().toJson()));
             }
             break;
+        case CommandEffect::Redirect:
+            followRedirect(event.Data());
+            break;
     }
     route->event->raise(event.Data());
+}
+
+void ServerManager::followRedirect(const VNObject& param) {
+    const double now = services_.loop.time().realTime.count();
+    std::erase_if(redirectTimes_, [now](double t) { return now - t >= 60.0; });
+    if (redirectTimes_.size() >= kRedirectsPerMinute) {
+        Log::warning("Game server redirect ignored: too many in a minute");
+        return;
+    }
+    Settings next = settings_;
+    if (!settings_.isLocal) next.host = param.GetUtfString("host");
+    next.tcpPort = param.GetInt("tcp");
+    next.wsPort = param.GetInt("ws");
+    next.wssPort = param.GetInt("wss");
+    const std::int32_t port = portFor(next);
+    if (next.host.empty() || port <= 0 || port > 65535) {
+        Log::warning("Game server redirect ignored: no address for this transport");
+        return;
+    }
+    redirectTimes_.push_back(now);
+    settings_ = std::move(next);
+    PORT_ = port;
+    Log::info("Game server redirect to " + settings_.host + ":" + std::to_string(PORT_));
+    redirect_ = services_.loop.scheduler().after(
+        platform::Seconds(0),
+        [this] {
+            if (!vnt_) return;
+            vnt_->disconnect();
+            startConnection();
+        },
+        platform::TimeKind::Real);
 }
 
 // --- device ---

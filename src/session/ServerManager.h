@@ -111,6 +111,8 @@ class ServerManager {
     static inline ParamEvent DiceRevealEventer;
     static inline ParamEvent DiceSeedResponseEventer;
     static inline ParamEvent GameExitEventer;
+    // Another game server holds this player's match: the session moves there.
+    static inline ParamEvent ServerRedirectEventer;
     static inline ParamEvent ReconnectGameEventer;
     static inline ParamEvent ChatRequestResponseEventer;
     static inline ParamEvent DailyBonusEventer;
@@ -265,6 +267,13 @@ class ServerManager {
     void OnRoomJoin(const VNT::VNEvent& event);
     void OnRoomLeave(const VNT::VNEvent& event);
     void OnResponse(const VNT::VNEvent& event);
+    // Reconnects to the game server a redirect names, on the next frame
+    // (never inside the link's own read); at most `kRedirectsPerMinute`, so
+    // two servers that each name the other cannot bounce the app forever.
+    void followRedirect(const VNT::VNObject& param);
+    static constexpr std::size_t kRedirectsPerMinute = 3;
+    std::vector<double> redirectTimes_;
+    platform::Timer redirect_;
 
     platform::Sequence waitAndReconnect();
     platform::Sequence connectionEnum();
@@ -278,6 +287,7 @@ class ServerManager {
     std::int32_t PORT_ = 0;
     // The port of `settings_.transport`.
     std::int32_t transportPort() const;
+    static std::int32_t portFor(const Settings& settings);
     void createClient();
     std::int32_t waitForReconnectSecond_ = 2;
     bool internetConnected_ = true;

@@ -55,7 +55,7 @@ TEST_F(IncomingCommands, EveryCommandRaisesItsOwnEventWithTheParameters) {
             << route.command;
         EXPECT_EQ(seen.at(0).param, platform::codec::writeCompact(param)) << route.command;
     }
-    EXPECT_EQ(n, 30);
+    EXPECT_EQ(n, 31);
 }
 
 TEST_F(IncomingCommands, SystemRepliesRaiseTheClientEvents) {

@@ -388,5 +388,76 @@ TEST_F(ServerManagerSession, DestroyingTheSessionCancelsPendingAttempts) {
     EXPECT_EQ(peer.accepted(), 0u);
 }
 
+// --- redirects between game servers ---
+
+Json redirectTo(const GamePeer& server, int ws = 0) {
+    Json r = Json::object();
+    r["name"] = "ludo";
+    r["host"] = "127.0.0.1";
+    r["tcp"] = server.port();
+    r["ws"] = ws;
+    r["ROOM_NAME"] = "room-1-7";
+    return r;
+}
+
+TEST_F(ServerManagerSession, ARedirectMovesTheSessionToTheServerThatHoldsTheMatch) {
+    store.set(PKeys::ACCESS_TOKEN, "tok-alice");
+    GamePeer owner;
+    for (GamePeer* server : {&peer, &owner}) server->addAccount("tok-alice", {"", "alice", ""});
+    auto pollOwner =
+        loop.on(platform::FramePhase::Input, [&](const platform::Time&) { owner.poll(); });
+    recordEvents();
+    start();
+    connectNow();
+    ASSERT_TRUE(pumpUntil([&] { return seenCount("OnLogInEventer") == 1; }));
+
+    peer.push("ServerRedirectEvent", redirectTo(owner));
+    ASSERT_TRUE(pumpUntil([&] { return seenCount("OnLogInEventer") == 2; }));
+    ASSERT_FALSE(owner.requests().empty());
+    EXPECT_EQ(
+        owner.requests().front().text,
+        R"({"_URI":"_login","PARAM":{"LOBBY_NAME":"LUDO_LOBBY","USERNAME":"tok-alice","PASSWORD":""}})");
+    EXPECT_EQ(session->PORT(), owner.port());
+    EXPECT_EQ(seenCount("ServerRedirectEventer"), 1);
+    // A move, not a lost link: the lobby and board are not told of one.
+    EXPECT_EQ(seenCount("OnConnectionLostEventer"), 0);
+
+    // A redirect with no address for this transport is not followed.
+    Json nowhere = redirectTo(peer);
+    nowhere["tcp"] = 0;
+    owner.push("ServerRedirectEvent", nowhere);
+    loop.advanceFrames(30);
+    EXPECT_EQ(session->PORT(), owner.port());
+    EXPECT_EQ(seenCount("OnLogInEventer"), 2);
+}
+
+TEST_F(ServerManagerSession, TwoServersNamingEachOtherCannotBounceTheAppForever) {
+    store.set(PKeys::ACCESS_TOKEN, "tok-alice");
+    GamePeer other;
+    for (GamePeer* server : {&peer, &other}) server->addAccount("tok-alice", {"", "alice", ""});
+    auto pollOther =
+        loop.on(platform::FramePhase::Input, [&](const platform::Time&) { other.poll(); });
+    recordEvents();
+    start();
+    connectNow();
+    GamePeer* at = &peer;
+    GamePeer* away = &other;
+    for (int login = 1; login <= 4; ++login) {
+        ASSERT_TRUE(pumpUntil([&] { return seenCount("OnLogInEventer") == login; }));
+        at->push("ServerRedirectEvent", redirectTo(*away));
+        if (login <= 3) std::swap(at, away);
+    }
+    loop.advanceFrames(30);
+    EXPECT_EQ(seenCount("OnLogInEventer"), 4);  // the fourth in a minute is not followed
+    EXPECT_EQ(session->PORT(), at->port());
+    // A minute later a redirect is followed again.
+    loop.advance(61s);
+    ASSERT_TRUE(pumpUntil([&] { return session->connected(); }));
+    const int logins = seenCount("OnLogInEventer");
+    at->push("ServerRedirectEvent", redirectTo(*away));
+    EXPECT_TRUE(pumpUntil([&] { return seenCount("OnLogInEventer") == logins + 1; }));
+    EXPECT_EQ(session->PORT(), away->port());
+}
+
 }  // namespace
 }  // namespace LudoGame::test
