@@ -23,6 +23,14 @@ void BonusService::sendState(ConnectionId id, const Account& account) {
 void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
     const auto claimed = p.integer("id");
     if (p.broken()) return;
+    // The payment and the day it records are one transaction: a bonus is
+    // never paid without its day, so it cannot be claimed twice.
+    Transaction tx(db_);
+    if (!tx.ok()) {
+        context_.replies.refuse(id, "BonusClaimRequest",
+                                "The bonus could not be paid, please try again.");
+        return;
+    }
     auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const auto today = DailyBonus::utcDay(wallClock_());
@@ -38,7 +46,8 @@ void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
     }
     auto paid = context_.ledger.change(session.userId, Wallet::Chips, step.cash, "daily bonus",
                                        "day " + std::to_string(state.day));
-    if (!paid || !context_.accounts.setBonusState(session.userId, state.day, today)) {
+    if (!paid || !context_.accounts.setBonusState(session.userId, state.day, today) ||
+        !tx.commit()) {
         context_.replies.refuse(id, "BonusClaimRequest",
                                 "The bonus could not be paid, please try again.");
         return;

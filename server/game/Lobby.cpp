@@ -27,7 +27,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
              [this](std::int64_t user) { return tables_.atTable(user); }),
       tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime, settings.codes),
       chat_(context(), matches_, emojis_, settings.maxChatLength),
-      bonusService_(context(), bonus_, wallClock),
+      bonusService_(context(), db, bonus_, wallClock),
       router_(outbox) {
     addRoutes();
     matches_.restore();

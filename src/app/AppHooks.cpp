@@ -12,6 +12,7 @@
 #include "account/SoundManager.h"
 #include "account/lang/LanguageController.h"
 #include "ads/AdController.h"
+#include "ads/AdIntroView.h"
 #include "ads/AdTwView.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/Log.h"
@@ -191,6 +192,14 @@ void AppLobbyHooks::refreshMiddleBanner() {
 void AppLobbyHooks::loadInterstialRewardAd() {
     if (auto* a = ads([this](auto h) { unbound(h); }, "loadInterstialRewardAd"))
         a->loadInterstialRewardAd({}, {});
+}
+
+void AppLobbyHooks::showAdIntro(float shortfall) {
+    if (!reach(LudoGame::AdIntroView::instance, [shortfall](auto& offer) {
+            offer.show();
+            offer.setRewardCoin(shortfall);
+        }))
+        unbound("showAdIntro");
 }
 
 void AppLobbyHooks::loadAdTwData() {

@@ -88,7 +88,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
 
     void refreshMiddleBanner() override;
     void loadInterstialRewardAd() override;
-    void showAdIntro(float) override { pending("showAdIntro"); }
+    void showAdIntro(float shortfall) override;
     // The in-house promotions of the run (AdTwView).
     void loadAdTwData() override;
     void initFacebook() override;

@@ -1,6 +1,9 @@
 #include "app/LobbyWiring.h"
 
+#include <chrono>
+
 #include "account/ConstantsScene.h"
+#include "ads/RewardViews.h"
 #include "board/BoardContext.h"
 #include "board/BoardScene.h"
 #include "board/ReplayScene.h"
@@ -22,6 +25,17 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.gameUtil = services_.gameUtil;
     lobby.playOnStart = &playOnStart_;
     lobby.moreGamesUrl = services_.moreGamesUrl;
+    lobby.addPanels = [this](platform::ui::Node& root) {
+        LudoGame::RestClient* rest = services_.rest;
+        return LudoGame::addRewardViews(
+            root, services_.layoutFolder,
+            {services_.store, [rest] {
+                 if (rest) return rest->nowMs();
+                 return std::int64_t{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count()};
+             }});
+    };
     LudoGame::registerLobbyScene(services_.scenes, lobby);
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);

@@ -39,7 +39,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
     // lobby
-    {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
     {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},

@@ -5,12 +5,15 @@
 // referenced must outlive the lobby scene. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "lobby/LobbyHooks.h"
 #include "lobby/OfflinePlay.h"
+#include "platform/core/Result.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Node.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
 #include "session/RestClient.h"
@@ -30,6 +33,9 @@ struct LobbyContext {
     // An offline game the next lobby to start opens (and clears); none: the
     // lobby waits for the player.
     std::optional<OfflinePlay>* playOnStart = nullptr;
+    // Adds the screens of other parts to a lobby just built (its root);
+    // none: the lobby has only its own.
+    std::function<platform::Status(platform::ui::Node&)> addPanels = {};
 };
 
 }  // namespace LudoGame

@@ -102,6 +102,10 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
                                        context.rest ? context.rest->siteUrl().ShareUrl : "");
     (*online)->addComponent<OnlineView>(
         context.gameUtil, context.rest ? context.rest->siteUrl().DOWNLOAD_INVENTORY : "");
+    if (context.addPanels) {
+        if (auto added = context.addPanels(lobbyRoot); !added)
+            return platform::Error{added.error()};
+    }
     return &lobby;
 }
 

@@ -131,6 +131,8 @@ class LobbyView : public platform::ui::Component {
     void logOutButtonClick();
     void hide();
     void claimRewardCoinAnimation();
+    // The header again from `App.user` (after a reward the server paid).
+    void refreshHeader() { showHeader(); }
     void listUPIApps();
 
     // --- shared with the panels ---

@@ -184,14 +184,49 @@ void ApiManager::getEmojies(std::function<void(const std::vector<Emoji>&)> callb
 }
 
 void ApiManager::rewardClaim(float amount, const std::string& rewardName,
-                             std::function<void(const std::string&)> callback) {
+                             const std::string& adToken, std::function<void(RewardClaimed)> done) {
+    static constexpr const char* kUnreadable =
+        "The game's server sent an answer to the reward that cannot be read.";
     const FormData form = {
         {"name", rewardName},
         {"amount", platform::codec::floatText(amount)},
         {"id", "id" + std::to_string(services_.rest.nowMs())},
         {"token", accessToken()},
+        {"adToken", adToken},
     };
-    services_.rest.wsPost(services_.rest.siteUrl().REWARD_CLAIM, form, std::move(callback), {});
+    services_.rest.signedRequest(
+        RestClient::Transport::Form, services_.rest.siteUrl().REWARD_CLAIM, form, {}, {},
+        [this, alive = std::weak_ptr<void>(alive_), done = std::move(done),
+         base = services_.rest.siteUrl().BASE_URL](const platform::io::HttpResponse& response) {
+            if (alive.expired()) return;
+            Log::info("reward claim: " + response.body);
+            const auto tell = [&done](RewardClaimed result) {
+                if (done) done(std::move(result));
+            };
+            if (std::string problem = webServerProblem(response, base); !problem.empty())
+                return tell(platform::Error{std::move(problem)});
+            const auto reply = readApiBase(response.body);
+            if (!reply) return tell(platform::Error{kUnreadable});
+            if (!reply->status) {
+                if (reply->code == 403) OnAccessTokenRejected.raise();
+                const std::string message = reply->message.value_or("");
+                return tell(platform::Error{
+                    message.empty() ? "The game's server refused the reward." : message});
+            }
+            // Without the balance the header would show a wrong one.
+            const bool hasBalance = reply->data.is_object() &&
+                                    reply->data.contains("totalAmount") &&
+                                    reply->data["totalAmount"].is_number();
+            auto paid = readData<model::RewardClaimData>(reply->data);
+            if (!paid || !hasBalance) return tell(platform::Error{kUnreadable});
+            if (const auto& user = services_.app.user()) {
+                model::User updated = *user;
+                updated.totalAmount = paid->totalAmount;
+                services_.app.setUser(std::move(updated));
+                services_.cache.updateProfile(std::nullopt, 0);
+            }
+            tell(std::move(*paid));
+        });
 }
 
 void ApiManager::referralInstall(std::int32_t) {

@@ -6,7 +6,8 @@
 //
 // Replies that do not read as the expected record are dropped, and failures
 // do nothing, except for `getAdsWaterfall`, which calls back with nothing,
-// and `getRecentMatches`, whose screen tells the player what went wrong.
+// and `rewardClaim` and `getRecentMatches`, whose screens tell the player
+// what went wrong.
 // A profile reply refusing the access token (status false, code 403) raises
 // `OnAccessTokenRejected`, to which the lobby answers by logging out.
 // Requests go through the REST client, so they carry the app parameters
@@ -65,8 +66,17 @@ class ApiManager final : public InventoryService {
     void getAdsWaterfall(const std::string& appId, bool isWinner, bool min10Spend,
                          std::function<void(const std::optional<WaterfallRes>&)> callback);
     void getEmojies(std::function<void(const std::vector<Emoji>&)> callback);
-    void rewardClaim(float amount, const std::string& rewardName,
-                     std::function<void(const std::string&)> callback);
+    // Claims the reward `rewardName` ("Hourly Ad", "Low Coin Ad", ...) of a
+    // rewarded ad with the ad network's token of it (`adToken`: of the
+    // completion, or of the click for a "... Click" name). `amount` is what
+    // the screen expects; the server pays what its rules say. A paid reply
+    // sets the signed-in user's chips to the balance the server sends (the
+    // cached profile is dropped, so the next profile is read afresh) and
+    // `done` gets the claim; otherwise `done` gets the text for the player:
+    // the server's refusal or why it could not be used.
+    using RewardClaimed = platform::Result<Ludo::model::RewardClaimData>;
+    void rewardClaim(float amount, const std::string& rewardName, const std::string& adToken,
+                     std::function<void(RewardClaimed)> done);
     // The install report; sets the preference `oldUser` once a reply
     // arrives. The user id is not sent.
     void referralInstall(std::int32_t userId);

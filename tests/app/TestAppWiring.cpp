@@ -20,6 +20,8 @@
 #include "account/RateUsPopup.h"
 #include "account/SettingView.h"
 #include "account/VerificationPanel.h"
+#include "ads/AdIntroView.h"
+#include "ads/RewardVideoOnLobbyView.h"
 #include "app/AppWorld.h"
 #include "app/PendingHooks.h"
 #include "device/RemoteContentController.h"
@@ -132,6 +134,9 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
     EXPECT_NE(LudoGame::SocialShareView::instance, nullptr);
     EXPECT_NE(LudoGame::RateUsPopup::instance, nullptr);
     EXPECT_NE(LudoGame::App::instance, nullptr);
+    EXPECT_NE(LudoGame::RewardVideoOnLobbyView::instance, nullptr);
+    ASSERT_NE(LudoGame::AdIntroView::instance, nullptr);
+    EXPECT_TRUE(LudoGame::AdIntroView::instance->shown()) << "the low-coin offer did not open";
 }
 
 TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {

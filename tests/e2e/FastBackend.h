@@ -22,6 +22,9 @@ inline server::backend::EmbeddedBackendSettings fastBackendSettings(
     s.game = FastTimers::fastSettings("");
     s.game.port = gamePort;
     s.web.port = webPort;
+    // A rewarded ad is watched to its end within a frame of the app's fake
+    // clock, and the house network, which measures real time, vouches for it.
+    s.web.ads.rewardedMs = 1;
     return s;
 }
 

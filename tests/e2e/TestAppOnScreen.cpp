@@ -110,10 +110,13 @@ class AppOnScreen : public ::testing::Test {
 
     // What a test changes in the settings that point at the backend.
     virtual void adjustSettings(app::Settings&) {}
+    // What a test changes in the backend's settings.
+    virtual void adjustBackend(server::backend::EmbeddedBackendSettings&) {}
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
-        backend = std::make_unique<server::backend::EmbeddedBackend>(
-            fastBackendSettings(folder / "backend", kSecret, gamePort, webPort));
+        auto s = fastBackendSettings(folder / "backend", kSecret, gamePort, webPort);
+        adjustBackend(s);
+        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
         const auto started = backend->start();
         ASSERT_TRUE(started.ok()) << started.error();
     }
@@ -431,6 +434,85 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     ASSERT_TRUE(click(shownIn("exitPanel", "yesButton")));
     EXPECT_TRUE(quit);
     runtime->setQuit({});
+}
+
+// The lobby's free-coins button: a rewarded ad watched to its end is paid
+// by the server (the first step of its ladder), the header shows the
+// ledger's new balance and the button counts one step less.
+// With the promotions' art, whose pictures the house ad network's creatives
+// show: its ads reach the screen.
+class AppOnScreenWithAds : public AppOnScreen {
+  protected:
+    void adjustBackend(server::backend::EmbeddedBackendSettings& s) override {
+        s.web.promotionDir =
+            (std::filesystem::path(LUDO_CONTENT_DIR) / "Texture/Promotion").string();
+    }
+};
+
+TEST_F(AppOnScreenWithAds, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "1000"; }));
+    const auto label = [&](std::string_view name) {
+        auto* l = platform::ui::find<platform::ui::Label>(stage().root(), name);
+        return l ? l->text() : "<none>";
+    };
+    ASSERT_TRUE(runUntil([&] { return label("adsCountText") == "x 4"; }));
+    EXPECT_EQ(label("rewardText"), "1100");
+    frames(30);
+    camera.save(stage(), loop.time(), "online-7a-free-coins");
+    ASSERT_TRUE(click(shown("getCoinButton")));
+    ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
+        << "no rewarded ad came";
+    EXPECT_EQ(label("adsCountText"), "x 3") << "the step is used when the ad is ready";
+    EXPECT_EQ(label("rewardText"), "900");
+    // Watched to its end: the countdown runs out (closing sooner forgoes it).
+    ASSERT_TRUE(runUntil([&] {
+        auto* ads = platform::ui::findNode(stage().root(), "Ads");
+        return ads && !uitest::shownNode(*ads, "countdown");
+    }));
+    ASSERT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "1200"; }))
+        << "the header does not show the paid reward: " << headerChips();
+    EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(1200));
+    EXPECT_EQ(LudoGame::App::instance->user()->totalAmount, 1200.0f);
+    frames(30);
+    camera.save(stage(), loop.time(), "online-7c-free-coins-paid");
+}
+
+// A player below 500 chips meets the low-coin offer at sign-in: it counts
+// down from five seconds and starts its video by itself; watched to its
+// end, the server pays the next multiple of 100 above the shortfall.
+class AppOnScreenLowOnChips : public AppOnScreenWithAds {
+  protected:
+    void adjustBackend(server::backend::EmbeddedBackendSettings& s) override {
+        AppOnScreenWithAds::adjustBackend(s);
+        s.game.lobby.startChips = server::moneyFromUnits(350);
+    }
+};
+
+TEST_F(AppOnScreenLowOnChips, TheLowCoinOfferStartsItsVideoAndTheServerPaysIt) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_TRUE(runUntil([&] { return shownIn("AdIntroView", "countdown") != nullptr; }))
+        << "no low-coin offer";
+    const auto label = [&](std::string_view panel, std::string_view name) {
+        Node* n = shownIn(panel, name);
+        auto* l = n ? n->getComponent<platform::ui::Label>() : nullptr;
+        return l ? l->text() : "<none>";
+    };
+    EXPECT_EQ(label("AdIntroView", "message"), "Watch this video and receive \n200 coins");
+    frames(30);
+    camera.save(stage(), loop.time(), "online-8a-low-coin-offer");
+    ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
+        << "the offer's video did not start by itself";
+    EXPECT_TRUE(runUntil([&] { return !shown("AdIntroView"); })) << "the offer stays open";
+    ASSERT_TRUE(runUntil([&] {
+        auto* ads = platform::ui::findNode(stage().root(), "Ads");
+        return ads && !uitest::shownNode(*ads, "countdown");
+    }));
+    ASSERT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
+    ASSERT_TRUE(runUntil([&] { return headerChips() == "550"; }))
+        << "the header does not show the paid offer: " << headerChips();
+    EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(550));
 }
 
 TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {

@@ -210,17 +210,76 @@ TEST_F(ApiManagerTest, EmojiListIsCachedForADayAndARefusalGivesAnEmptyList) {
     EXPECT_EQ(requests().size(), 3u);
 }
 
-TEST_F(ApiManagerTest, RewardClaimSendsNameAmountIdAndTokenAndPassesTheReplyText) {
-    world.peer.on("POST", "/api/v1/ads/rewardadclaim", Reply{200, R"({"status":true})"});
-    std::vector<std::string> replies;
-    api.rewardClaim(2.5f, "coin", [&](const std::string& text) { replies.push_back(text); });
+TEST_F(ApiManagerTest, RewardClaimSendsTheAdTokenAndAPaidReplySetsTheServersBalance) {
+    world.peer.on("POST", "/api/v1/user/profile", Reply{200, kProfileReply});
+    api.getProfile({});
     settle();
-    EXPECT_EQ(replies, std::vector<std::string>{R"({"status":true})"});
-    EXPECT_EQ(requests().at(0).form, (testpeer::Pairs{{"name", "coin"},
-                                                      {"amount", "2.5"},
-                                                      {"id", "id" + std::to_string(kStartMs)},
-                                                      {"token", "tok-A"}}));
-    EXPECT_TRUE(requests()[0].signatureOk);
+    world.peer.on("POST", "/api/v1/ads/rewardadclaim",
+                  Reply{200, R"({"status":true,"message":"You received 200 coins.",)"
+                             R"("data":{"name":"Hourly Ad","amount":200,"totalAmount":212.5}})"});
+    std::vector<ApiManager::RewardClaimed> got;
+    const std::string id = "id" + std::to_string(world.rest.nowMs());
+    api.rewardClaim(2.5f, "Hourly Ad", "imp-1.complete.sig",
+                    [&](ApiManager::RewardClaimed r) { got.push_back(std::move(r)); });
+    settle();
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0]->amount, 200.0f);
+    EXPECT_EQ(requests().back().form, (testpeer::Pairs{{"name", "Hourly Ad"},
+                                                       {"amount", "2.5"},
+                                                       {"id", id},
+                                                       {"token", "tok-A"},
+                                                       {"adToken", "imp-1.complete.sig"}}));
+    EXPECT_TRUE(requests().back().signatureOk);
+    // The balance is the server's, and the next profile is read afresh.
+    ASSERT_TRUE(world.app.user());
+    EXPECT_EQ(world.app.user()->totalAmount, 212.5f);
+    EXPECT_EQ(world.app.user()->fullName, "Asha");
+    const std::size_t before = requests().size();
+    api.getProfile({});
+    settle();
+    EXPECT_EQ(requests().size(), before + 1);
+}
+
+TEST_F(ApiManagerTest, RewardClaimRefusalsAndFailuresTellThePlayerAndChangeNoBalance) {
+    struct Case {
+        Reply reply;
+        std::string message;  // empty: any text
+        int rejections;
+    };
+    const Case cases[] = {
+        {Reply{200,
+               R"({"status":false,"code":409,"message":"This video has already been rewarded."})"},
+         "This video has already been rewarded.", 0},
+        {Reply{200, R"({"status":false,"code":403,"message":"Session expired."})"},
+         "Session expired.", 1},
+        {Reply{200, R"({"status":false})"}, "The game's server refused the reward.", 0},
+        {Reply{200, "not json"},
+         "The game's server sent an answer to the reward that cannot be read.", 0},
+        {Reply{200, R"({"status":true,"data":{"amount":200}})"},
+         "The game's server sent an answer to the reward that cannot be read.", 0},
+        {Reply{500, ""}, "", 0},
+    };
+    for (const Case& c : cases) {
+        model::User poor;
+        poor.totalAmount = 40;
+        world.app.setUser(poor);
+        world.peer.on("POST", "/api/v1/ads/rewardadclaim", c.reply);
+        int rejections = 0;
+        auto subscription = ApiManager::OnAccessTokenRejected.subscribe([&] { ++rejections; });
+        std::vector<ApiManager::RewardClaimed> got;
+        api.rewardClaim(100, "Low Coin Ad", "t",
+                        [&](ApiManager::RewardClaimed r) { got.push_back(std::move(r)); });
+        settle();
+        ASSERT_EQ(got.size(), 1u) << c.reply.body;
+        ASSERT_FALSE(got[0]) << c.reply.body;
+        if (!c.message.empty()) {
+            EXPECT_EQ(got[0].error(), c.message);
+        }
+        EXPECT_FALSE(got[0].error().empty());
+        EXPECT_EQ(rejections, c.rejections) << c.reply.body;
+        EXPECT_EQ(world.app.user()->totalAmount, 40.0f) << c.reply.body;
+    }
 }
 
 TEST_F(ApiManagerTest, InstallReportIsSentInOrderAndMarksAnOldUserOnlyOnAReply) {

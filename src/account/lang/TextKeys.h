@@ -209,7 +209,10 @@ namespace lang {
     /* sharing */ \
     X(invite_text) \
     X(invite_code) \
-    X(share_via)
+    X(share_via) \
+    /* rewarded ads */ \
+    X(watch_video_receive) \
+    X(video_starting_in)
 // clang-format on
 
 enum class Key {

@@ -56,6 +56,22 @@ struct WelcomPopUpData : Responce {
     bool operator==(const WelcomPopUpData&) const = default;
 };
 
+// What a paid reward claim sends back: the reward, what the server paid and
+// the player's chips after it.
+struct RewardClaimData {
+    std::string name;
+    float amount = 0;
+    float totalAmount = 0;
+
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v.field("name", self.name);
+        v.field("amount", self.amount);
+        v.field("totalAmount", self.totalAmount);
+    }
+    bool operator==(const RewardClaimData&) const = default;
+};
+
 }  // namespace Ludo::model
 
 struct AdUnit {

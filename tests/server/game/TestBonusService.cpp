@@ -1,5 +1,6 @@
 // The daily bonus over several days of the wall clock: one claim a day, the
-// next step on the next day, day 1 again after a missed day.
+// next step on the next day, day 1 again after a missed day; a claim whose
+// day cannot be recorded pays nothing.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class BonusServiceTest : public ServiceFixture {
     }
 
     DailyBonus ladder{{10000, 20000, 30000, 40000, 50000, 75000, 100000}};
-    BonusService bonus{context(), ladder, wall};
+    BonusService bonus{context(), *db, ladder, wall};
 };
 
 TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
@@ -56,6 +57,25 @@ TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
     EXPECT_EQ(outbox.last(1, "BonusClaimRequest").value("message", ""), "You received 100 chips.");
     EXPECT_FALSE(outbox.last(1, "DailyBonusEvent").value("dailyBonus", true));
     EXPECT_EQ(outbox.last(1, "PROFILE_EVENT").value("totalAmount", 0.0f), 400.0f);
+}
+
+TEST_F(BonusServiceTest, AClaimWhoseDayCannotBeRecordedPaysNothingAndCanBeClaimedLater) {
+    if (db->engine() != DatabaseEngine::Sqlite) GTEST_SKIP() << "the failing store is SQLite's";
+    const auto user = person(1, "daily@example.com", 0);
+    const std::size_t rows = ledger.entriesOf(user).size();
+    // The store takes the payment but refuses to record the day.
+    ASSERT_TRUE(db->execFixed("CREATE TRIGGER no_bonus_day BEFORE UPDATE OF bonus_day ON users "
+                              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                    .ok());
+    EXPECT_EQ(claim(1), "The bonus could not be paid, please try again.");
+    EXPECT_EQ(chipsOf(user), 0);
+    EXPECT_EQ(ledger.entriesOf(user).size(), rows);
+
+    ASSERT_TRUE(db->execFixed("DROP TRIGGER no_bonus_day").ok());
+    EXPECT_EQ(claim(1), "");
+    EXPECT_EQ(chipsOf(user), moneyFromUnits(100));
+    EXPECT_EQ(claim(1), "You have already claimed today's bonus.");
+    EXPECT_EQ(ledger.entriesOf(user).size(), rows + 1);
 }
 
 }  // namespace
