@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 #include "server/backend/BackendSettings.h"
 #include "server/common/Ledger.h"
@@ -192,6 +193,9 @@ int main(int argc, char** argv) {
     webSettings.dataDir = settings.dataDir;
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
+    if (webSettings.promotionDir.empty()) {
+        webSettings.promotionDir = (platform::content::builtInContentFolder() / "Texture" / "Promo").string();
+    }
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";

@@ -141,6 +141,13 @@ SELECT 1, COALESCE(MAX(CAST(substr(substr(reference, 6), instr(substr(reference,
 FROM ledger WHERE reference LIKE 'room-%-%';
 CREATE INDEX ledger_reference ON ledger(reference);
 )sql",
+        // The first standard emojis named pictures that never existed; the
+        // emoji table is filled again with the content's emoji set when it
+        // is left empty.
+        R"sql(
+DELETE FROM emojis WHERE prefab_id IN
+    ('Emoji/Smile', 'Emoji/Laugh', 'Emoji/Angry', 'Emoji/Kiss', 'Emoji/Crown', 'Emoji/Rose');
+)sql",
     };
     return steps;
 }

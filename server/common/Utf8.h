@@ -1,7 +1,7 @@
 #pragma once
 // Cutting texts from clients to a byte limit without splitting a UTF-8
-// sequence, so that stored names and relayed messages stay valid UTF-8.
-// Thread-safe.
+// sequence, so that stored names and relayed messages stay valid UTF-8, and
+// counting their characters. Thread-safe.
 
 #include <string>
 #include <string_view>
@@ -11,5 +11,8 @@ namespace server {
 // The longest prefix of `text` of at most `maxBytes` bytes that ends on a
 // character boundary.
 std::string utf8Prefix(std::string_view text, std::size_t maxBytes);
+// The number of characters (code points) of UTF-8 `text`: every byte that
+// does not continue a sequence.
+std::size_t utf8Length(std::string_view text);
 
 }  // namespace server

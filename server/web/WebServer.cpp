@@ -11,6 +11,7 @@
 #include "server/common/Database.h"
 #include "server/web/Certificate.h"
 #include "server/web/Pages.h"
+#include "server/web/PromotionPictures.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
 
@@ -246,6 +247,11 @@ platform::Status WebServer::start() {
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
     if (ec) return platform::Error{"cannot create " + impl->uploadDir.string()};
+    if (auto installed =
+            installPromotionPictures(settings_.promotionDir, impl->uploadDir / "homebanner");
+        !installed) {
+        return installed;
+    }
 
     std::filesystem::path cert = settings_.certFile;
     std::filesystem::path key = settings_.keyFile;

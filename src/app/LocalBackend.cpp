@@ -1,5 +1,7 @@
 #include "app/LocalBackend.h"
 
+#include "platform/content/BuiltInCatalogue.h"
+
 namespace app {
 
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
@@ -11,12 +13,17 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     std::error_code error;
     std::filesystem::create_directories(folder / "content", error);
     if (!error) backendSettings.web.contentDir = (folder / "content").string();
+    backendSettings.web.promotionDir = promotionPictures().string();
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};
     }
     pointSettingsAt(*backend, settings);
     return backend;
+}
+
+std::filesystem::path promotionPictures() {
+    return platform::content::builtInContentFolder() / "Texture" / "Promo";
 }
 
 void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings) {

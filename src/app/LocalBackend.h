@@ -1,7 +1,7 @@
 #pragma once
 // The app's embedded default backend: the reference game and web servers
 // run inside the app on loopback, on their own threads, with their own data
-// folder, and the app's settings are pointed at them (the `isLocal`
+// folder and the app's promotion pictures, and the app's settings are pointed at them (the `isLocal`
 // addresses, the game port, the web server's certificate as the CA file).
 // The signing secret and the transport layers are the app's own, so both
 // sides agree. Not used when the settings name an external deployment.
@@ -21,6 +21,10 @@ namespace app {
 // when taken.
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
     const std::filesystem::path& folder, Settings& settings);
+
+// The built-in content's promotion pictures, which the backend serves for
+// its standard promotions.
+std::filesystem::path promotionPictures();
 
 // Points `settings` at a running backend.
 void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings);

@@ -233,6 +233,37 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(reload(account.id).image, second.json["data"]);
 }
 
+// The standard promotions' pictures are copied from `promotionDir` to the
+// home banners at start and served from there; a picture an operator put
+// there first is kept, and other files are not copied.
+class PromotionPicturesTest : public WebServerFixture {
+  protected:
+    void adjust(server::web::WebServerSettings& s) override {
+        const auto from = folder_ / "promotions";
+        const auto banners = folder_ / "upload" / "homebanner";
+        std::filesystem::create_directories(from);
+        std::filesystem::create_directories(banners);
+        write(from / "welcome-pop.png", kPng);
+        write(from / "invite.png", kPng);
+        write(from / "notes.txt", "not a picture");
+        write(banners / "invite.png", "the operator's own");
+        s.promotionDir = from.string();
+    }
+    static void write(const std::filesystem::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+};
+
+TEST_F(PromotionPicturesTest, AreServedAsHomeBanners) {
+    const Reply welcome = client_->raw("GET", "/upload/homebanner/welcome-pop.png", {}, "", "");
+    EXPECT_EQ(welcome.status, 200);
+    EXPECT_EQ(welcome.contentType, "image/png");
+    EXPECT_EQ(welcome.body, kPng);
+    EXPECT_EQ(client_->raw("GET", "/upload/homebanner/invite.png", {}, "", "").body,
+              "the operator's own");
+    EXPECT_EQ(client_->raw("GET", "/upload/homebanner/notes.txt", {}, "", "").status, 404);
+}
+
 TEST_F(WebServerTest, PagesEscapeWhatPlayersWrote) {
     auto [account, token] = makeAccount("page@example.com");
     ASSERT_TRUE(accounts_->updateProfile(account.id, "<script>x</script>", ""));
