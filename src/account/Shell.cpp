@@ -8,6 +8,7 @@
 #include "account/NotificationView.h"
 #include "account/PictureListView.h"
 #include "account/RateUsPopup.h"
+#include "account/RequirePlayerNotFoundView.h"
 #include "account/SplashScreen.h"
 #include "platform/ui/LayoutLoader.h"
 
@@ -67,10 +68,19 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<RateUsPopup>("rateUs.json");
     if (loaded) {
         auto built = platform::ui::LayoutLoader().loadFile(
+            services_.layoutFolder / "shell" / "requirePlayerNotFound.json", *dialogs_.get());
+        if (built) {
+            (*built)->addComponent<RequirePlayerNotFoundView>(services_.scenes);
+        } else {
+            loaded = platform::Error{built.error()};
+        }
+    }
+    if (loaded) {
+        auto built = platform::ui::LayoutLoader().loadFile(
             services_.layoutFolder / "shell" / "pictureList.json", *dialogs_.get());
         if (built) {
             (*built)->addComponent<PictureListView>(services_.layoutFolder / "shell" /
-                                                   "pictureListRow.json");
+                                                    "pictureListRow.json");
         } else {
             loaded = platform::Error{built.error()};
         }

@@ -19,6 +19,7 @@
 #include "platform/media/audio/Vibrator.h"
 #include "platform/render/AudioDevice.h"
 #include "platform/render/CatalogueSprites.h"
+#include "platform/render/DownloadedSprites.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
@@ -128,8 +129,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too.
-    render::CatalogueSprites sprites(runtime.content());
+    // content shows too, and the picture cache's web pictures as themselves.
+    render::CatalogueSprites catalogueSprites(runtime.content());
+    render::DownloadedSprites sprites(runtime.pictureFolder(), catalogueSprites);
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

@@ -5,7 +5,9 @@
 #include "account/InformationView.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "device/RemoteContentController.h"
 #include "platform/core/Log.h"
+#include "session/ApiManager.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
 
@@ -115,6 +117,22 @@ void AppBoardHooks::loadRemotePicture(std::string_view keySuffix, platform::ui::
     if (services_.gameUtil) services_.gameUtil->loadAsset(keySuffix, target);
 }
 
+void AppBoardHooks::getEmojies(std::function<void(const std::vector<Emoji>&)> done) {
+    if (LudoGame::ApiManager::instance) {
+        LudoGame::ApiManager::instance->getEmojies(std::move(done));
+    } else {
+        unbound("getEmojies");
+    }
+}
+
+void AppBoardHooks::loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) {
+    LudoGame::RemoteContentController::loadAsset(
+        LudoGame::AssetKind::Picture, prefabId,
+        [done = std::move(done)](const LudoGame::Asset& asset) {
+            if (done) done(asset.key);
+        });
+}
+
 // --- lobby ---
 
 void AppLobbyHooks::pending(std::string_view hook) const {
@@ -130,20 +148,9 @@ bool AppLobbyHooks::facebookLoggedIn() const {
     return false;
 }
 
-// No private-table panel yet: false, so the selection panel shows the code.
-bool AppLobbyHooks::showPrivateTableForCreatRoom() {
-    pending("showPrivateTableForCreatRoom");
-    return false;
-}
-
-bool AppLobbyHooks::showPrivateTableForJoinRoom() {
-    pending("showPrivateTableForJoinRoom");
-    return false;
-}
-
-bool AppLobbyHooks::privateTableActive() const {
-    pending("privateTableActive");
-    return false;
+void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
+    pending("requestRewardAd");
+    if (done) done(false);
 }
 
 void AppLobbyHooks::openLink(std::string_view url) {

@@ -185,6 +185,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     }
 }
 
+std::filesystem::path AppRuntime::pictureFolder() const {
+    return dataSubfolder(services_.data, "image");
+}
+
 platform::Status AppRuntime::start() {
     return scenes_.load("SplashScreen");
 }

@@ -88,6 +88,8 @@ class AppRuntime {
     platform::device::DeviceState& device() { return device_; }
     // Pictures, sounds and themed boards: built-in first, then downloaded.
     const platform::content::ContentCatalogue& content() const { return content_; }
+    // Where the web pictures are cached (their sprite keys are their files).
+    std::filesystem::path pictureFolder() const;
     // The calls answered as "not available yet", and those that reached a
     // hook doing nothing (none, when the wiring is complete).
     const PendingHooks& pendingHooks() const { return pending_; }

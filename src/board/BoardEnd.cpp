@@ -1,4 +1,5 @@
 // BoardView: winners, the end of the game, the turbo clock and session trouble.
+#include "account/RequirePlayerNotFoundView.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"

@@ -1,5 +1,6 @@
 // BoardView: the waiting and start-up phases and the full player update.
 #include "board/BoardView.h"
+#include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Stage.h"
@@ -120,7 +121,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     if (gamePlayer.roomCategory == Ludo::model::RoomCategory::privates) {
         hooks().loadRemotePicture("Texture/Default/play-with-friend.png", GameImage);
         hooks().setInformationGameName("Play With Friends");
-        hooks().enableTypedChat();
+        if (ChatEmojiView::instance) ChatEmojiView::instance->enableTypedChat();
     }
     std::vector<board::PlayerPlace> places;
     for (const auto& p : gamePlayer.PLAYER) places.push_back({p.userName, p.pos});

@@ -32,4 +32,8 @@ void SessionBoardRequests::leaveRoom(const std::string& roomName) {
     }
 }
 
+void SessionBoardRequests::chatRequest(const VNT::VNObject& param) {
+    if (auto* session = ServerManager::Instance) session->chatRequest(param);
+}
+
 }  // namespace LudoGame

@@ -1,5 +1,6 @@
 #include "board/BoardScene.h"
 
+#include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
@@ -25,17 +26,20 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         }
     }
     std::vector<ui::Node*> screens;
-    for (const char* file :
-         {"congratulation.json", "lose.json", "disconnect.json", "requirePlayerNotFound.json"}) {
+    for (const char* file : {"congratulation.json", "lose.json", "disconnect.json"}) {
         auto screen = loader.loadFile(dir / file, **root);
         if (!screen) return platform::Error{screen.error()};
         screens.push_back(*screen);
     }
     auto& view = (*root)->addComponent<BoardView>(context);
+    if (context.mode == BoardMode::Online) {
+        auto chat = loader.loadFile(dir / "chatEmoji.json", **root);
+        if (!chat) return platform::Error{chat.error()};
+        (*chat)->addComponent<ChatEmojiView>(view, dir / "emojiItem.json");
+    }
     screens[0]->addComponent<CongratulationView>(view);
     screens[1]->addComponent<LoseView>(view);
     screens[2]->addComponent<DisconnectView>(view);
-    screens[3]->addComponent<RequirePlayerNotFoundView>(view);
     return &view;
 }
 

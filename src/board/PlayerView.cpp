@@ -1,5 +1,7 @@
 #include "board/PlayerView.h"
 
+#include "board/ChatEmojiView.h"
+
 #include "board/BoardView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/ui/Find.h"
@@ -159,8 +161,7 @@ void PlayerView::updateScore() {
 }
 
 void PlayerView::giftClick() {
-    board_.hooks().playSound(BoardSound::buttonClickMusic);
-    board_.hooks().openEmojiPanel(userName);
+    if (ChatEmojiView::instance) ChatEmojiView::instance->show(*this);
 }
 
 PinView* PlayerView::findPinViewByPinId(std::int32_t id) const {

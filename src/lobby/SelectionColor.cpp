@@ -12,6 +12,7 @@
 #include "account/SoundManager.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SceneController.h"
 #include "offline/LocalPlayerForSingleView.h"
 #include "platform/codec/NumberText.h"
@@ -446,17 +447,12 @@ void SelectionColor::OnRoomJoined(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = readParam<model::Responce>(param);
+    LocalStore& store = l->context().store;
+    responce = SceneController::enterRoom(param, store, l->context().scenes, l->context().gameUtil);
     if (!responce.status) {
         showMessage(responce.message.value_or(""));
         return;
     }
-    LocalStore& store = l->context().store;
-    store.set(PKeys::MULTI_PLAYER, 1);
-    store.set(PKeys::roomCategory, static_cast<std::int32_t>(responce.roomCategory));
-    stopMusic();
-    store.set(PKeys::ROOM_NAME, param.GetUtfString("ROOM_NAME"));
-    SceneController::LoadBoardSceneAsync(l->context().scenes, l->context().gameUtil);
     if (type() == static_cast<std::int32_t>(LobbyView::GameType::Classic)) {
         l->hooks().logEvent("Board", "Online_Multiplayer",
                             playerCount(store.get(LocalKeys::PlayerType)));
@@ -520,9 +516,7 @@ bool SelectionColor::acceptPrivateAnswer(LobbyView& lobbyView, const VNT::VNObje
 void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
-    if (!l->hooks().showPrivateTableForCreatRoom()) {
-        showMessage("Private table code: " + param.GetUtfString("CODE"));
-    }
+    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForCreatRoom();
     node().setActive(false);
 }
 
@@ -540,9 +534,8 @@ void SelectionColor::privateJoinRoomClick() {
 void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
-    // The lobby has answered first (and shows the code while the
-    // private-table panel is absent).
-    l->hooks().showPrivateTableForJoinRoom();
+    // The lobby has answered first; the guest form is what stays.
+    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForJoinRoom();
     node().setActive(false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A board scene built from the real layouts and geometry on a fake clock,
-// with in-memory preferences, a signed-in user, a request recorder, hooks
-// that record what the board asked of the app, and helpers that raise the
-// session events with JSON parameters.
+// with the shell's no-opponent dialog, in-memory preferences, a signed-in user, a request recorder,
+// hooks that record what the board asked of the app, and helpers that raise the session events with
+// JSON parameters.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account/RequirePlayerNotFoundView.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/CacheService.h"
@@ -61,8 +63,18 @@ class BoardFixture : public ::testing::Test {
         app.setUser(me);
         store.set(Constants::PKeys::ONLINE_PLAYER, 1);
         store.set(Constants::PKeys::ROOM_NAME, "room1");
+        // The shell's no-opponent dialog, which the board shares.
+        auto dialog = platform::ui::LayoutLoader().loadFile(
+            std::string(LUDO_SOURCE_DIR) + "/assets/layouts/shell/requirePlayerNotFound.json",
+            stage.root());
+        EXPECT_TRUE(dialog.ok()) << dialog.error();
+        if (dialog) {
+            noOpponent = *dialog;
+            noOpponent->addComponent<RequirePlayerNotFoundView>(scenes);
+        }
     }
     ~BoardFixture() override {
+        if (noOpponent) noOpponent->destroy();
         if (root) root->destroy();
         loop.advanceFrames(1);
         App::instance = nullptr;
@@ -105,6 +117,7 @@ class BoardFixture : public ::testing::Test {
     RecordingRequests requests;
     RecordingHooks hooks;
     platform::ui::Node* root = nullptr;
+    platform::ui::Node* noOpponent = nullptr;
     BoardView* view = nullptr;
 };
 

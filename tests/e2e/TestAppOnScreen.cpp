@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 
+#include "account/DailyBonusView.h"
+#include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "board/BoardView.h"
@@ -110,6 +112,8 @@ class AppOnScreen : public ::testing::Test {
                                       {devices.links, devices.clipboard, devices.capture}},
             settings);
         EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
+        camera.showDownloadsFrom(runtime->pictureFolder());
+        camera.measureTextsOf(runtime->stage());
         const auto started = runtime->start();
         ASSERT_TRUE(started.ok()) << started.error();
     }
@@ -163,12 +167,32 @@ class AppOnScreen : public ::testing::Test {
         return label ? label->text() : "<none>";
     }
 
+    // The welcome promotion opens 5 s after its picture has come; closed.
+    void closeWelcome() {
+        ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::WelcomeView::instance); }))
+            << "no welcome pop-up";
+        frames(30);  // the pop-up animation
+        camera.save(stage(), loop.time(), "online-0-welcome");
+        ASSERT_TRUE(click(shown(LudoGame::WelcomeView::instance->node(), "closeButton")));
+        ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::WelcomeView::instance); }));
+    }
+    // A signed-in player who has not claimed today is greeted by the daily
+    // bonus; closed without claiming.
+    void closeDailyBonus() {
+        ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::DailyBonusView::instance); }))
+            << "no daily bonus pop-up";
+        frames(30);
+        ASSERT_TRUE(click(shown(LudoGame::DailyBonusView::instance->node(), "closeButton")));
+        ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::DailyBonusView::instance); }));
+    }
+
     // Lobby → the sign-up panel (through the login panel) → a new account.
     void signUpThroughThePanel() {
         ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }))
             << "the lobby did not open";
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }))
             << "no game-server connection";
+        ASSERT_NO_FATAL_FAILURE(closeWelcome());
         camera.save(stage(), loop.time(), "online-1-lobby");
         ASSERT_TRUE(click(shown("playClassicButton")));
         ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }))
@@ -186,6 +210,7 @@ class AppOnScreen : public ::testing::Test {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("SignUpPanel");
         })) << "the sign-up did not sign the player in";
+        ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
     }
 
     // The header's log-out button, then the login panel with the password.
@@ -203,6 +228,7 @@ class AppOnScreen : public ::testing::Test {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("LogInPanel");
         })) << "the login did not sign the player in";
+        ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
     }
 
     // Classic, two players, the first fee, Play: the online board opens.

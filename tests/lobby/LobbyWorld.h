@@ -17,6 +17,7 @@
 #include "account/ShellWorld.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/DeviceState.h"
@@ -41,28 +42,15 @@ class RecordingHooks final : public LobbyHooks {
   public:
     std::vector<std::string> calls;
     float adIntroShortfall = -1;
-    bool hasPrivateTable = false;
 
     void loadInterstialRewardAd() override { calls.push_back("loadInterstialRewardAd"); }
     void showAdIntro(float shortfall) override {
         calls.push_back("showAdIntro");
         adIntroShortfall = shortfall;
     }
-    void openDailyBonus(const Ludo::model::BonusResponce& bonus) override {
-        calls.push_back("openDailyBonus day " + std::to_string(bonus.day));
+    void registerProduct(std::string_view productId) override {
+        calls.push_back("registerProduct " + std::string(productId));
     }
-    void openWelcome(const Ludo::model::AdTw& item, platform::ui::Node&) override {
-        calls.push_back("openWelcome " + item.popImg);
-    }
-    bool showPrivateTableForCreatRoom() override {
-        calls.push_back("showForCreatRoom");
-        return hasPrivateTable;
-    }
-    bool showPrivateTableForJoinRoom() override {
-        calls.push_back("showForJoinRoom");
-        return hasPrivateTable;
-    }
-    void hidePrivateTable() override { calls.push_back("hidePrivateTable"); }
     void openBrowser(std::string_view url) override {
         calls.push_back("openBrowser " + std::string(url));
     }
@@ -201,6 +189,12 @@ struct LobbyWorld {
                                                                         : std::string();
     }
     bool loaderShown() const { return LoaderView::instance && LoaderView::instance->shown(); }
+    // The private-table panel's form: "host", "guest" or "" while hidden.
+    static std::string tableForm() {
+        PrivateTableShareView* table = PrivateTableShareView::instance;
+        if (!table || !table->shown()) return "";
+        return table->startPrivateGame->activeSelf() ? "host" : "guest";
+    }
     template <class T>
     T* find(std::string_view name) {
         return platform::ui::find<T>(shell.stage.root(), name);

@@ -22,7 +22,8 @@
 // state of the device back key (Escape) that screens read.
 //
 // Services: the frame loop (time, scheduler), the tween engine when one is
-// attached (platform/anim attaches itself), and the click-sound hook. The
+// attached (platform/anim attaches itself), the click-sound hook and the
+// measure of texts (the front end's fonts, or an estimate). The
 // Stage is not a renderer and not a scene manager. Main thread only.
 
 #include <cstdint>
@@ -44,6 +45,8 @@ namespace platform::ui {
 class Selectable;
 class InputField;
 class Carousel;
+class Label;
+class TextMeasure;
 
 class Stage {
   public:
@@ -66,6 +69,10 @@ class Stage {
     void playClickSound() const {
         if (clickSound_) clickSound_();
     }
+    // The size of `text` in `label`'s font, wrapped at `wrapWidth` (0: at
+    // line breaks only): from the measure a front end set, else estimated.
+    Vec2 measureText(std::string_view text, const Label& label, float wrapWidth) const;
+    void setTextMeasure(const TextMeasure* measure) { textMeasure_ = measure; }
 
     // --- input ---
     void setBackHeld(bool held) { backHeld_ = held; }
@@ -133,6 +140,7 @@ class Stage {
     std::vector<Ref<Component>> doomedComponents_;
     anim::TweenEngine* tweens_ = nullptr;
     std::function<void()> clickSound_;
+    const TextMeasure* textMeasure_ = nullptr;
     bool backHeld_ = false;
     bool clicking_ = false;
     Ref<Selectable> pressed_;

@@ -19,7 +19,9 @@
 #include "platform/content/ContentCatalogue.h"
 #include "platform/core/Time.h"
 #include "platform/render/CatalogueSprites.h"
+#include "platform/render/DownloadedSprites.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/FontTextMeasure.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
@@ -44,9 +46,13 @@ class StageCamera {
         texts_ = std::make_unique<platform::render::TextCache>(
             renderer_, platform::render::FontFiles::system());
         painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+        measure_ = std::make_unique<platform::render::FontTextMeasure>(
+            *texts_, [] { return platform::render::Letterbox::fit(kWidth, kHeight).scale; });
         std::filesystem::create_directories(folder_);
     }
     ~StageCamera() {
+        if (measured_) measured_->setTextMeasure(nullptr);
+        measure_.reset();
         painter_.reset();
         texts_.reset();
         textures_.reset();
@@ -55,6 +61,20 @@ class StageCamera {
     }
     StageCamera(const StageCamera&) = delete;
     StageCamera& operator=(const StageCamera&) = delete;
+
+    // Web pictures cached in `folder` are drawn too, as in the app.
+    void showDownloadsFrom(const std::filesystem::path& folder) {
+        downloads_ = std::make_unique<platform::render::DownloadedSprites>(folder, sprites_);
+        textures_ = std::make_unique<platform::render::TextureCache>(renderer_, downloads_.get());
+        painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+    }
+
+    // Texts of `stage` are measured with this camera's fonts from now on
+    // (until the camera goes), as the app's front end does.
+    void measureTextsOf(platform::ui::Stage& stage) {
+        measured_ = &stage;
+        stage.setTextMeasure(measure_.get());
+    }
 
     // Draws `stage` as it is at `time` and saves it as `name`.png.
     std::filesystem::path save(platform::ui::Stage& stage, const platform::Time& time,
@@ -85,12 +105,15 @@ class StageCamera {
     }
 
     platform::render::CatalogueSprites sprites_;
+    std::unique_ptr<platform::render::DownloadedSprites> downloads_;
     std::filesystem::path folder_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<platform::render::TextureCache> textures_;
     std::unique_ptr<platform::render::TextCache> texts_;
     std::unique_ptr<platform::render::TreePainter> painter_;
+    std::unique_ptr<platform::render::FontTextMeasure> measure_;
+    platform::ui::Stage* measured_ = nullptr;
 };
 
 }  // namespace rendertest
