@@ -13,9 +13,6 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -24,6 +21,7 @@
 #include <boost/asio/write.hpp>
 #include <nlohmann/json.hpp>
 
+#include "CountingNew.h"
 #include "net/CryptoUtils.h"
 #include "net/FrameReader.h"
 #include "net/GZipUtils.h"
@@ -31,37 +29,6 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Stage.h"
-
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}  // namespace
-
-// The replacements below pair malloc with free, which the compiler cannot see
-// through once they are inlined into the library's new/delete pairs.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -128,10 +95,11 @@ struct Link {
 
 void BM_PumpIdle(benchmark::State& state) {
     Link link(Raw);
-    const std::size_t before = gAllocations.load();
+    const long before = bench::allocationCount.load();
     for (auto _ : state) link.server.ParseStream(platform::Seconds(0));
-    state.counters["allocs/pump"] = benchmark::Counter(
-        static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/pump"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount.load() - before),
+                           benchmark::Counter::kAvgIterations);
     if (!link.server.isConnected()) state.SkipWithError("link dropped");
 }
 BENCHMARK(BM_PumpIdle);

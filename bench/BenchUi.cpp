@@ -12,10 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "CountingNew.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
@@ -24,26 +21,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Stage.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// GCC sees the replaced operator new inlined into a static initialiser and
-// takes the matching free() for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -87,12 +64,12 @@ void BM_IdleFrame(benchmark::State& state) {
     if (!scenes.load("Board")) state.SkipWithError("no scene");
     loop.advanceFrames(3);  // build, start, settle
 
-    long before = allocations.load();
+    long before = bench::allocationCount.load();
     for (auto _ : state) {
         clock.step(clock.frameLength());
         loop.tick();
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = bench::allocationCount.load() - before;
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocated) /
                                                         static_cast<double>(state.iterations()));
     state.counters["components"] = static_cast<double>(stage.componentCount());

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/codec/Json.h"
+#include "rules/ComputerLevel.h"
 
 namespace server::backend {
 
@@ -73,8 +74,15 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     takeMillis(j, "turboDurationMs", m.turboDuration);
     take(j, "maxSkips", m.maxSkips);
     take(j, "botsInFunGames", m.botsInFunGames);
+    if (const auto it = j.find("botLevel"); it != j.end()) {
+        const auto level =
+            it->is_string() ? LudoGame::rules::levelNamed(it->get<std::string>()) : std::nullopt;
+        if (!level) return platform::Error{R"(botLevel must be "easy", "normal" or "hard")"};
+        m.botLevel = *level;
+    }
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
     take(j, "passwordIterations", g.lobby.passwordIterations);
+    take(j, "cashGame", g.lobby.cashGame);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;
     take(j, "startChips", startChips);
     g.lobby.startChips = moneyFromUnits(startChips);

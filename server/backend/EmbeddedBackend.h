@@ -49,6 +49,8 @@ class EmbeddedBackend {
     std::string baseUrl() const;
     // The certificate the app trusts through its CA-file setting.
     std::filesystem::path caFile() const;
+    // The folder of its database and certificate.
+    const std::filesystem::path& dataDir() const { return settings_.dataDir; }
     // The game server's host, as the settings reply names it.
     const std::string& host() const { return settings_.web.publicHost; }
 

@@ -1,6 +1,7 @@
 // ludo-backend: the reference backend in one process. Runs the game server
 // until SIGINT or SIGTERM; `ludo-backend support ...` lets support staff read
-// and answer the players' support chats in the same database.
+// and answer the players' support chats in the same database, and
+// `ludo-backend match ...` lists and exports the records of finished matches.
 
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
+#include "server/backend/MatchCommand.h"
 #include "server/common/Ledger.h"
 #include "server/common/SupportChatStore.h"
 #include "server/web/WebServer.h"
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
     app.add_option("--turn-ms", turnMs, "turn timer in milliseconds");
     app.add_option("--player-wait-ms", waitMs, "wait for players before bots fill, milliseconds");
     app.add_option("--bot-delay-ms", botMs, "bots act after this many milliseconds");
+    std::string botLevel;
+    app.add_option("--bot-level", botLevel, "bots' level: easy, normal or hard (botLevel)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     app.add_flag("-v,--verbose", verbose, "log to stderr");
     // Web server options.
     int webPort = -1;
@@ -112,6 +118,15 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"list", "show", "reply"}));
     support->add_option("--user", user, "the player's user name (e-mail)");
     support->add_option("--message", message, "reply text");
+
+    auto* matchCommand = app.add_subcommand("match", "list and export the records of matches");
+    std::string matchAction = "list", room;
+    int limit = 50;
+    matchCommand->add_option("action", matchAction, "list | export")
+        ->check(CLI::IsMember({"list", "export"}));
+    matchCommand->add_option("room", room, "the room of the match to export");
+    matchCommand->add_option("--user", user, "only the matches of this user (e-mail)");
+    matchCommand->add_option("--limit", limit, "at most this many, the latest first (default 50)");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -142,6 +157,7 @@ int main(int argc, char** argv) {
     if (turnMs > 0) m.turnTime = game::Millis(turnMs);
     if (waitMs >= 0) m.playerWait = game::Millis(waitMs);
     if (botMs >= 0) m.botDelayMin = m.botDelayMax = game::Millis(botMs);
+    if (auto level = LudoGame::rules::levelNamed(botLevel)) m.botLevel = *level;
     platform::Log::setEnabled(verbose);
 
     if (support->parsed()) {
@@ -154,6 +170,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runSupport(settings, action, user, message);
+    }
+
+    if (matchCommand->parsed()) {
+        if (matchAction == "export" && room.empty()) {
+            std::cerr << "the room to export is required\n";
+            return 2;
+        }
+        auto db = Database::open(databasePath(settings));
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        return matchAction == "export"
+                   ? backend::exportMatch(**db, room, std::cout, std::cerr)
+                   : backend::listMatches(**db, user, limit, std::cout, std::cerr);
     }
 
     std::error_code made;
@@ -194,7 +225,8 @@ int main(int argc, char** argv) {
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
     if (webSettings.promotionDir.empty()) {
-        webSettings.promotionDir = (platform::content::builtInContentFolder() / "Texture" / "Promo").string();
+        webSettings.promotionDir =
+            (platform::content::builtInContentFolder() / "Texture" / "Promo").string();
     }
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {

@@ -106,19 +106,18 @@ std::optional<Account> AccountStore::insert(const std::string& userName, const s
 }
 
 platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
+    // Field by field in the order of the sign-up form: name, e-mail, password.
     NewAccount checked = input;
+    checked.fullName = utf8Prefix(trimmed(input.fullName), 50);
+    if (checked.fullName.empty()) return platform::Error{"Please enter your full name."};
     checked.email = trimmed(input.email);
     if (!plausibleEmail(checked.email))
         return platform::Error{"Please enter a valid e-mail address."};
+    if (byUserName(checked.email)) return platform::Error{"This e-mail is already registered."};
     if (auto st = checkNewPassword(input.password); !st) return platform::Error{st.error()};
-    checked.fullName = trimmed(input.fullName);
-    if (checked.fullName.empty())
-        checked.fullName = checked.email.substr(0, checked.email.find('@'));
-    checked.fullName = utf8Prefix(checked.fullName, 50);
     checked.deviceId = utf8Prefix(input.deviceId, 100);
     checked.refferId = utf8Prefix(input.refferId, 50);
     checked.agentId = utf8Prefix(input.agentId, 50);
-    if (byUserName(checked.email)) return platform::Error{"This e-mail is already registered."};
     return checked;
 }
 
@@ -133,7 +132,14 @@ platform::Result<Account> AccountStore::insertNew(const NewAccount& checked,
 }
 
 platform::Result<Account> AccountStore::registerAccount(const NewAccount& input) {
-    auto checked = checkNew(input);
+    // Accounts made by the backend itself (demo data, operators) may come
+    // without a name: they take the e-mail's local part.
+    NewAccount named = input;
+    if (trimmed(named.fullName).empty()) {
+        const std::string email = trimmed(input.email);
+        named.fullName = email.substr(0, email.find('@'));
+    }
+    auto checked = checkNew(named);
     if (!checked) return platform::Error{checked.error()};
     return insertNew(*checked, hashPassword(checked->password, iterations_));
 }

@@ -64,14 +64,16 @@ class AccountStore {
   public:
     AccountStore(Database& db, WallClock clock, int passwordIterations);
 
-    // The new account, or a message for the player.
+    // The new account, or a message for the player. Without a full name the
+    // account takes the e-mail's local part.
     platform::Result<Account> registerAccount(const NewAccount& input);
     platform::Result<Account> login(std::string_view userName, std::string_view password);
 
     // The same two steps cut where the slow hashing happens, so that a
     // server can hash on another thread and touch the database on its own:
     // checkNew, hashPassword, insertNew; passwordRecord, verifyPassword,
-    // finishLogin.
+    // finishLogin. checkNew reads the fields in the sign-up form's order
+    // (full name, e-mail, password) and names the first one that is wrong.
     platform::Result<NewAccount> checkNew(const NewAccount& input);
     platform::Result<Account> insertNew(const NewAccount& checked, const std::string& passwordHash);
     struct PasswordRecord {

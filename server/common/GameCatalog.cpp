@@ -23,11 +23,18 @@ GameOffer read(const Statement& st) {
 
 }  // namespace
 
+std::string GameCatalog::select() const {
+    std::string sql = kSelect;
+    if (currency_) sql += "AND game_type = " + std::to_string(static_cast<int>(*currency_)) + " ";
+    return sql;
+}
+
 std::vector<GameOffer> GameCatalog::list(bool turbo) {
     std::vector<GameOffer> games;
-    auto st = db_.prepare(std::string(kSelect) +
-                          (turbo ? "AND game_sub_type = 1 " : "AND game_sub_type <> 1 ") +
-                          "ORDER BY max_player, game_type DESC, min_amount, id");
+    const std::string bite = std::to_string(static_cast<int>(GameSubType::BITE));
+    auto st = db_.prepare(
+        select() + (turbo ? "AND game_sub_type = 1 " : "AND game_sub_type <> 1 ") +
+        "ORDER BY max_player, game_sub_type = " + bite + ", game_type DESC, min_amount, id");
     if (!st) return games;
     while (st->step() == Statement::Step::Row) games.push_back(read(*st));
     st->reset();
@@ -35,7 +42,7 @@ std::vector<GameOffer> GameCatalog::list(bool turbo) {
 }
 
 std::optional<GameOffer> GameCatalog::find(int id) {
-    auto st = db_.prepare(std::string(kSelect) + "AND id = ?");
+    auto st = db_.prepare(select() + "AND id = ?");
     if (!st) return std::nullopt;
     st->bind(1, id);
     if (st->step() != Statement::Step::Row) return std::nullopt;
@@ -68,6 +75,7 @@ void GameCatalog::seedDefaults() {
         {GameType::CASH, "Classic Cash", GameSubType::CLASSIC, 50, 90, 2},
         {GameType::CASH, "Classic Cash", GameSubType::CLASSIC, 10, 36, 4},
         {GameType::FUN, "Bite", GameSubType::BITE, 200, 360, 2},
+        {GameType::FUN, "Bite", GameSubType::BITE, 200, 720, 4},
         {GameType::FUN, "Turbo", GameSubType::TURBO, 100, 180, 2},
         {GameType::FUN, "Turbo", GameSubType::TURBO, 500, 900, 2},
         {GameType::FUN, "Turbo", GameSubType::TURBO, 100, 360, 4},

@@ -1,7 +1,10 @@
 #pragma once
 // The games offered in the lobby (the `games` table): type (CASH or FUN),
-// variant, entry fee, prize and seat count. `seedDefaults` fills an empty
-// table with the standard offers. Not thread-safe: one owner thread.
+// variant, entry fee, prize and seat count. A deployment plays for one
+// currency: a catalogue made for it lists and finds only the games of that
+// type, so a chips player is never offered (nor seated at) a cash game.
+// `seedDefaults` fills an empty table with the standard offers. Not
+// thread-safe: one owner thread.
 
 #include <cstdint>
 #include <optional>
@@ -30,16 +33,23 @@ struct GameOffer {
 
 class GameCatalog {
   public:
-    explicit GameCatalog(Database& db) : db_(db) {}
+    // Only the games of `currency`; every game without one (tools, tests).
+    explicit GameCatalog(Database& db, std::optional<GameType> currency = std::nullopt)
+        : db_(db), currency_(currency) {}
 
-    // Turbo offers when `turbo`, every other variant otherwise.
+    // Turbo offers when `turbo`, every other variant otherwise: the classic
+    // ones first, then bite (its own mode, told apart by `gameSubType`).
+    // Within a seat count and a variant the fees go up.
     std::vector<GameOffer> list(bool turbo);
     std::optional<GameOffer> find(int id);
     // Adds the standard offers when the table is empty.
     void seedDefaults();
 
   private:
+    std::string select() const;
+
     Database& db_;
+    std::optional<GameType> currency_;
 };
 
 }  // namespace server

@@ -1,5 +1,8 @@
 #include "server/common/LudoRules.h"
 
+#include "rules/EasyChoice.h"
+#include "rules/Lookahead.h"
+
 namespace server::rules {
 
 Variant variantOf(GameSubType subType) {
@@ -13,40 +16,36 @@ Variant variantOf(GameSubType subType) {
     }
 }
 
-bool isSafe(int routeIndex) {
-    switch (routeIndex) {
-        case 0:
-        case 8:
-        case 13:
-        case 21:
-        case 26:
-        case 34:
-        case 39:
-        case 47:
-            return true;
+namespace shared = LudoGame::rules;
+
+namespace {
+
+shared::Variant sharedVariant(Variant variant) {
+    switch (variant) {
+        case Variant::Turbo:
+            return shared::Variant::Turbo;
+        case Variant::Bite:
+            return shared::Variant::Bite;
         default:
-            return false;
+            return shared::Variant::Classic;
     }
+}
+
+}  // namespace
+
+// The cells and the targets are those of the shared table model, which the
+// bots' levels plan over.
+bool isSafe(int routeIndex) {
+    return shared::isSafe(routeIndex);
 }
 
 int absoluteCell(int pos, int routeIndex) {
-    if (routeIndex < 0 || routeIndex > kLastCommon) return -1;
-    return (pos * 13 + routeIndex) % 52;
+    return shared::loopCell(pos, routeIndex);
 }
 
 std::optional<int> target(Variant variant, int from, int dice, bool hasCaptured) {
-    if (dice < 1 || dice > 6 || from == kHome || from < kYard || from > kHome) return std::nullopt;
-    if (from == kYard) return dice == 6 ? std::optional<int>(kStart) : std::nullopt;
-    const int to = from + dice;
-    if (variant == Variant::Bite && !hasCaptured && from <= kLastCommon && to > kLastCommon) {
-        // Round the loop again: 51 would be the cell just before the start
-        // cell, where no pin can rest, so that exact roll does not move.
-        const int looped = to - 52;
-        if (looped < 0) return std::nullopt;
-        return looped;
-    }
-    if (to > kHome) return std::nullopt;
-    return to;
+    const int to = shared::target(sharedVariant(variant), from, dice, hasCaptured);
+    return to == shared::kNoTarget ? std::nullopt : std::optional<int>(to);
 }
 
 std::array<bool, 4> movablePins(Variant variant, const SeatState& seat, int dice) {
@@ -166,6 +165,36 @@ int chooseBotPin(Variant variant, const std::vector<SeatState>& seats, int seat,
         }
     }
     return best;
+}
+
+shared::Table tableOf(Variant variant, const std::vector<SeatState>& seats) {
+    shared::Table table;
+    table.variant = sharedVariant(variant);
+    for (std::size_t s = 0; s < seats.size() && s < shared::kSeats; ++s) {
+        shared::TableSeat& seat = table.seats[s];
+        seat.place = static_cast<std::int8_t>(seats[s].pos & 3);
+        seat.team = static_cast<std::int8_t>(s);
+        seat.inPlay = seats[s].inPlay;
+        seat.hasCaptured = seats[s].hasCaptured;
+        for (int p = 0; p < 4; ++p) seat.pins[p] = static_cast<std::int8_t>(seats[s].pins[p]);
+    }
+    return table;
+}
+
+int chooseBotPin(shared::ComputerLevel level, Variant variant, const std::vector<SeatState>& seats,
+                 int seat, int dice) {
+    using shared::ComputerLevel;
+    if (seat < 0 || seat >= static_cast<int>(seats.size()) || seat >= shared::kSeats) return -1;
+    switch (level) {
+        case ComputerLevel::Easy:
+            return shared::easyChoice(tableOf(variant, seats), seat, dice);
+        case ComputerLevel::Hard: {
+            shared::Lookahead search;
+            return search.choose(tableOf(variant, seats), seat, dice);
+        }
+        default:
+            return chooseBotPin(variant, seats, seat, dice);
+    }
 }
 
 }  // namespace server::rules

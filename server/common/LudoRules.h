@@ -1,7 +1,7 @@
 #pragma once
 // The rules of an online match, as pure functions over the pin positions of
 // the seats: which pins a roll may move, where a move lands, captures, extra
-// turns, the turbo score and the bots' choice of pin.
+// turns, the turbo score and the bots' choice of pin at their level.
 //
 // Positions are route indices of the seat's own colour: -1 yard, 0 start
 // cell, 1..50 common track, 51..55 home column, 56 home. A seat's `pos`
@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "rules/ComputerLevel.h"
+#include "rules/Table.h"
 #include "server/common/GameCatalog.h"
 
 namespace server::rules {
@@ -64,7 +66,16 @@ bool allHome(const SeatState& seat);
 // 112 per pin at home, the position for the others, never below 0.
 int score(const SeatState& seat);
 
-// The pin a bot moves, among the movable ones; -1 when none can move.
+// The pin a bot moves, among the movable ones; -1 when none can move. The
+// first is the "normal" level's choice: capture, reach home, leave the yard,
+// enter the home column, safe cells and escapes score, cells an opponent can
+// reach cost. "easy" and "hard" choose over the shared table model
+// (rules/EasyChoice.h, rules/Lookahead.h).
 int chooseBotPin(Variant variant, const std::vector<SeatState>& seats, int seat, int dice);
+int chooseBotPin(LudoGame::rules::ComputerLevel level, Variant variant,
+                 const std::vector<SeatState>& seats, int seat, int dice);
+// The seats as the levels' table: seat i of `seats` is seat i of the table,
+// at its place, its own team.
+LudoGame::rules::Table tableOf(Variant variant, const std::vector<SeatState>& seats);
 
 }  // namespace server::rules

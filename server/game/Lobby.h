@@ -48,6 +48,9 @@ struct LobbySettings {
     int botCount = 12;
     int passwordIterations = 120000;
     ChatLimits chat;
+    // The deployment's currency, as the app's `cashGame`: only CASH games
+    // are listed and joined when set, only FUN (chips) games otherwise.
+    bool cashGame = false;
 };
 
 class Lobby final : private SignInFollowUp {
@@ -75,6 +78,7 @@ class Lobby final : private SignInFollowUp {
     EmojiCatalog emojis_;
     SupportChatStore supportStore_;
     MatchStore matchStore_;
+    MatchRecordStore recordStore_;
     DailyBonus bonus_;
     Sessions sessions_;
     MatchRegistry matches_;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "rules/ComputerLevel.h"
+
 namespace server::game {
 
 using Millis = std::chrono::milliseconds;
@@ -20,6 +22,7 @@ struct MatchSettings {
     Millis turboDuration{300000};
     int maxSkips = 3;  // skipped turns after which a player leaves the game
     bool botsInFunGames = true;
+    LudoGame::rules::ComputerLevel botLevel = LudoGame::rules::ComputerLevel::Normal;
 };
 
 }  // namespace server::game

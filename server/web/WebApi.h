@@ -2,10 +2,10 @@
 // The endpoints of the web server as functions from the signed request
 // parameters to the JSON reply: settings, profile, promotions, shop items and
 // purchases, emoji, ad waterfall, push token, install report, forgotten
-// password and the profile-picture upload. Token-bearing calls check the
-// access token and answer an unknown, revoked or missing one with `status`
-// false and `code` 403. Refusals are replies with `status` false and a
-// `message` for the player; nothing here throws or crashes on bad input.
+// password, the profile-picture upload and the player's recent matches. Token-bearing calls check
+// the access token and answer an unknown, revoked or missing one with `status` false and `code`
+// 403. Refusals are replies with `status` false and a `message` for the player; nothing here throws
+// or crashes on bad input.
 //
 // Not the transport (see WebServer). Thread-safe: every call holds the lock
 // of the one database connection.
@@ -20,6 +20,7 @@
 #include "platform/codec/Json.h"
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
+#include "server/common/MatchRecordStore.h"
 #include "server/web/RequestSignature.h"
 #include "server/web/WebServerSettings.h"
 #include "server/web/WebStore.h"
@@ -52,6 +53,8 @@ class WebApi {
     Json installReferrer(const Pairs& params);
     Json forgotPassword(const Pairs& params) const;
     Json profileImageUpdate(const Pairs& params, const UploadedFile* file);
+    // The signed-in player's latest finished matches, each with its record.
+    Json recentMatches(const Pairs& params);
 
     std::vector<LeaderboardRow> leaderboard(int limit);
     const std::string& baseUrl() const { return baseUrl_; }
@@ -67,6 +70,7 @@ class WebApi {
     std::filesystem::path uploadDir_;
     AccountStore accounts_;
     WebStore store_;
+    MatchRecordStore records_;
 };
 
 // The value of `key`, or nothing.

@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LoaderView.h"
+#include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "net/VNObject.h"
 #include "platform/ui/Find.h"
@@ -72,6 +73,11 @@ void LogInView::hide() {
 
 void LogInView::OnLogInClick() {
     stage().playClickSound();
+    // Unanswered, the loader would only time out: say why at once.
+    if (!ServerManager::connected()) {
+        if (MessageView::instance) MessageView::instance->show(ServerManager::connectionProblem());
+        return;
+    }
     if (ServerManager::Instance) {
         ServerManager::Instance->login(std::string(Constants::Lobby::LUDO_LOBBY),
                                        userName.get() ? userName->text() : "",

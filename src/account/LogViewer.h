@@ -8,9 +8,14 @@
 // to the list in the viewer's update, on the main thread. A line's colour is
 // that of its first "<color='#rrggbb'>" markup (see `Log::color`), or its
 // level's; the markup itself is not shown. At most `kMaxLines` lines stay.
-// Added to the root of its layout (shell/reporter.json: "content", the node
-// the lines go under, inside a scroll view, and "closeButton").
-// Main thread only (except the sink).
+//
+// Lines are drawn in the monospaced font, so that the viewer knows how many
+// characters fit across the list: a line is broken at its own line breaks
+// and wrapped at that many characters (at a space where one is near), and
+// its row is as tall as its pieces, so no text runs past the right edge or
+// over the next line. Added to the root of its layout (shell/reporter.json:
+// "content", the node the lines go under, inside a scroll view, and
+// "closeButton"). Main thread only (except the sink).
 
 #include <memory>
 #include <mutex>
@@ -38,10 +43,18 @@ LogLine parseLogLine(platform::Log::Level level, std::string_view line);
 class LogViewer : public platform::ui::Component {
   public:
     static constexpr std::size_t kMaxLines = 200;
-    static constexpr float kLineHeight = 40;
+    static constexpr float kFontSize = 26;
+    // Height of one printed line; the font's own line spacing is 1.16 em.
+    static constexpr float kLineHeight = 34;
+    // DejaVu Sans Mono's advance: every character is 0.602 em wide.
+    static constexpr float kCharWidth = kFontSize * 0.6021f;
+    static constexpr float kMargin = 16;
 
-    // The lines shown, oldest first.
+    // The lines shown, oldest first, each as printed (its pieces joined by
+    // line breaks).
     std::vector<LogLine> lines() const;
+    // How many characters fit across the list.
+    std::size_t columns() const;
 
   protected:
     void awake() override;

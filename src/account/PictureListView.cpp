@@ -64,7 +64,10 @@ void PictureListView::show(const std::vector<std::filesystem::path>& folders, Do
     }
     const std::vector<std::filesystem::path> pictures = picturesIn(folders);
     std::string where;
-    for (const auto& folder : folders) where += "\n" + folder.string();
+    for (const auto& folder : folders) {
+        where += '\n';
+        where += folder.string();
+    }
     dialog::setText(message_, pictures.empty() ? "No pictures found in:" + where : "");
     for (std::size_t i = 0; list && i < pictures.size(); ++i) {
         auto row = platform::ui::LayoutLoader().loadFile(rowLayout_, *list);

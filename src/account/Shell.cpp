@@ -8,7 +8,6 @@
 #include "account/NotificationView.h"
 #include "account/PictureListView.h"
 #include "account/RateUsPopup.h"
-#include "account/RequirePlayerNotFoundView.h"
 #include "account/SplashScreen.h"
 #include "platform/ui/LayoutLoader.h"
 
@@ -66,15 +65,6 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<LoaderView>("loader.json");
     if (loaded) loaded = load<InformationView>("information.json");
     if (loaded) loaded = load<RateUsPopup>("rateUs.json");
-    if (loaded) {
-        auto built = platform::ui::LayoutLoader().loadFile(
-            services_.layoutFolder / "shell" / "requirePlayerNotFound.json", *dialogs_.get());
-        if (built) {
-            (*built)->addComponent<RequirePlayerNotFoundView>(services_.scenes);
-        } else {
-            loaded = platform::Error{built.error()};
-        }
-    }
     if (loaded) {
         auto built = platform::ui::LayoutLoader().loadFile(
             services_.layoutFolder / "shell" / "pictureList.json", *dialogs_.get());

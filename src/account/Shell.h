@@ -2,8 +2,8 @@
 // The app shell's long-lived parts, made once by the app's wiring: the sound
 // manager (hooked up as every button's click sound), the common dialogs
 // (message, confirmation, notification, loader, the board's game
-// information, the rating dialog, the no-opponent dialog, the plain picture
-// list) and the log viewer, all under the scene manager's kept root so that
+// information, the rating dialog, the plain picture list) and the log
+// viewer, all under the scene manager's kept root so that
 // they survive every scene change, and the "SplashScreen" scene. Layouts come from
 // `layoutFolder`/shell/. The log viewer starts hidden; it is the session
 // manager's `reporter` (pass `reporter()` when making the ServerManager).

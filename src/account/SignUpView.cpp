@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
+#include "account/MessageView.h"
 #include "net/VNObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
@@ -69,6 +70,11 @@ void SignUpView::hide() {
 
 void SignUpView::OnSignUpClick() {
     stage().playClickSound();
+    // Unanswered, the loader would only time out: say why at once.
+    if (!ServerManager::connected()) {
+        if (MessageView::instance) MessageView::instance->show(ServerManager::connectionProblem());
+        return;
+    }
     const std::string email = textOf(emailId);
     VNT::VNObject extra = GameParams::signUp(email, textOf(userName), deviceId_,
                                              store_.get(Constants::PKeys::ReferCode),

@@ -94,6 +94,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
             std::cerr << "ludo-tavolin: " << started.error() << " (online play is off)\n";
         }
     }
+    std::cout << startUpReport(data->root(), localBackend.get(), settings) << std::flush;
     Log::info("settings:\n" + describe(settings));  // secrets come out as ***
 
     // --- window, sound and pictures ---
@@ -105,8 +106,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     windowOptions.height = options.height;
     auto window = render::Window::open(windowOptions);
     if (!window) {
-        std::cerr << "ludo-tavolin: " << window.error()
-                  << (options.headless ? "" : " (without a display, use --headless)") << '\n';
+        std::cerr << "ludo-tavolin: " << window.error() << '\n';
         return 1;
     }
     const render::AudioDevice audioDevice(audioMode(options));

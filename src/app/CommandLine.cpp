@@ -26,10 +26,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--content-dir", o.contentDir, "the built-in content folder (index.json)");
     cli.add_option("--settings", o.settingsFile,
                    "the settings FILE (JSON; default settings.json in the data folder)");
-    cli.add_option("--set", o.sets, "override a setting: name=value (repeatable)");
+    cli.add_option("--set", o.sets,
+                   "override a setting: name=value (repeatable); the settings are listed in "
+                   "src/app/README.md, each also read from a variable LUDO_NAME (caFile: "
+                   "LUDO_CA_FILE)");
     std::string server;
     cli.add_option("--server", server,
                    "use the web server at URL (ending in /) instead of the embedded backend");
+    std::string caFile;
+    cli.add_option("--ca-file", caFile,
+                   "also trust the certificates of this PEM FILE for HTTPS: a web server with a "
+                   "certificate of its own (self-signed) is refused without it (the caFile "
+                   "setting)");
     cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(0, 16384));
     cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(0, 16384));
     try {
@@ -39,6 +47,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             o.sets.push_back("isLocal=false");
             o.sets.push_back("embeddedBackend=false");
         }
+        if (!caFile.empty()) o.sets.push_back("caFile=" + caFile);
     } catch (const CLI::ParseError& e) {
         result.exitCode = e.get_exit_code();
         result.message = e.get_exit_code() == 0 ? cli.help() : std::string(e.what());

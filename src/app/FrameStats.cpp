@@ -62,13 +62,22 @@ std::optional<double> FrameStats::processAgeAtMain(Clock::time_point mainStarted
 }
 
 std::string FrameStats::report() const {
-    char line[160];
+    return report(processAgeAtMain(mainStarted_));
+}
+
+std::string FrameStats::report(std::optional<double> age) const {
+    char line[200];
     std::string out;
     if (const auto first = firstFrameSeconds()) {
-        const auto age = processAgeAtMain(mainStarted_);
         std::snprintf(line, sizeof line, "first frame: %.1f ms after main", *first * 1000.0);
         out += line;
-        if (age) {
+        if (age && *age > kExecGap) {
+            std::snprintf(line, sizeof line,
+                          " (the process ran %.1f s before main in the program that started "
+                          "this one, not counted)",
+                          *age);
+            out += line;
+        } else if (age) {
             std::snprintf(line, sizeof line, " (%.0f ms after the process started, ±10 ms)",
                           (*first + *age) * 1000.0);
             out += line;

@@ -30,6 +30,12 @@ class FrameStats {
 
     // The report: first frame, p50/p95/p99/max frame times, peak memory.
     std::string report() const;
+    // The same with the process's age at main given (nullopt: unknown). An
+    // age past `kExecGap` is not loading time: the process ran another
+    // program first (a script that exec'd this one), whose time the report
+    // leaves out.
+    std::string report(std::optional<double> processAgeAtMain) const;
+    static constexpr double kExecGap = 2.0;  // seconds
 
     // Peak resident memory of the process in kibibytes (getrusage).
     static long peakMemoryKiB();

@@ -2,12 +2,24 @@
 
 #include "board/BoardContext.h"
 #include "board/BoardScene.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "lobby/LobbyScene.h"
 #include "offline/LocalBoardScene.h"
+#include "platform/ui/LayoutLoader.h"
 
 namespace app {
 
 LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {}
+
+platform::Status LobbyWiring::addNoOpponentDialog() {
+    auto built = platform::ui::LayoutLoader().loadFile(
+        services_.layoutFolder / "shell" / "requirePlayerNotFound.json",
+        services_.scenes.keptRoot());
+    if (!built) return platform::Error{built.error()};
+    (*built)->setKeepOnLoad(true);
+    (*built)->addComponent<LudoGame::RequirePlayerNotFoundView>(services_.scenes);
+    return platform::success();
+}
 
 platform::Status LobbyWiring::registerScenes() {
     LudoGame::LobbyContext lobby{services_.scenes, services_.store, services_.appVersion,
@@ -18,6 +30,7 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.gameUtil = services_.gameUtil;
     lobby.moreGamesUrl = services_.moreGamesUrl;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
+    if (platform::Status added = addNoOpponentDialog(); !added) return added;
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);
     if (!geometry) return platform::Error{"board geometry: " + geometry.error()};

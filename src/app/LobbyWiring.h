@@ -1,7 +1,8 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, with the no-opponent dialog the
+// lobby and the online board share. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
@@ -53,8 +54,10 @@ class LobbyWiring {
     LobbyWiring(const LobbyWiring&) = delete;
     LobbyWiring& operator=(const LobbyWiring&) = delete;
 
-    // Registers the scenes; an error when the board geometry cannot be read
-    // (the lobby is registered all the same, the boards are not).
+    // Registers the scenes and adds the no-opponent dialog that the lobby
+    // and the boards share (kept across scenes); an error when the dialog's
+    // layout or the board geometry cannot be read (the lobby is registered
+    // all the same, the boards are not).
     platform::Status registerScenes();
     // What the lobby's exit does.
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
@@ -62,6 +65,8 @@ class LobbyWiring {
     AppLobbyHooks& lobbyHooks() { return lobbyHooks_; }
 
   private:
+    platform::Status addNoOpponentDialog();
+
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;

@@ -8,6 +8,7 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     const std::filesystem::path& folder, Settings& settings) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
+    backendSettings.game.lobby.cashGame = settings.cashGame;
     // Board themes for the app's remote catalogue: an index.json and its
     // files dropped here are served under "content/".
     std::error_code error;
@@ -34,6 +35,22 @@ void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& 
     settings.hostLocal = backend.host();
     settings.tcpPort = backend.gamePort();
     settings.caFile = backend.caFile().string();
+}
+
+std::string startUpReport(const std::filesystem::path& dataFolder,
+                          const server::backend::EmbeddedBackend* backend,
+                          const Settings& settings) {
+    std::string out = "data folder: " + dataFolder.string() + "\n";
+    if (backend) {
+        out += "embedded backend: game server " + backend->host() + ":" +
+               std::to_string(backend->gamePort()) + ", web server " + backend->baseUrl() +
+               " (database and certificate in " + backend->dataDir().string() + ")\n";
+    } else {
+        out +=
+            "web server: " + (settings.isLocal ? settings.apiBaseUrlLocal : settings.apiBaseUrl) +
+            " (game server as its settings name)\n";
+    }
+    return out;
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // BoardView: winners, the end of the game, the turbo clock and session trouble.
-#include "account/RequirePlayerNotFoundView.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rules/Table.h"
+
 namespace LudoGame::board {
 namespace {
 
@@ -92,19 +94,7 @@ std::int32_t routeIndexFor(int j, int k, std::int32_t p) {
 }
 
 bool isSafeIndex(std::int32_t r) {
-    switch (r) {
-        case 0:
-        case 8:
-        case 13:
-        case 21:
-        case 26:
-        case 34:
-        case 39:
-        case 47:
-            return true;
-        default:
-            return false;
-    }
+    return rules::isSafe(r);
 }
 
 int layerIndex(PinColor local, std::int32_t order, std::int32_t left, std::int32_t position) {

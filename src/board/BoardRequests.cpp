@@ -36,4 +36,12 @@ void SessionBoardRequests::chatRequest(const VNT::VNObject& param) {
     if (auto* session = ServerManager::Instance) session->chatRequest(param);
 }
 
+void SessionBoardRequests::diceSeedRequest(const std::string& roomName, const std::string& seed) {
+    auto* session = ServerManager::Instance;
+    if (!session || !session->vnt()) return;
+    VNT::VNObject param = GameParams::room(roomName);
+    param.PutUtfString("SEED", seed);
+    session->vnt()->sendRequest("DiceSeedRequest", param);
+}
+
 }  // namespace LudoGame

@@ -21,6 +21,8 @@ class BoardRequests {
     virtual void leaveRoom(const std::string& roomName) = 0;
     // A phrase, a typed message or an emoji (GameParams::textChat, emojiChat).
     virtual void chatRequest(const VNT::VNObject& param) = 0;
+    // The player's own seed for the fair dice of the room's match.
+    virtual void diceSeedRequest(const std::string& roomName, const std::string& seed) = 0;
 };
 
 class SessionBoardRequests final : public BoardRequests {
@@ -31,6 +33,7 @@ class SessionBoardRequests final : public BoardRequests {
     void pinClickRequest(const std::string& roomName, std::int32_t pinId) override;
     void leaveRoom(const std::string& roomName) override;
     void chatRequest(const VNT::VNObject& param) override;
+    void diceSeedRequest(const std::string& roomName, const std::string& seed) override;
 };
 
 }  // namespace LudoGame

@@ -2,6 +2,7 @@
 
 #include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
+#include "board/FairDiceView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
@@ -26,7 +27,8 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         }
     }
     std::vector<ui::Node*> screens;
-    for (const char* file : {"congratulation.json", "lose.json", "disconnect.json"}) {
+    for (const char* file :
+         {"congratulation.json", "lose.json", "disconnect.json", "fairDice.json"}) {
         auto screen = loader.loadFile(dir / file, **root);
         if (!screen) return platform::Error{screen.error()};
         screens.push_back(*screen);
@@ -40,6 +42,7 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
     screens[0]->addComponent<CongratulationView>(view);
     screens[1]->addComponent<LoseView>(view);
     screens[2]->addComponent<DisconnectView>(view);
+    screens[3]->addComponent<FairDiceView>();
     return &view;
 }
 

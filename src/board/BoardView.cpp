@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "account/RequirePlayerNotFoundView.h"
 #include "board/ChatEmojiView.h"
 #include "board/EmojiPanal.h"
 #include "board/EndScreens.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"
 #include "platform/core/Log.h"
@@ -55,7 +55,10 @@ const char* colourName(int c) {
 
 }  // namespace
 
-BoardView::BoardView(BoardContext context) : ctx_(std::move(context)) {}
+BoardView::BoardView(BoardContext context)
+    : ctx_(std::move(context)), fairDice_([this](const std::string& room, const std::string& seed) {
+          ctx_.requests.diceSeedRequest(room, seed);
+      }) {}
 
 BoardView::~BoardView() = default;
 
@@ -270,6 +273,18 @@ void BoardView::subscribe() {
     on(SM::OnLogoutEventer, &BoardView::onLogoutEvent);
     subs_.push_back(SM::ChatRequestResponseEventer.subscribe(
         [this](const VNT::VNObject& p) { chat_.received(p); }));
+    if (ctx_.mode != BoardMode::Online) return;
+    // The fair dice watch sees the match's messages as they come.
+    auto watch = [this](SM::ParamEvent& event, const char* command) {
+        subs_.push_back(event.subscribe(
+            [this, command](const VNT::VNObject& p) { fairDice_.onMessage(command, p.toJson()); }));
+    };
+    watch(SM::UpdatePlayerEventer, "UPDATE_PLAYER_EVENT");
+    watch(SM::DiceSeedsEventer, "DICE_SEEDS_EVENT");
+    watch(SM::DiceTurnEventer, "DICE_TURN_EVENT");
+    watch(SM::PinTrunEventer, "PIN_TURN_EVENT");
+    watch(SM::DiceSeedResponseEventer, "DiceSeedRequest");
+    watch(SM::DiceRevealEventer, "DICE_REVEAL_EVENT");
 }
 
 void BoardView::update(const platform::Time&) {

@@ -30,6 +30,7 @@
 #include "board/OfflineRules.h"
 #include "board/PinView.h"
 #include "board/PlayerView.h"
+#include "fairplay/DiceWatch.h"
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/Event.h"
@@ -173,6 +174,8 @@ class BoardView : public platform::ui::Component {
     // The pin's screen position (board space) on cell `cell`.
     platform::ui::Vec2 cellPosition(std::int32_t cell) const;
     BoardContext& context() { return ctx_; }
+    // The fair dice of the online match on this board.
+    const fairplay::DiceWatch& fairDice() const { return fairDice_; }
     BoardHooks& hooks() { return ctx_.hooks ? *ctx_.hooks : nullHooks_; }
     std::string roomName() const;
     // The seat of colour `color`.
@@ -215,6 +218,7 @@ class BoardView : public platform::ui::Component {
 
     BoardContext ctx_;
     BoardHooks nullHooks_;
+    fairplay::DiceWatch fairDice_;
     platform::ui::InstanceSlot<BoardView> slot_{this};
     std::vector<platform::Subscription> subs_;
     std::vector<platform::Subscription> controls_;

@@ -1,6 +1,5 @@
 #include "board/ChatEmojiView.h"
 
-#include "account/DialogParts.h"
 #include "board/BoardView.h"
 #include "board/ChatPhrases.h"
 #include "board/EmojiPanal.h"
@@ -24,16 +23,24 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+ui::NodeRef part(ui::Node& root, std::string_view name) {
+    return ui::NodeRef(ui::findNode(root, name));
+}
+
+ui::Ref<ui::Button> button(ui::Node& root, std::string_view name) {
+    return ui::Ref<ui::Button>(ui::find<ui::Button>(root, name));
+}
+
 }  // namespace
 
 void ChatEmojiView::awake() {
     ui::Node& root = node();
-    popUp_ = dialog::part(root, "popUp");
-    chatButton = dialog::button(root, "chatButton");
-    emojiButton = dialog::button(root, "emojiButton");
-    chatPopUp = dialog::part(root, "chatPopUp");
-    emojiPopUp = dialog::part(root, "emojiPopUp");
-    writeChatPanel = dialog::part(root, "writeChatPanel");
+    popUp_ = part(root, "popUp");
+    chatButton = button(root, "chatButton");
+    emojiButton = button(root, "emojiButton");
+    chatPopUp = part(root, "chatPopUp");
+    emojiPopUp = part(root, "emojiPopUp");
+    writeChatPanel = part(root, "writeChatPanel");
     message = ui::Ref<ui::InputField>(ui::find<ui::InputField>(root, "message"));
     if (ui::Node* page = emojiPopUp.get()) {
         emojiPanal = ui::Ref<EmojiPanal>(page->addComponent<EmojiPanal>(
@@ -87,7 +94,15 @@ void ChatEmojiView::show(PlayerView& seat) {
 
 void ChatEmojiView::hide() {
     chatArrived_ = {};
-    dialog::close(node(), popUp_.get());
+    ui::Node* popUp = popUp_.get();
+    if (!popUp) {
+        node().setActive(false);
+        return;
+    }
+    platform::anim::closePopUp(board_.context().tweens, *popUp)
+        .onComplete([panel = ui::NodeRef(node())] {
+            if (ui::Node* n = panel.get()) n->setActive(false);
+        });
 }
 
 void ChatEmojiView::selectTab(bool chat) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "board/BoardView.h"
+#include "board/FairDiceView.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -90,6 +91,13 @@ void ResultRows::wire(ui::Node& root) {
         playersName.push_back(&screenPartWith<ui::Label>(*row, "name"));
         playersChips.push_back(&screenPartWith<ui::Label>(*row, "chips"));
     }
+    fairDiceNode = &screenPart(root, "fairDice");
+}
+
+void ResultRows::showFairDice(const BoardView& board) {
+    fairDiceTap_.clear();
+    if (fairDiceNode)
+        FairDiceView::bindLine(*fairDiceNode, fairDiceLine(board.fairDice()), fairDiceTap_);
 }
 
 void ResultRows::fill(std::size_t row, const std::string& name, const std::string& chips) {
@@ -116,6 +124,7 @@ void CongratulationView::open() {
 
 void CongratulationView::show(int n) {
     open();
+    showFairDice(board_);
     const auto& players = board_.gamePlayer.PLAYER;
     for (int i = 0; i < n && i < static_cast<int>(noOfPlayersWinPanel.size()); ++i) {
         noOfPlayersWinPanel[i]->setActive(true);
@@ -207,6 +216,7 @@ void LoseView::awake() {
 
 void LoseView::show(int n) {
     platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    showFairDice(board_);
     board_.hooks().playSound(BoardSound::lossScreenMusic);
     const auto& players = board_.gamePlayer.PLAYER;
     for (int i = 0; i < n && i < static_cast<int>(noOfPlayersWinPanel.size()); ++i) {

@@ -2,7 +2,7 @@
 // The screens that end a board: the winner screen (`CongratulationView`),
 // the loser screen (`LoseView`) and the disconnect screen
 // (`DisconnectView`); the no-opponent dialog is the shell's
-// (account/RequirePlayerNotFoundView.h). Each is one instance on the board
+// (board/RequirePlayerNotFoundView.h). Each is one instance on the board
 // (`instance` while it exists), a component on its layout's root node,
 // hidden until shown. Rows of the result screens come from the board's last
 // full player update.
@@ -31,8 +31,15 @@ class ResultRows {
     std::vector<platform::ui::Label*> playersName;
     std::vector<platform::ui::Label*> playersChips;
 
+    platform::ui::Node* fairDiceNode = nullptr;
+
     void wire(platform::ui::Node& root);
     void fill(std::size_t row, const std::string& name, const std::string& chips);
+    // The fair-dice line of the board's online match.
+    void showFairDice(const BoardView& board);
+
+  private:
+    std::vector<platform::Subscription> fairDiceTap_;
 };
 
 class CongratulationView : public platform::ui::Component, public ResultRows {

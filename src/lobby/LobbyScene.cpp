@@ -1,6 +1,7 @@
 #include "lobby/LobbyScene.h"
 
 #include <string>
+#include <string_view>
 
 #include "account/ChangePasswordView.h"
 #include "account/ConstantsScene.h"
@@ -10,6 +11,7 @@
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
 #include "lobby/AppSettingView.h"
+#include "lobby/ComputerLevelChoice.h"
 #include "lobby/OnlineView.h"
 #include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
 #include "session/ApiManager.h"
+#include "wallet/SupportChatView.h"
 
 namespace LudoGame {
 
@@ -49,6 +52,21 @@ DailyBonusView::Services dailyBonusServices(LobbyView& lobby) {
     return s;
 }
 
+// The support chat's bottom banner is the lobby's ad controller's.
+SupportChatView::Services supportChatServices(LobbyView& lobby,
+                                              const std::filesystem::path& walletFolder) {
+    platform::ui::Ref<LobbyView> view(lobby);
+    SupportChatView::Services s;
+    s.bubbleLayout = walletFolder / "chatBox.json";
+    s.hideBottomBanner = [view] {
+        if (auto* l = view.get()) l->hooks().hideBottomBanner();
+    };
+    s.showBottomBanner = [view] {
+        if (auto* l = view.get()) l->hooks().showBottomBanner();
+    };
+    return s;
+}
+
 }  // namespace
 
 platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
@@ -66,6 +84,8 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
         auto panel = loadPanel(lobbyFolder / file, lobbyRoot);
         if (!panel) return platform::Error{panel.error()};
         (*panel)->addComponent<SelectionColor>();
+        if (std::string_view(file) == "withComputerPlayerSeclectPanel.json")
+            (*panel)->addComponent<ComputerLevelChoice>(context.store);
     }
     auto localSetUp = loadPanel(lobbyFolder / "localPlayerSetUp.json", lobbyRoot);
     if (!localSetUp) return platform::Error{localSetUp.error()};
@@ -85,6 +105,9 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     if (!privateTable) return platform::Error{privateTable.error()};
     auto dailyBonus = loadPanel(lobbyFolder / "dailyBonus.json", lobbyRoot);
     if (!dailyBonus) return platform::Error{dailyBonus.error()};
+    const std::filesystem::path walletFolder = context.layoutFolder / "wallet";
+    auto supportChat = loadPanel(walletFolder / "supportChat.json", lobbyRoot);
+    if (!supportChat) return platform::Error{supportChat.error()};
 
     if (auto* tweens = sceneRoot.stage().tweens()) {
         (*localSetUp)
@@ -102,6 +125,7 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     auto& lobby = lobbyRoot.addComponent<LobbyView>(context);
     (*privateTable)->addComponent<PrivateTableShareView>(context);
     (*dailyBonus)->addComponent<DailyBonusView>(dailyBonusServices(lobby));
+    (*supportChat)->addComponent<SupportChatView>(supportChatServices(lobby, walletFolder));
     (*appSetting)
         ->addComponent<AppSettingView>(context.hooks,
                                        context.rest ? context.rest->siteUrl().ShareUrl : "");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "account/ConfirmView.h"
 #include "account/ConstantsScene.h"
 #include "account/DailyBonusView.h"
 #include "account/ForgatePasswordView.h"
@@ -32,6 +33,7 @@
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
+#include "wallet/SupportChatView.h"
 
 namespace LudoGame {
 
@@ -91,8 +93,7 @@ float LobbyView::parseVersion(std::string_view text) {
 }
 
 bool LobbyView::connected() const {
-    return ServerManager::Instance && ServerManager::Instance->vnt() &&
-           ServerManager::Instance->vnt()->isConnected();
+    return ServerManager::connected();
 }
 
 // --- lifecycle ---
@@ -129,6 +130,7 @@ void LobbyView::bindButtons() {
         {"playNpassButton", [this] { playNpassClick(); }},
         {"profileButton", [this] { profileClick(); }},
         {"dailyBonusButton", [this] { dailyBonusClick(); }},
+        {"supportButton", [this] { supportChatClick(); }},
         {"purchaseCoinButton", [this] { purchaseCoinClick(); }},
         {"settingButton", [this] { settingClick(); }},
         {"leaderBoardButton", [this] { leaderBoard(); }},
@@ -137,7 +139,7 @@ void LobbyView::bindButtons() {
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
         {"closeButton", [this] { closeButtonClick(); }},
-        {"logOutButton", [this] { logOutClick(); }},
+        {"logOutButton", [this] { logOutButtonClick(); }},
     };
     for (const auto& [name, action] : actions) {
         // Only the lobby's own buttons: the panels below wire theirs.
@@ -272,15 +274,22 @@ void LobbyView::fetchSettings(std::function<void()> then) {
         if (then) then();
         return;
     }
+    // The whole reply, to tell the player later why the web server could
+    // not be used: without the settings nothing online works.
     platform::ui::Ref<LobbyView> self(*this);
-    context_.rest->wsGet(
-        context_.rest->siteUrl().GAME_SETTING_URL,
-        [self, then](const std::string& body) {
-            if (!body.empty()) ServerManager::settingsArrived(body);
-            if (self.get() && then) then();
-        },
-        [self, then](const std::string& error) {
-            Log::info("GAME_SETTING: " + error);
+    context_.rest->signedRequest(
+        RestClient::Transport::Get, context_.rest->siteUrl().GAME_SETTING_URL, {}, {}, {},
+        [self, then,
+         base = context_.rest->siteUrl().BASE_URL](const platform::io::HttpResponse& response) {
+            const std::string problem = webServerProblem(response, base);
+            if (problem.empty()) {
+                if (Log::enabled()) Log::info("Received: " + response.body);
+                if (!response.body.empty()) ServerManager::settingsArrived(response.body);
+            } else {
+                // Told when the player asks for something online.
+                Log::info("GAME_SETTING: " + response.transportError.value_or(response.statusText));
+                ServerManager::settingsFailed(problem);
+            }
             if (self.get() && then) then();
         });
 }
@@ -333,7 +342,7 @@ void LobbyView::showSelectionPanel(const platform::ui::Ref<SelectionColor>& pane
 void LobbyView::playClassicClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -352,7 +361,7 @@ void LobbyView::playClassicClick() {
 void LobbyView::playTurboOnlineClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -371,7 +380,7 @@ void LobbyView::playTurboOnlineClick() {
 void LobbyView::playClassicFriendClick() {
     stage().playClickSound();
     if (!connected()) {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
         return;
     }
     if (!onlineGuards()) return;
@@ -389,7 +398,7 @@ void LobbyView::playClassicFriendClick() {
                 GameParams::gameList(GameParams::GameListKind::Classic));
         }
     } else {
-        showMessage(kConnectionLost);
+        showMessage(ServerManager::connectionProblem());
     }
 }
 
@@ -424,6 +433,15 @@ void LobbyView::dailyBonusClick() {
     stage().playClickSound();
     if (DailyBonusView::instance) {
         DailyBonusView::instance->show(bonusResponce.value_or(model::BonusResponce{}));
+    }
+}
+
+void LobbyView::supportChatClick() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+    } else if (SupportChatView::instance) {
+        SupportChatView::instance->show();
     }
 }
 
@@ -520,6 +538,28 @@ void LobbyView::logOutClick() {
     setActive(logOutButton, false);
     hooks_->hideProfile();
     setIndicator();
+}
+
+bool LobbyView::inRunningMatch() const {
+    return context_.store.get(Constants::PKeys::ONLINE_PLAYER) == 1;
+}
+
+void LobbyView::logOutButtonClick() {
+    if (!inRunningMatch() || !ConfirmView::instance) {
+        logOutClick();
+        return;
+    }
+    stage().playClickSound();
+    platform::ui::Ref<LobbyView> self(*this);
+    ConfirmView::instance->show(
+        kLogOutInMatch, kLogOutTitle,
+        [self] {
+            if (ConfirmView::instance) ConfirmView::instance->hide();
+            if (LobbyView* lobby = self.get()) lobby->logOutClick();
+        },
+        [] {
+            if (ConfirmView::instance) ConfirmView::instance->hide();
+        });
 }
 
 void LobbyView::onAccessTokenRejected() {
@@ -653,7 +693,8 @@ void LobbyView::onLogIn(const VNT::VNObject& param) {
 void LobbyView::onLogInError() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest43");
+    // A failed login leaves a guest, named as every guest is.
+    showGuestHeader("Guest");
     setIndicator();
 }
 
@@ -696,6 +737,8 @@ void LobbyView::onReconnectGame(const VNT::VNObject& param) {
         SceneController::LoadBoardSceneAsync(context_.scenes, context_.gameUtil);
         return;
     }
+    // No room to go back to: whatever match the player had has ended.
+    context_.store.set(Constants::PKeys::ONLINE_PLAYER, 0);
     const std::string code = context_.store.get(Constants::PKeys::CODE);
     if (code.empty()) {
         if (PrivateTableShareView::instance) PrivateTableShareView::instance->hide();

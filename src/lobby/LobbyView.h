@@ -32,6 +32,7 @@
 #include "platform/ui/Instance.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Ref.h"
+#include "session/ServerProblem.h"
 #include "session/model/AccountRecords.h"
 #include "session/model/AdRecords.h"
 #include "session/model/MatchRecords.h"
@@ -60,8 +61,7 @@ class LobbyView : public platform::ui::Component {
     static constexpr platform::ui::Color kLampYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr platform::ui::Color kLampRed{1, 0, 0, 1};
 
-    static constexpr std::string_view kConnectionLost =
-        "Connection lost \n Please check your Connection";
+    static constexpr std::string_view kConnectionLost = kConnectionLostText;
     static constexpr std::string_view kVeryOld =
         "Your game is very old.\n Please update game for playing.";
     static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";
@@ -70,6 +70,9 @@ class LobbyView : public platform::ui::Component {
         "You have been logged out.\n Please log in again.";
     static constexpr std::string_view kMaintenance =
         "Game is under maintenance\n try after sometime";
+    static constexpr std::string_view kLogOutTitle = "Log out?";
+    static constexpr std::string_view kLogOutInMatch =
+        "You are still playing a game.\nIf you log out now, you will lose it.";
     // Below this many chips the profile opens the ad-intro offer.
     static constexpr float kLowChips = 500;
     static constexpr std::int64_t kWelcomeEveryMs = 3'600'000;
@@ -113,6 +116,9 @@ class LobbyView : public platform::ui::Component {
     void playPopulorClick();
     void profileClick();
     void dailyBonusClick();
+    // Signed in: the support chat (the settings screen will offer it too);
+    // else the login panel.
+    void supportChatClick();
     void purchaseCoinClick();
     void settingClick();
     void leaderBoard();
@@ -124,6 +130,9 @@ class LobbyView : public platform::ui::Component {
     void noButtonClick();
     void closeButtonClick();
     void logOutClick();
+    // The header's log-out button: asks first while the player still has a
+    // seat in a running online match, then logs out (`logOutClick`).
+    void logOutButtonClick();
     void hide();
     void claimRewardCoinAnimation();
     void listUPIApps();
@@ -134,6 +143,9 @@ class LobbyView : public platform::ui::Component {
     // Opens the login panel (when the lobby has one).
     void showLogInPanel();
     bool connected() const;
+    // Whether the player still has a seat in an online match that has not
+    // ended (left through the disconnect screen, say).
+    bool inRunningMatch() const;
     const LobbyContext& context() const { return context_; }
     LobbyHooks& hooks() const { return *hooks_; }
     // The app's version text as a number; 0 when it is not one.

@@ -1,5 +1,6 @@
 #include "lobby/SelectionColor.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
@@ -18,7 +19,6 @@
 #include "platform/codec/NumberText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
@@ -44,6 +44,12 @@ constexpr std::string_view kThreePlayers = "3playerToggle";
 constexpr std::string_view kFourPlayers = "4playerToggle";
 constexpr std::string_view kSingle = "singlePlayerToggle";
 constexpr std::string_view kTeamUp = "TeamUpplayerToggle";
+constexpr std::string_view kClassicMode = "classicModeToggle";
+constexpr std::string_view kBiteMode = "biteModeToggle";
+
+bool isBite(const model::Game& game) {
+    return game.gameSubType == static_cast<std::int32_t>(model::Game::GameSubType::BITE);
+}
 
 template <class T>
 platform::ui::Ref<T> ref(platform::ui::Node& root, std::string_view name) {
@@ -60,11 +66,6 @@ void setLabel(const platform::ui::Ref<platform::ui::Label>& label, std::string_v
 
 void setInteractable(const platform::ui::Ref<platform::ui::Button>& button, bool on) {
     if (auto* b = button.get()) b->setInteractable(on);
-}
-
-bool connected() {
-    return ServerManager::Instance && ServerManager::Instance->vnt() &&
-           ServerManager::Instance->vnt()->isConnected();
 }
 
 // The player count a "PlayerType" name stands for; 0 for any other name.
@@ -109,6 +110,7 @@ void SelectionColor::awake() {
         ref<platform::ui::BetterToggleGroup>(root, "selectPinPlayerToggleGroup");
     selectSingleOrTeamupToggleGroup =
         ref<platform::ui::BetterToggleGroup>(root, "selectSingleOrTeamupToggleGroup");
+    selectModeToggleGroup = ref<platform::ui::BetterToggleGroup>(root, "selectModeToggleGroup");
     for (std::string_view name : kColourToggles) {
         pinToggleButtons.push_back(ref<platform::ui::Toggle>(root, name));
     }
@@ -122,6 +124,8 @@ void SelectionColor::awake() {
     privateJoinRoomCode = ref<platform::ui::InputField>(root, "privateJoinRoomCode");
     EntryAmountText = ref<platform::ui::Label>(root, "EntryAmountText");
     WinAmountText = ref<platform::ui::Label>(root, "WinAmountText");
+    title = ref<platform::ui::Label>(root, "title");
+    modeNote = ref<platform::ui::Label>(root, "modeNote");
     minusButton = ref<platform::ui::Button>(root, "minusButton");
     addButton = ref<platform::ui::Button>(root, "addButton");
     playButton = ref<platform::ui::Button>(root, "playButton");
@@ -191,6 +195,10 @@ void SelectionColor::onEnable() {
     } else if (t == 4 || t == 5) {
         gameListResponse = l->gameListTorboResponses;
     }
+    if (t == 2) setLabel(title, kClassicTitle);
+    if (t == 4) setLabel(title, kTurboTitle);
+    mode = Mode::Classic;
+    showModes();
 
     store.set(PKeys::SINGLE_ORTEAM_UP, kSingle);
 
@@ -209,6 +217,11 @@ void SelectionColor::onEnable() {
             listening_.push_back(group->OnChange.subscribe(
                 [this](platform::ui::Toggle& toggle) { OnSingleTeamUpButtonClick(toggle); }));
         }
+    }
+    if (auto* group = selectModeToggleGroup.get()) {
+        listening_.push_back(group->OnChange.subscribe(
+            [this](platform::ui::Toggle& toggle) { OnModeToggleClick(toggle); }));
+        (void)group->select(kClassicMode);
     }
 
     using S = ServerManager;
@@ -282,6 +295,7 @@ void SelectionColor::OnGameListResponse(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !shown()) return;
     gameListResponse = readParam<model::GameListResponse>(param);
+    showModes();
     switch (type()) {
         case 2:
             l->gameListClassicResponses = gameListResponse;
@@ -308,10 +322,41 @@ void SelectionColor::gameFilter(std::int32_t maxPlayer) {
     filtergame.clear();
     if (!gameListResponse) return;
     for (const model::Game& game : gameListResponse->GAME) {
-        if (game.maxPlayer == maxPlayer) filtergame.push_back(game);
+        if (game.maxPlayer == maxPlayer && offered(game)) filtergame.push_back(game);
     }
     increaseDecreaseNumber = -1;
     add();
+}
+
+bool SelectionColor::offered(const model::Game& game) const {
+    return isBite(game) == (mode == Mode::Bite);
+}
+
+// The mode toggles are shown while the list has bite games (never in
+// turbo); hidden, they leave the panel on classic games.
+void SelectionColor::showModes() {
+    platform::ui::BetterToggleGroup* group = selectModeToggleGroup.get();
+    const std::int32_t t = type();
+    const bool turbo = t == 4 || t == 5;
+    const bool bite =
+        group && !turbo && gameListResponse &&
+        std::any_of(gameListResponse->GAME.begin(), gameListResponse->GAME.end(), isBite);
+    if (group) group->node().setActive(bite);
+    if (!bite) mode = Mode::Classic;
+    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+}
+
+// The list again for the player count chosen: four on the private-table
+// panels, otherwise that of "PlayerType" (three players filter nothing).
+void SelectionColor::filterForChosenPlayers() {
+    const std::int32_t t = type();
+    if (t == 3 || t == 5) {
+        gameFilter(4);
+        return;
+    }
+    const LobbyView* l = lobby();
+    const std::int32_t players = l ? playerCount(l->context().store.get(LocalKeys::PlayerType)) : 0;
+    if (players == 2 || players == 4) gameFilter(players);
 }
 
 void SelectionColor::add() {
@@ -339,9 +384,7 @@ void SelectionColor::showSelected() {
     const model::Game& game = filtergame[static_cast<std::size_t>(increaseDecreaseNumber)];
     const std::string entry = platform::codec::floatText(game.maxAmount);
     setLabel(EntryAmountText, entry);
-    if (type() != static_cast<std::int32_t>(LobbyView::GameType::ClassicFriend)) {
-        setLabel(WinAmountText, platform::codec::floatText(game.winAmount));
-    }
+    setLabel(WinAmountText, platform::codec::floatText(game.winAmount));
     if (LobbyView* l = lobby()) l->context().store.set(PKeys::ENTRY_AMOUNT, parseFloat(entry));
     gameID = game.id;
 }
@@ -391,6 +434,22 @@ void SelectionColor::OnPinToggleColorClick(platform::ui::Toggle& toggle) {
     Log::info("colour toggle: " + name);
 }
 
+void SelectionColor::OnModeToggleClick(platform::ui::Toggle& toggle) {
+    const std::string& name = toggle.node().name();
+    const Mode chosen = name == kBiteMode ? Mode::Bite : Mode::Classic;
+    if (name != kBiteMode && name != kClassicMode) return;
+    stage().playClickSound();
+    if (chosen == mode) return;
+    mode = chosen;
+    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+    increaseDecreaseNumber = -1;
+    filtergame.clear();
+    setLabel(EntryAmountText, "0");
+    setLabel(WinAmountText, "0");
+    setInteractable(playButton, false);
+    filterForChosenPlayers();
+}
+
 void SelectionColor::OnSingleTeamUpButtonClick(platform::ui::Toggle& toggle) {
     stage().playClickSound();
     LobbyView* l = lobby();
@@ -406,7 +465,7 @@ void SelectionColor::OnPlayButtonClick() {
     LobbyView* l = lobby();
     if (!l) return;
     l->context().store.set(PKeys::roomCategory, 0);
-    if (!connected() || gameID == 0) {
+    if (!ServerManager::connected() || gameID == 0) {
         showMessage(LobbyView::kConnectionLost);
         return;
     }
@@ -485,86 +544,6 @@ void SelectionColor::nextButtonClick() {
     }
 }
 
-// --- private tables ---
-
-void SelectionColor::playWithFriendPlayButtonClick() {
-    stage().playClickSound();
-    if (!connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
-        return;
-    }
-    ServerManager::Instance->PrivateCreateRequest(GameParams::game(gameID));
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
-}
-
-// The common part of the private-table answers: reads the reply, stores the
-// table code (cleared on a refusal, which shows the server's message) and
-// tells whether the table was granted.
-bool SelectionColor::acceptPrivateAnswer(LobbyView& lobbyView, const VNT::VNObject& param) {
-    if (LoaderView::instance) LoaderView::instance->hide();
-    responce = readParam<model::Responce>(param);
-    LocalStore& store = lobbyView.context().store;
-    if (!responce.status) {
-        store.set(PKeys::CODE, "");
-        showMessage(responce.message.value_or(""));
-        return false;
-    }
-    store.set(PKeys::CODE, param.GetUtfString("CODE"));
-    return true;
-}
-
-void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
-    LobbyView* l = lobby();
-    if (!l || !acceptPrivateAnswer(*l, param)) return;
-    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForCreatRoom();
-    node().setActive(false);
-}
-
-void SelectionColor::privateJoinRoomClick() {
-    stage().playClickSound();
-    if (!connected()) {
-        showMessage(LobbyView::kConnectionLost);
-        return;
-    }
-    const std::string code = privateJoinRoomCode.get() ? privateJoinRoomCode->text() : "";
-    ServerManager::Instance->PrivateJoinRequest(GameParams::privateCode(code));
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
-}
-
-void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
-    LobbyView* l = lobby();
-    if (!l || !acceptPrivateAnswer(*l, param)) return;
-    // The lobby has answered first; the guest form is what stays.
-    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForJoinRoom();
-    node().setActive(false);
-}
-
-void SelectionColor::colourTabs(bool createShown) {
-    const platform::ui::Color on = kTabOn;
-    const platform::ui::Color off = kTabOff;
-    for (std::size_t i = 0; i < privateTableButton.size(); ++i) {
-        auto* button = privateTableButton[i].get();
-        if (!button) continue;
-        if (auto* image = button->node().getComponent<platform::ui::Image>()) {
-            image->setColor((i == 0) == createShown ? on : off);
-        }
-    }
-}
-
-void SelectionColor::createButtonPrivateTableClick() {
-    stage().playClickSound();
-    if (auto* n = createPrivateTablePanel.get()) n->setActive(true);
-    if (auto* n = joinPrivateTablePanel.get()) n->setActive(false);
-    colourTabs(true);
-}
-
-void SelectionColor::joinButtonPrivateTableClick() {
-    stage().playClickSound();
-    if (auto* n = createPrivateTablePanel.get()) n->setActive(false);
-    if (auto* n = joinPrivateTablePanel.get()) n->setActive(true);
-    colourTabs(false);
-}
-
 // --- preselection from a notification ---
 
 void SelectionColor::selectGameId(std::string players, std::int32_t gameIdselected) {
@@ -583,6 +562,17 @@ platform::Sequence SelectionColor::preselect(std::string players, std::int32_t g
         --counter;
         if (counter % 2 == 0) againCallForGameListRequest();
         if (counter <= 0) break;
+    }
+    // A bite game is among the bite games only.
+    const bool wantBite =
+        gameListResponse &&
+        std::any_of(gameListResponse->GAME.begin(), gameListResponse->GAME.end(),
+                    [&](const model::Game& g) { return g.id == gameIdselected && isBite(g); });
+    if (auto* group = selectModeToggleGroup.get();
+        wantBite && group && group->node().activeSelf() && group->select(kBiteMode)) {
+        co_await platform::wait(scheduler,
+                                platform::Seconds(platform::ui::BetterToggleGroup::kReportDelay));
+        co_await platform::nextFrame(scheduler);
     }
     if (auto* group = selectPinPlayerToggleGroup.get()) {
         const std::string_view name = players == "2"   ? kTwoPlayers

@@ -11,7 +11,13 @@
 // set-up. The toggles' choices are kept in the preferences for the boards.
 // While shown it listens to the list, join and private-table answers. The
 // automatic preselection and the 1 s list refresh at opening run only on a
-// panel that has a "check" label. Needs a LobbyView above it or
+// panel that has a "check" label.
+//
+// The classic list holds bite games too (`gameSubType` BITE): a panel with
+// the mode toggles ("classicModeToggle", "biteModeToggle") shows them while
+// its list has bite games and steps through the games of the chosen mode
+// only; on every other panel only the classic games are offered. The shared
+// online panel's title names its mode (classic or turbo). Needs a LobbyView above it or
 // `LobbyView::instance`; without one it does nothing. Main thread only.
 
 #include <cstdint>
@@ -46,10 +52,16 @@ class SelectionColor : public platform::ui::Component {
     static constexpr platform::ui::Color kTabOn{1, 1, 1, 1};
     static constexpr platform::ui::Color kTabOff{200.0f / 255, 200.0f / 255, 200.0f / 255,
                                                  128.0f / 255};
+    static constexpr std::string_view kClassicTitle = "Online Classic";
+    static constexpr std::string_view kTurboTitle = "Online Turbo";
+    static constexpr std::string_view kBiteNote = "Bite: capture a pin before yours may go home";
+
+    enum class Mode { Classic, Bite };
 
     platform::ui::Ref<platform::ui::BetterToggleGroup> selectPinColorToggleGroup;
     platform::ui::Ref<platform::ui::BetterToggleGroup> selectPinPlayerToggleGroup;
     platform::ui::Ref<platform::ui::BetterToggleGroup> selectSingleOrTeamupToggleGroup;
+    platform::ui::Ref<platform::ui::BetterToggleGroup> selectModeToggleGroup;
     std::vector<platform::ui::Ref<platform::ui::Toggle>> pinToggleButtons;
     std::int32_t pinToggleIndex = 1;
     std::int32_t playerToggleIndex = 0;
@@ -63,6 +75,9 @@ class SelectionColor : public platform::ui::Component {
     std::vector<Ludo::model::Game> filtergame;
     platform::ui::Ref<platform::ui::Label> EntryAmountText;
     platform::ui::Ref<platform::ui::Label> WinAmountText;
+    platform::ui::Ref<platform::ui::Label> title;
+    platform::ui::Ref<platform::ui::Label> modeNote;
+    Mode mode = Mode::Classic;
     platform::ui::Ref<platform::ui::Button> minusButton;
     platform::ui::Ref<platform::ui::Button> addButton;
     platform::ui::Ref<platform::ui::Button> playButton;
@@ -95,6 +110,7 @@ class SelectionColor : public platform::ui::Component {
     void OnPinTogglePlayerClick(platform::ui::Toggle& toggle);
     void OnPinToggleColorClick(platform::ui::Toggle& toggle);
     void OnSingleTeamUpButtonClick(platform::ui::Toggle& toggle);
+    void OnModeToggleClick(platform::ui::Toggle& toggle);
 
   protected:
     void awake() override;
@@ -107,6 +123,9 @@ class SelectionColor : public platform::ui::Component {
     std::int32_t type() const;
     void stepUp();
     void showSelected();
+    bool offered(const Ludo::model::Game& game) const;
+    void showModes();
+    void filterForChosenPlayers();
     void colourTabs(bool createShown);
     void close();
     platform::Sequence preselect(std::string players, std::int32_t gameIdselected);

@@ -2,7 +2,6 @@
 
 #include "board/EndScreens.h"
 #include "net/VNObject.h"
-#include "offline/BotChoice.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"
 #include "session/ConstantsPKeys.h"
@@ -53,7 +52,7 @@ void LocalBoardView::onDestroy() {
 }
 
 void LocalBoardView::setlocalBoardInBegain() {
-    bot = std::make_unique<Bot>(*this);
+    bot = std::make_unique<Bot>(*this, storedComputerLevel(board_.context().store));
     const std::array<const std::string*, 4> avatars{&localPlayerImageRed, &localPlayerImageGreen,
                                                     &localPlayerImageYellow, &localPlayerImageBlue};
     for (auto* seat : board_.playerViews) {
@@ -230,6 +229,9 @@ void LocalBoardView::endGame() {
 
 // --- the computer ---
 
+LocalBoardView::Bot::Bot(LocalBoardView& engine, ComputerLevel level)
+    : engine_(engine), player_(makeComputerPlayer(level)) {}
+
 void LocalBoardView::Bot::diceClick(std::int32_t playernumber) {
     if (playernumber < 0 || playernumber > 3) return;
     playerNum = playernumber;
@@ -239,7 +241,7 @@ void LocalBoardView::Bot::diceClick(std::int32_t playernumber) {
 }
 
 void LocalBoardView::Bot::pinClick() {
-    const auto choice = botChoice(engine_.game());
+    const auto choice = player_->choose(engine_.game());
     if (!choice) return;
     const auto& pins = engine_.game().player(engine_.game().numberOfPlayer).pins;
     engine_.applyMove(pins[*choice].id);

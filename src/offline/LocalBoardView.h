@@ -7,9 +7,9 @@
 // scene starts, the value shown 0.5 s after the roll, then a pass after
 // 0.55 s or a move after 0.2 s, the computer's roll 1 s after its turn
 // starts. It takes the board's offline hooks (`OfflineRules`) and drives the
-// seats directly. The computer opponent is `LocalBoardView::Bot`. Not the
-// rules themselves (LocalGame.h, BotChoice.h) and not the drawing (the
-// board).
+// seats directly. The computer opponent is `LocalBoardView::Bot`, at the
+// level of the "ComputerLevel" preference. Not the rules themselves
+// (LocalGame.h, ComputerPlayer.h) and not the drawing (the board).
 //
 // One engine per offline board, `LocalBoardView::instance`: a component on
 // the board scene's root beside the `BoardView`. Main thread only.
@@ -22,6 +22,7 @@
 #include "board/BoardView.h"
 #include "board/OfflineRules.h"
 #include "board/RandomSource.h"
+#include "offline/ComputerPlayer.h"
 #include "offline/LocalGame.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/Event.h"
@@ -35,10 +36,12 @@ class LocalBoardView : public platform::ui::Component, public OfflineRules {
   public:
     static inline LocalBoardView* instance = nullptr;
 
-    // The computer opponent: rolls for seats 1 to 3 and picks their pins.
+    // The computer opponent: rolls for seats 1 to 3 and picks their pins at
+    // its level.
     class Bot {
       public:
-        explicit Bot(LocalBoardView& engine) : engine_(engine) {}
+        Bot(LocalBoardView& engine, ComputerLevel level);
+        ComputerLevel level() const { return player_->level(); }
         // The seat it last rolled for.
         std::int32_t playerNum = 0;
         // Rolls for that seat as a person would press its dice.
@@ -48,6 +51,7 @@ class LocalBoardView : public platform::ui::Component, public OfflineRules {
 
       private:
         LocalBoardView& engine_;
+        std::unique_ptr<ComputerPlayer> player_;
     };
 
     // `random` draws the dice; none means a source seeded from the

@@ -78,6 +78,8 @@ inline constexpr TextKey pinColor{"pinColor", "RedPinToggle"};
 inline constexpr TextKey PlayerType{"PlayerType", "2playerToggle"};
 inline constexpr IntKey IndexPinValue{"IndexPinValue", 1};
 inline constexpr IntKey IndexPlayerValue{"IndexPlayerValue", 0};
+// The computer opponent's level: "easy", "normal" or "hard".
+inline constexpr TextKey ComputerLevel{"ComputerLevel", "normal"};
 inline constexpr TextKey IN_APP_TYPE{"IN_APP_TYPE", "CHIP"};  // or "DIAMOND"
 inline constexpr TextKey WinnerMe{"WinnerMe", ""};
 inline constexpr TextKey _language{"_language", "English"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/core/Log.h"
@@ -10,6 +11,7 @@
 #include "session/ConstantsLobby.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ConstantsParam.h"
+#include "session/ServerProblem.h"
 #include "session/model/RecordJson.h"
 
 namespace LudoGame {
@@ -27,6 +29,7 @@ constexpr std::int32_t kPingInterval = 7;
 constexpr std::int32_t kPingSamples = 10;
 constexpr std::int32_t kReconnectSeconds = 2;
 constexpr platform::Seconds kMemoryReportHold{10};
+constexpr platform::Seconds kFrameRateSample{1};
 
 bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -109,7 +112,23 @@ void ServerManager::settingsArrived(std::string_view body) {
         return;
     }
     if (App::instance) App::instance->setGameSettingData(std::move(settings).value());
-    if (Instance) Instance->setServer();
+    if (Instance) {
+        Instance->settingsProblem_.clear();
+        Instance->setServer();
+    }
+}
+
+void ServerManager::settingsFailed(std::string problem) {
+    if (Instance) Instance->settingsProblem_ = std::move(problem);
+}
+
+std::string ServerManager::connectionProblem() {
+    if (Instance && !Instance->settingsProblem_.empty()) return Instance->settingsProblem_;
+    return std::string(kConnectionLostText);
+}
+
+bool ServerManager::connected() {
+    return Instance && Instance->vnt_ && Instance->vnt_->isConnected();
 }
 
 void ServerManager::setServer() {
@@ -166,15 +185,26 @@ platform::Sequence ServerManager::connectionEnum() {
 platform::Sequence ServerManager::memoryReport() {
     if (Log::enabled()) {
         const auto facts = platform::device::DeviceState::memoryFacts();
-        const double frame = services_.loop.time().unscaledDeltaTime.count();
         Log::info("Device memory: " + std::to_string(facts.systemMemoryMB / 1024.0) + " GB");
         Log::info("Graphics driver memory: " + std::to_string(facts.graphicsMemoryMB) + " MB");
         Log::info("Total allocated memory: " + megabytes(facts.allocatedBytes) + " MB");
         Log::info("Total reserved memory: " + megabytes(facts.reservedBytes) + " MB");
         Log::info("Reserved but free memory: " + megabytes(facts.unusedReservedBytes) + " MB");
-        Log::info("Frame rate: " + std::to_string(frame > 0 ? 1.0 / frame : 0.0));
     }
-    co_await platform::waitReal(services_.loop.scheduler(), kMemoryReportHold);
+    // The report starts before the first frame, and one frame's length says
+    // little: the rate is the frames counted over a second of real time.
+    co_await platform::nextFrame(services_.loop.scheduler());
+    const platform::Time from = services_.loop.time();
+    co_await platform::waitReal(services_.loop.scheduler(), kFrameRateSample);
+    const platform::Time to = services_.loop.time();
+    const double seconds = (to.realTime - from.realTime).count();
+    if (Log::enabled() && seconds > 0) {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.1f",
+                      static_cast<double>(to.frameCount - from.frameCount) / seconds);
+        Log::info(std::string("Frame rate: ") + rate + " frames/s");
+    }
+    co_await platform::waitReal(services_.loop.scheduler(), kMemoryReportHold - kFrameRateSample);
 }
 
 void ServerManager::login(const std::string& lobbyName, const std::string& userName,

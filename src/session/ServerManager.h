@@ -105,6 +105,11 @@ class ServerManager {
     static inline ParamEvent PinTrunEventer;
     static inline ParamEvent pinClickEventer;
     static inline ParamEvent WinnerEventer;
+    // The fair dice: the seeds at play start (and after a reconnection), the
+    // reveal at the end, and the answer to the player's own seed.
+    static inline ParamEvent DiceSeedsEventer;
+    static inline ParamEvent DiceRevealEventer;
+    static inline ParamEvent DiceSeedResponseEventer;
     static inline ParamEvent GameExitEventer;
     static inline ParamEvent ReconnectGameEventer;
     static inline ParamEvent ChatRequestResponseEventer;
@@ -173,6 +178,15 @@ class ServerManager {
     // session when there is one; a body that does not read as settings is
     // logged and changes nothing.
     static void settingsArrived(std::string_view body);
+    // A settings request that failed, as the player is to be told
+    // (`webServerProblem`); cleared when settings arrive. Without settings
+    // the game server's address is not known.
+    static void settingsFailed(std::string problem);
+    // Whether the session exists and its game-server link is up.
+    static bool connected();
+    // Why there is no game server to talk to: the failed settings request
+    // when there was one, else the connection-lost text.
+    static std::string connectionProblem();
     void reConnection();     // connects after `waitForReconnectSecond`
     void startConnection();  // connects now
     void login(const std::string& lobbyName, const std::string& userName,
@@ -260,6 +274,7 @@ class ServerManager {
 
     std::vector<platform::Sequence> connections_;
     platform::Sequence memoryReport_;
+    std::string settingsProblem_;
     platform::TimerGroup delays_;
     platform::Subscription lowMemory_;
     platform::Subscription internetWatch_;

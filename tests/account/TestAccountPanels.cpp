@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account/ChangePasswordView.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LogInView.h"
@@ -76,6 +78,23 @@ TEST_F(AccountPanels, SignUpSendsTheRegisterEnvelope) {
     w.shell.advance(0.5);
     EXPECT_TRUE(login().node().activeSelf());
     EXPECT_FALSE(signUp().node().activeSelf());
+}
+
+TEST(AccountPanelsOffline, LoginAndSignUpWithoutTheGameServerSayItAtOnce) {
+    LobbyWorld w;
+    w.setSettings(0, 0);
+    LobbyView& lobby = w.open();  // never connected
+    LogInView& login = *lobby.logInPanel.get();
+    SignUpView& signUp = *lobby.signUpPanel.get();
+    for (const auto& send : {std::function<void()>([&] { login.OnLogInClick(); }),
+                             std::function<void()>([&] { signUp.OnSignUpClick(); })}) {
+        send();
+        EXPECT_FALSE(w.loaderShown()) << "nothing was sent that could be answered";
+        EXPECT_EQ(w.message(), "Connection lost \n Please check your Connection");
+        MessageView::instance->hide();
+    }
+    w.runFrames(5);
+    EXPECT_TRUE(w.peer.requests().empty());
 }
 
 TEST_F(AccountPanels, ForgottenPasswordPostsTheAddress) {

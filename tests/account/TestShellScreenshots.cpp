@@ -22,6 +22,7 @@
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/render/StageCamera.h"
 #include "platform/scene/SceneManager.h"
@@ -96,6 +97,28 @@ TEST_F(ShellScreenshots, SplashAndDialogs) {
     loop.advance(platform::Seconds(0.4));
     save("loader");
     LoaderView::instance->hide();
+}
+
+TEST_F(ShellScreenshots, LogViewerWithLongAndManyLinedEntries) {
+    platform::ui::Node* reporter = shell->reporter();
+    ASSERT_NE(reporter, nullptr);
+    reporter->setActive(true);
+    platform::Log::info("Device memory: 23.534180 GB");
+    platform::Log::info(
+        "appName=Ludo Tavolin\nversionCode=100\nversionName=1.0\nplatform=Linux\n"
+        "deviceId=33d611db5f260b7fb7dbceab98183742");
+    platform::Log::info(
+        "https://127.0.0.1:36285/api/v1/appsetting?_version=1.0&_platform=Linux&"
+        "_deviceId=33d611db5f260b7fb7dbceab98183742&_appName=Ludo%20Tavolin&_time=1798188619241");
+    platform::Log::warning("GAME_SETTING: Error: SSL certificate problem: self-signed certificate");
+    platform::Log::info(
+        platform::Log::color("Received: {\"status\":true,\"message\":\"\","
+                             "\"data\":{\"minVersion\":0,\"maxVersion\":0}}",
+                             "#00aa00"));
+    platform::Log::info("Frame rate: 20.0 frames/s");
+    loop.advance(platform::Seconds(0.2));
+    save("log-viewer");
+    reporter->setActive(false);
 }
 
 TEST_F(ShellScreenshots, BoardWithPinsInEveryState) {

@@ -29,11 +29,20 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_FALSE(o.gpu);
 }
 
+TEST(CommandLine, AnotherServerAndTheCertificatesToTrustBecomeSettings) {
+    const auto line = parse({"--server", "https://ludo.example/", "--ca-file", "/etc/ludo/ca.pem"});
+    ASSERT_FALSE(line.exitCode) << line.message;
+    EXPECT_EQ(line.options.sets,
+              (std::vector<std::string>{"apiBaseUrl=https://ludo.example/", "isLocal=false",
+                                        "embeddedBackend=false", "caFile=/etc/ludo/ca.pem"}));
+}
+
 TEST(CommandLine, HelpAndErrorsStopWithTheirText) {
     const auto help = parse({"--help"});
     ASSERT_TRUE(help.exitCode);
     EXPECT_EQ(*help.exitCode, 0);
     EXPECT_NE(help.message.find("--screenshot"), std::string::npos);
+    EXPECT_NE(help.message.find("caFile"), std::string::npos);
 
     for (const auto& args :
          std::vector<std::vector<const char*>>{{"--after", "1"},  // needs --screenshot

@@ -24,6 +24,10 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
     EXPECT_EQ(settings.hostLocal, "127.0.0.1");
     EXPECT_EQ(settings.tcpPort, (*backend)->gamePort());
     EXPECT_TRUE(std::filesystem::exists(settings.caFile));
+    EXPECT_EQ(startUpReport(folder, backend->get(), settings),
+              "data folder: " + folder.string() + "\nembedded backend: game server 127.0.0.1:" +
+                  std::to_string((*backend)->gamePort()) + ", web server " + (*backend)->baseUrl() +
+                  " (database and certificate in " + (folder / "backend").string() + ")\n");
 
     // The app's REST client, trusting the CA file, gets the settings reply
     // that names this backend's game server (in a block, so that its
@@ -64,6 +68,9 @@ TEST(LocalBackend, ServerOptionNamesAnExternalDeployment) {
     EXPECT_FALSE(s.isLocal);
     EXPECT_EQ(s.apiBaseUrl, "https://games.example.test/");
     EXPECT_TRUE(Settings{}.embeddedBackend) << "embedded by default";
+    EXPECT_EQ(startUpReport("/data", nullptr, s),
+              "data folder: /data\nweb server: https://games.example.test/ (game server as its "
+              "settings name)\n");
 }
 
 }  // namespace

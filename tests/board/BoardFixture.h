@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "account/RequirePlayerNotFoundView.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "board/RecordingRequests.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"

@@ -28,6 +28,9 @@ struct RecordingRequests final : BoardRequests {
     void chatRequest(const VNT::VNObject& param) override {
         sent.push_back("ChatRequest " + param.ToString());
     }
+    void diceSeedRequest(const std::string& room, const std::string& seed) override {
+        sent.push_back("DiceSeedRequest " + room + " " + seed);
+    }
 };
 
 }  // namespace LudoGame::test

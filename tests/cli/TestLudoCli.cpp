@@ -225,5 +225,37 @@ TEST_F(LudoCli, RejectsBadCommandLinesBeforeConnecting) {
     EXPECT_EQ(peer.accepted(), 0u);
 }
 
+TEST(LudoCliTournament, PrintsOneSummaryTheSameForTheSameSeed) {
+    const std::vector<std::string> args{"tournament", "--seats", "4",  "--a",    "easy", "--b",
+                                        "normal",     "--games", "12", "--seed", "9"};
+    const CliRun run = clitest::runCli(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = run.lines();
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    const Json& s = lines[0];
+    EXPECT_EQ(s["seats"], 4);
+    EXPECT_EQ(s["games"], 12);
+    EXPECT_EQ(s["seed"], 9);
+    EXPECT_EQ(s["a"]["level"], "easy");
+    EXPECT_EQ(s["b"]["level"], "normal");
+    EXPECT_EQ(s["a"]["firstPlaces"].get<int>() + s["b"]["firstPlaces"].get<int>(), 12);
+    EXPECT_EQ(s["a"]["ci95"].size(), 2u);
+    EXPECT_EQ(clitest::runCli(args).out, run.out);
+}
+
+TEST(LudoCliTournament, RejectsBadCommandLines) {
+    const std::vector<std::string> cases[] = {
+        {"tournament", "--seats", "3"},
+        {"tournament", "--a", "expert"},
+        {"tournament", "--games", "0"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = clitest::runCli(args);
+        EXPECT_NE(run.exitCode, 0) << args[1] << " " << args[2];
+        EXPECT_FALSE(run.err.empty()) << args[1] << " " << args[2];
+        EXPECT_TRUE(run.out.empty() || run.out.find('{') == std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace LudoGame::test

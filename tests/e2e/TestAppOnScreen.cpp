@@ -102,6 +102,7 @@ class AppOnScreen : public ::testing::Test {
         settings.embeddedBackend = false;
         settings.secretKey = kSecret;
         app::pointSettingsAt(*backend, settings);
+        adjustSettings(settings);
         runtime = std::make_unique<app::AppRuntime>(
             app::AppRuntime::Services{loop,
                                       *data,
@@ -123,6 +124,9 @@ class AppOnScreen : public ::testing::Test {
         backend.reset();
         std::filesystem::remove_all(folder);
     }
+
+    // What a test changes in the settings that point at the backend.
+    virtual void adjustSettings(app::Settings&) {}
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
         backend = std::make_unique<server::backend::EmbeddedBackend>(
@@ -214,16 +218,52 @@ class AppOnScreen : public ::testing::Test {
     }
 
     // The header's log-out button, then the login panel with the password.
+    // With a web server the app cannot use: the lobby opens quietly (offline
+    // play needs no server); Classic says why online play cannot start, and
+    // so does a login, at once, with no loader. Draws the message as `shot`.
+    void tellsWhyOnlinePlayCannotStart(const std::string& expected, const char* shot) {
+        ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
+        ASSERT_TRUE(runUntil([&] {
+            return LudoGame::ServerManager::connectionProblem() == expected;
+        })) << "the settings request did not fail as it should";
+        frames(10);
+        EXPECT_EQ(shown("MessageView"), nullptr) << "the opening is not the moment to complain";
+        EXPECT_FALSE(LudoGame::App::instance->gameSettingData());
+        const auto message = [&]() -> std::string {
+            Node* m = shownIn("MessageView", "message");
+            return m ? m->getComponent<platform::ui::Label>()->text() : "";
+        };
+        ASSERT_TRUE(click(shown("playClassicButton")));
+        ASSERT_TRUE(runUntil([&] { return !message().empty(); }));
+        EXPECT_EQ(message(), expected);
+        frames(30);
+        camera.save(stage(), loop.time(), shot);
+
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+        ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("profileButton", kEmail, kPassword));
+        frames(2);
+        EXPECT_FALSE(shown("LoaderView")) << "a login nobody can answer waits behind the loader";
+        EXPECT_EQ(message(), expected);
+    }
+
+    // `opener` (a lobby button that asks a guest to log in), then the login
+    // panel with these inputs and its login button.
+    void logInThroughThePanel(const char* opener, const std::string& email,
+                              const std::string& password) {
+        ASSERT_TRUE(click(shown(opener)));
+        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
+        frames(30);  // the pop-up animation
+        ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), email));
+        ASSERT_TRUE(type(shownIn("LogInPanel", "password"), password));
+        ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+    }
+
     void logOutAndInAgain() {
         frames(30);
         ASSERT_TRUE(click(shown("logOutButton"))) << "no log-out button after the sign-up";
         ASSERT_TRUE(runUntil([&] { return !LudoGame::App::instance->user(); }));
-        ASSERT_TRUE(click(shown("playClassicButton")));
-        ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "logInButton") != nullptr; }));
-        frames(30);
-        ASSERT_TRUE(type(shownIn("LogInPanel", "userName"), kEmail));
-        ASSERT_TRUE(type(shownIn("LogInPanel", "password"), kPassword));
-        ASSERT_TRUE(click(shownIn("LogInPanel", "logInButton")));
+        ASSERT_NO_FATAL_FAILURE(logInThroughThePanel("playClassicButton", kEmail, kPassword));
         ASSERT_TRUE(runUntil([&] {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("LogInPanel");
@@ -399,6 +439,179 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     camera.save(stage(), loop.time(), "online-8-end-after-restart");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+}
+
+// The lobby's panels as a new player meets them, against the real backend:
+// a refused login keeps the guest's name, sign-up names the first wrong
+// field in the form's order, the classic list offers bite as a mode of its
+// own, the turbo panel says turbo, the private-table panel shows the prize,
+// and Exit asks about closing the app.
+TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
+    ASSERT_TRUE(runUntil([&] { return lobby() && runtime->session().vnt()->isConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(closeWelcome());
+    const auto messageText = [&]() -> std::string {
+        Node* m = shownIn("MessageView", "message");
+        return m ? m->getComponent<platform::ui::Label>()->text() : "";
+    };
+    const auto dismiss = [&] {
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+    };
+    const auto header = [&] {
+        return platform::ui::find<platform::ui::Label>(stage().root(), "fullName")->text();
+    };
+
+    // A refused login.
+    ASSERT_NO_FATAL_FAILURE(
+        logInThroughThePanel("profileButton", "nobody@example.com", "wrong-pass"));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    frames(20);
+    EXPECT_EQ(header(), "Guest");
+    camera.save(stage(), loop.time(), "online-panels-1-login-refused");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+
+    // Sign-up, with the fields checked in the form's order.
+    ASSERT_TRUE(click(shownIn("LogInPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("SignUpPanel", "signUpButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    EXPECT_EQ(messageText(), "Please enter your full name.");
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-2-sign-up-name-first");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
+    EXPECT_EQ(messageText(), "Please enter a valid e-mail address.");
+    ASSERT_NO_FATAL_FAILURE(dismiss());
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "emailId"), kEmail));
+    ASSERT_TRUE(type(shownIn("SignUpPanel", "password"), kPassword));
+    ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
+    ASSERT_TRUE(runUntil([&] {
+        const auto& user = LudoGame::App::instance->user();
+        return user && !shown("SignUpPanel") && header() == "Mira";
+    })) << "the sign-up did not sign the player in";
+    ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
+    frames(30);
+
+    // Classic: chips games only, classic then bite as its own mode.
+    const auto panelText = [&](const char* panel, const char* label) {
+        Node* n = shownIn(panel, label);
+        return n ? n->getComponent<platform::ui::Label>()->text() : std::string("<hidden>");
+    };
+    // Waits until `panel` shows the entry fee `entry`.
+    const auto showsEntry = [&](const char* panel, const char* entry) {
+        return runUntil([&] { return panelText(panel, "EntryAmountText") == entry; });
+    };
+    // Draws the panel as `shot`, then closes it.
+    const auto saveAndClose = [&](const char* panel, const char* shot) {
+        frames(20);
+        camera.save(stage(), loop.time(), shot);
+        ASSERT_TRUE(click(shownIn(panel, "backButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown(panel); }));
+    };
+    const char* const online = "selectColorAndPlayerPanel";
+    ASSERT_TRUE(click(shown("playClassicButton")));
+    ASSERT_TRUE(showsEntry(online, "100")) << "the classic panel shows no first game";
+    EXPECT_EQ(panelText(online, "title"), "Online Classic");
+    ASSERT_NE(shownIn(online, "biteModeToggle"), nullptr);
+    for (const auto& game : LudoGame::LobbyView::instance->gameListClassicResponses->GAME) {
+        EXPECT_EQ(game.gameType, Ludo::model::Game::GameType::FUN) << game.id;
+    }
+    frames(20);
+    camera.save(stage(), loop.time(), "online-panels-3-classic");
+    ASSERT_TRUE(click(shownIn(online, "biteModeToggle")));
+    ASSERT_TRUE(showsEntry(online, "200")) << "no bite game";
+    EXPECT_EQ(panelText(online, "WinAmountText"), "360");
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(online, "online-panels-4-bite"));
+
+    // Turbo says so.
+    ASSERT_TRUE(click(shown("playTurboButton")));
+    ASSERT_TRUE(showsEntry(online, "100"));
+    EXPECT_EQ(panelText(online, "title"), "Online Turbo");
+    EXPECT_EQ(shownIn(online, "biteModeToggle"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(online, "online-panels-5-turbo"));
+
+    // The private-table panel: four-player games with their prizes.
+    const char* const friends = "PrivateTablePlayerSeclectPanel";
+    ASSERT_TRUE(click(shown("playClassicFriendButton")));
+    ASSERT_TRUE(showsEntry(friends, "100"));
+    EXPECT_EQ(panelText(friends, "WinAmountText"), "360");
+    ASSERT_NO_FATAL_FAILURE(saveAndClose(friends, "online-panels-6-private-table"));
+
+    // Exit asks about the app.
+    ASSERT_TRUE(click(shownIn("Lobby", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("exitPanel", "noButton") != nullptr; }));
+    EXPECT_EQ(panelText("exitPanel", "exitText"), "Do you want to close\nLudo Tavolin?");
+    camera.save(stage(), loop.time(), "online-panels-7-exit");
+    ASSERT_TRUE(click(shownIn("exitPanel", "noButton")));
+}
+
+// Logging out from the lobby while the match goes on without the player:
+// the board was left through the disconnect screen.
+TEST_F(AppOnScreen, LoggingOutWithAMatchStillRunningAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
+    ASSERT_TRUE(play([&] { return pinClicks >= 1 || matchOver(); })) << "the match did not start";
+    ASSERT_FALSE(matchOver());
+    backend->stop();
+    ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::DisconnectView::instance); }));
+    ASSERT_TRUE(click(shownIn("DisconnectView", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return lobby() && shown("logOutButton"); }));
+    frames(30);
+
+    ASSERT_TRUE(click(shown("logOutButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "NagativeButton") != nullptr; }))
+        << "no question before logging out";
+    frames(20);
+    camera.save(stage(), loop.time(), "online-logout-during-a-match");
+    ASSERT_TRUE(click(shownIn("ConfirmView", "NagativeButton")));
+    frames(5);
+    EXPECT_TRUE(LudoGame::App::instance->user().has_value());
+    ASSERT_TRUE(click(shown("logOutButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "PositiveButton") != nullptr; }));
+    ASSERT_TRUE(click(shownIn("ConfirmView", "PositiveButton")));
+    EXPECT_FALSE(LudoGame::App::instance->user().has_value());
+    backend.reset();
+}
+
+// `--server URL` at a web server the app cannot use: the lobby says why at
+// once, and the login panel, with no game server to ask, says so too instead
+// of waiting behind the loader.
+class AppAgainstAnUntrustedWebServer : public AppOnScreen {
+  protected:
+    // The backend's own certificate is not given: only the system's CAs.
+    void adjustSettings(app::Settings& s) override { s.caFile.clear(); }
+};
+
+class AppAgainstAnUnreachableWebServer : public AppOnScreen {
+  protected:
+    void adjustSettings(app::Settings& s) override {
+        // A port nothing listens on: the backend's own, once it is stopped.
+        auto gone = std::make_unique<server::backend::EmbeddedBackend>(
+            fastBackendSettings(folder / "gone", kSecret));
+        ASSERT_TRUE(gone->start().ok());
+        s.apiBaseUrl = s.apiBaseUrlLocal = gone->baseUrl();
+        gone->stop();
+    }
+};
+
+TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
+    const std::string expected =
+        "The game's server at " + backend->baseUrl().substr(0, backend->baseUrl().size() - 1) +
+        " is not trusted: its certificate is not from an authority this app knows (caFile "
+        "setting, see --help).";
+    ASSERT_NO_FATAL_FAILURE(tellsWhyOnlinePlayCannotStart(expected, "online-untrusted-web-server"));
+}
+
+TEST_F(AppAgainstAnUnreachableWebServer, SaysTheServerCannotBeReached) {
+    const std::string expected =
+        "Cannot reach the game's server at " +
+        settings.apiBaseUrlLocal.substr(0, settings.apiBaseUrlLocal.size() - 1) +
+        ".\nPlease check your connection.";
+    ASSERT_NO_FATAL_FAILURE(
+        tellsWhyOnlinePlayCannotStart(expected, "online-unreachable-web-server"));
 }
 
 }  // namespace

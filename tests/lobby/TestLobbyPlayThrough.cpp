@@ -184,11 +184,12 @@ TEST_F(LobbyPlayThrough, AgainstTheComputerAndPassAndPlay) {
     advance(1.0);
     save("lobby");
 
-    // Against the computer: colour green, four seats.
+    // Against the computer: colour green, four seats, the hard level.
     ASSERT_TRUE(click("playWithComputerButton"));
     advance(0.5);
     ASSERT_TRUE(click("GreenPinToggle"));
     ASSERT_TRUE(click("4playerToggle"));
+    ASSERT_TRUE(click("hardLevelToggle"));
     advance(0.3);
     save("lobby-computer-selection");
     ASSERT_TRUE(click("withComputerPlayerButton"));
@@ -196,7 +197,11 @@ TEST_F(LobbyPlayThrough, AgainstTheComputerAndPassAndPlay) {
     ASSERT_EQ(scenes.activeScene(), "withComputerPlayerBoard");
     EXPECT_EQ(store.get(Constants::PKeys::COMPUTER_PLAYER), 0);
     EXPECT_EQ(store.get(Constants::LocalKeys::pinColor), "GreenPinToggle");
+    EXPECT_EQ(store.get(Constants::LocalKeys::ComputerLevel), "hard");
     EXPECT_GT(play(true, 90, "computer-game"), 0);
+    auto* engine = scenes.sceneRoot()->getComponentInChildren<LocalBoardView>();
+    ASSERT_TRUE(engine && engine->bot);
+    EXPECT_EQ(engine->bot->level(), ComputerLevel::Hard);
 
     // Back in the lobby: pass and play for three people.
     ASSERT_TRUE(scenes.load("LobbyScene").ok());

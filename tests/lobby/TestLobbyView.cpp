@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/ConfirmView.h"
 #include "account/DailyBonusView.h"
 #include "account/WelcomeView.h"
 #include "lobby/AppSettingView.h"
@@ -142,6 +143,20 @@ TEST(LobbyView, SettingsAreFetchedWhenAbsentAndCheckedOnArrival) {
               "Your game is very old.\n Please update game for playing.");
 }
 
+TEST(LobbyView, AFailedSettingsRequestIsWhatOnlinePlayIsToldLater) {
+    LobbyWorld w;
+    w.web.on("GET", "/api/v1/appsetting", testpeer::Reply{404, "missing"});
+    w.signIn();
+    LobbyView& lobby = w.open();
+    ASSERT_TRUE(w.runUntil([&] { return w.web.count() >= 1; }));
+    w.runFrames(10);
+    EXPECT_EQ(w.message(), "") << "the opening itself stays quiet (offline play needs nothing)";
+    lobby.playClassicClick();
+    const std::string base = w.web.baseUrl().substr(0, w.web.baseUrl().size() - 1);
+    EXPECT_EQ(w.message(), "The game's server at " + base + " answered 404 Not Found.");
+    EXPECT_FALSE(w.app.gameSettingData().has_value());
+}
+
 // --- play guards ---
 
 TEST(LobbyView, OnlinePlayWithoutConnectionShowsTheMessageOnly) {
@@ -264,7 +279,7 @@ TEST(LobbyView, LoginResults) {
     EXPECT_EQ(w.message(), "Invalid login");
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::ACCESS_TOKEN), "");
     EXPECT_FALSE(w.app.user().has_value());
-    EXPECT_EQ(w.text("fullName"), "Guest43");
+    EXPECT_EQ(w.text("fullName"), "Guest") << "a failed login keeps the guest's name";
 
     // Accepted: panels close, the push token is registered.
     w.session->login("LUDO_LOBBY", "ravi", "secret");
@@ -289,7 +304,7 @@ TEST(LobbyView, LoginErrorAndLogoutShowGuestHeaders) {
     w.connect();
     w.shell.store.set(Constants::PKeys::ACCESS_TOKEN, "t");
     w.push("_login_error", Json{{"status", false}, {"message", "Expired"}});
-    EXPECT_EQ(w.text("fullName"), "Guest43");
+    EXPECT_EQ(w.text("fullName"), "Guest");
     EXPECT_EQ(w.text("chips"), "0");
     EXPECT_EQ(w.text("diamonds"), "0");
     EXPECT_FALSE(shown(w.node("logOutButton")));
@@ -317,6 +332,43 @@ TEST(LobbyView, LogoutClickClearsTheUserAndAsksTheServer) {
     ASSERT_TRUE(w.waitForRequest("_logout"));
     // The token goes when the server confirms.
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::ACCESS_TOKEN), "t");
+}
+
+TEST(LobbyView, LoggingOutDuringARunningMatchAsksFirst) {
+    LobbyWorld w;
+    w.signIn();
+    w.open();
+    w.connect();
+    auto* logOut = w.find<platform::ui::Button>("logOutButton");
+    ASSERT_NE(logOut, nullptr);
+    ASSERT_NE(ConfirmView::instance, nullptr);
+    const auto asking = [] { return ConfirmView::instance->node().activeSelf(); };
+
+    // A seat in a match that has not ended (the board was left through the
+    // disconnect screen): the button asks; "no" keeps the player signed in.
+    w.shell.store.set(Constants::PKeys::ONLINE_PLAYER, 1);
+    logOut->click();
+    ASSERT_TRUE(asking());
+    EXPECT_EQ(ConfirmView::instance->messageText->text(), LobbyView::kLogOutInMatch);
+    ConfirmView::instance->NagativeButton->click();
+    EXPECT_FALSE(asking());
+    EXPECT_TRUE(w.app.user().has_value());
+    EXPECT_TRUE(w.requests("_logout").empty());
+
+    // "Yes" logs out.
+    logOut->click();
+    ConfirmView::instance->PositiveButton->click();
+    EXPECT_FALSE(asking());
+    EXPECT_FALSE(w.app.user().has_value());
+    ASSERT_TRUE(w.waitForRequest("_logout"));
+
+    // A reconnect notice without a room says the match is over: no question.
+    w.signIn();
+    w.push("ReconnectGameEvent", Json{{"rooms", Json::array()}});
+    EXPECT_EQ(w.shell.store.get(Constants::PKeys::ONLINE_PLAYER), 0);
+    LobbyView::instance->logOutButtonClick();
+    EXPECT_FALSE(asking());
+    EXPECT_FALSE(w.app.user().has_value());
 }
 
 TEST(LobbyView, ProfileBelowFiveHundredChipsOffersTheAdIntro) {

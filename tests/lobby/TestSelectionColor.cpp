@@ -131,23 +131,132 @@ TEST_F(Selection, ReopeningWithTheToggleStillOnIsFilteredByTheRefresh) {
     EXPECT_EQ(entry(panel), "10");
 }
 
-TEST_F(Selection, PrivateTablePanelOffersFourPlayerGamesAndNeverTouchesThePrize) {
+TEST_F(Selection, PrivateTablePanelOffersFourPlayerGamesWithTheirPrizes) {
     w.connect();
     lobby->playClassicFriendClick();
     ASSERT_TRUE(priv().shown());
     ASSERT_TRUE(w.waitForRequest("GameListRequest"));
-    const std::string before = prize(priv());
     Json list = Json::object();
     list["GAME"] =
         Json::array({Json{{"id", 21}, {"maxPlayer", 4}, {"maxAmount", 5}, {"winAmount", 18}},
                      Json{{"id", 22}, {"maxPlayer", 4}, {"maxAmount", 20.5}, {"winAmount", 70}}});
     w.push("GameListRequest", list);
     EXPECT_EQ(entry(priv()), "5");
+    EXPECT_EQ(prize(priv()), "18");
     priv().add();
     EXPECT_EQ(entry(priv()), "20.5");
-    EXPECT_EQ(prize(priv()), before);
+    EXPECT_EQ(prize(priv()), "70");
     EXPECT_TRUE(lobby->gameListClassicResponses.has_value());
     EXPECT_FALSE(lobby->gameListTorboResponses.has_value());
+}
+
+// Classic games 11 and 12 and bite games 41 (200 → 360) and 42 (500 → 900),
+// two players each, as the server sends them: classic first.
+Ludo::model::GameListResponse gamesWithBite() {
+    Ludo::model::GameListResponse list = games();
+    const Json bite = Json::array({
+        Json{{"id", 41},
+             {"gameSubType", 5},
+             {"maxPlayer", 2},
+             {"maxAmount", 200},
+             {"winAmount", 360}},
+        Json{{"id", 42},
+             {"gameSubType", 5},
+             {"maxPlayer", 2},
+             {"maxAmount", 500},
+             {"winAmount", 900}},
+    });
+    for (const Json& g : bite) list.GAME.push_back(Ludo::model::readJson<Ludo::model::Game>(g));
+    return list;
+}
+
+TEST_F(Selection, TheOnlinePanelsTitleNamesItsMode) {
+    for (const auto& [type, title] :
+         {std::pair{LobbyView::GameType::Classic, SelectionColor::kClassicTitle},
+          std::pair{LobbyView::GameType::Turbo, SelectionColor::kTurboTitle}}) {
+        lobby->gameType = type;
+        online().show();
+        w.shell.advance(0.3);
+        EXPECT_EQ(online().title->text(), title);
+        online().backButtonClick();
+        w.shell.advance(0.5);
+    }
+}
+
+TEST_F(Selection, BiteIsAModeOfItsOwnOnTheClassicPanel) {
+    lobby->gameListClassicResponses = gamesWithBite();
+    lobby->gameType = LobbyView::GameType::Classic;
+    SelectionColor& panel = online();
+    panel.show();
+    w.shell.advance(0.3);
+    ASSERT_TRUE(panel.selectModeToggleGroup->node().activeInHierarchy());
+    EXPECT_EQ(panel.mode, SelectionColor::Mode::Classic);
+    EXPECT_EQ(entry(panel), "10");
+    panel.add();
+    panel.add();
+    EXPECT_EQ(panel.gameID, 12) << "the classic stepper ends before the bite games";
+
+    ASSERT_TRUE(panel.selectModeToggleGroup->select("biteModeToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(panel.mode, SelectionColor::Mode::Bite);
+    EXPECT_EQ(panel.modeNote->text(), SelectionColor::kBiteNote);
+    EXPECT_EQ(entry(panel), "200");
+    EXPECT_EQ(prize(panel), "360");
+    EXPECT_EQ(panel.gameID, 41);
+    panel.add();
+    EXPECT_EQ(panel.gameID, 42);
+    panel.minus();
+    panel.minus();
+    EXPECT_EQ(panel.gameID, 41) << "the bite stepper starts at its own first game";
+
+    // Four players: no bite game for them, nothing to play.
+    ASSERT_TRUE(panel.selectPinPlayerToggleGroup->select("4playerToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(entry(panel), "0");
+    EXPECT_FALSE(playable(panel));
+
+    // Reopened, the panel starts on classic again.
+    panel.backButtonClick();
+    w.shell.advance(0.5);
+    panel.show();
+    w.shell.advance(1.2);
+    EXPECT_EQ(panel.mode, SelectionColor::Mode::Classic);
+    EXPECT_EQ(panel.gameID, 11);
+}
+
+TEST_F(Selection, ModesStayHiddenWithoutBiteGamesAndInTurbo) {
+    for (const auto& [type, list] : {std::pair{LobbyView::GameType::Classic, games()},
+                                     std::pair{LobbyView::GameType::Turbo, gamesWithBite()}}) {
+        lobby->gameListClassicResponses = list;
+        lobby->gameListTorboResponses = list;
+        lobby->gameType = type;
+        online().show();
+        w.shell.advance(0.3);
+        EXPECT_FALSE(online().selectModeToggleGroup->node().activeInHierarchy());
+        online().gameFilter(2);
+        EXPECT_EQ(online().gameID, 11);
+        online().add();
+        online().add();
+        EXPECT_EQ(online().gameID, 12) << "only classic games without the mode toggles";
+        online().backButtonClick();
+        w.shell.advance(0.5);
+    }
+}
+
+TEST_F(Selection, ThePrivateTablePanelOffersBiteTablesAsTheirOwnMode) {
+    Ludo::model::GameListResponse list = gamesWithBite();
+    for (Ludo::model::Game& g : list.GAME) g.maxPlayer = 4;
+    lobby->gameListClassicResponses = list;
+    w.connect();
+    lobby->playClassicFriendClick();
+    w.shell.advance(1.2);
+    ASSERT_TRUE(priv().selectModeToggleGroup->node().activeInHierarchy());
+    for (int i = 0; i < 5; ++i) priv().add();
+    EXPECT_EQ(priv().gameID, 22) << "the last classic game, never a bite one";
+    ASSERT_TRUE(priv().selectModeToggleGroup->select("biteModeToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(priv().gameID, 41);
+    EXPECT_EQ(prize(priv()), "360");
 }
 
 TEST_F(Selection, TurboAnswerFillsOnlyTheTurboCache) {
@@ -208,6 +317,39 @@ TEST_F(Selection, PlayAgainstTheComputer) {
     ASSERT_FALSE(w.loadedScenes.empty());
     EXPECT_EQ(w.loadedScenes.back(), "withComputerPlayerBoard");
     EXPECT_TRUE(w.hooks.called("event Board Play_With_Computer=4"));
+}
+
+TEST_F(Selection, TheComputerLevelIsTheStoredOneAndAChoiceIsKept) {
+    auto levelOn = [&](const char* toggle) {
+        auto* node = platform::ui::findNode(lobby->withComputerPlayerSeclectPanel->node(), toggle);
+        auto* t = node ? node->getComponent<platform::ui::Toggle>() : nullptr;
+        return t && t->isOn();
+    };
+    lobby->playWithComputerClick();
+    SelectionColor& panel = *lobby->withComputerPlayerSeclectPanel.get();
+    w.shell.advance(0.3);
+    EXPECT_TRUE(levelOn("normalLevelToggle"));
+    w.shell.audio.take();
+    auto* group =
+        platform::ui::find<platform::ui::BetterToggleGroup>(panel.node(), "selectLevelToggleGroup");
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->select("hardLevelToggle"));
+    w.shell.advance(0.15);
+    EXPECT_EQ(w.shell.store.get(LocalKeys::ComputerLevel), "hard");
+    EXPECT_EQ(w.shell.audio.take(), std::vector<std::string>{"play buttonClick"});
+
+    // Opened again, the panel shows the stored level.
+    panel.backButtonClick();
+    w.shell.advance(0.5);
+    w.shell.store.set(LocalKeys::ComputerLevel, "easy");
+    w.shell.audio.take();
+    lobby->playWithComputerClick();
+    w.shell.advance(0.3);
+    EXPECT_TRUE(levelOn("easyLevelToggle"));
+    EXPECT_FALSE(levelOn("hardLevelToggle"));
+    EXPECT_EQ(w.shell.store.get(LocalKeys::ComputerLevel), "easy");
+    // The lobby button's click, and none for the level the panel turned on.
+    EXPECT_EQ(w.shell.audio.take(), std::vector<std::string>{"play buttonClick"});
 }
 
 TEST_F(Selection, LocalGameGoesThroughThePlayerCountPanel) {
@@ -290,6 +432,17 @@ TEST_F(Selection, SelectGameIdStepsToTheGameOrEndsOnTheLast) {
         panel.backButtonClick();
         w.shell.advance(0.5);
     }
+}
+
+TEST_F(Selection, SelectGameIdOfABiteGameChoosesTheBiteMode) {
+    lobby->gameListClassicResponses = gamesWithBite();
+    lobby->gameType = LobbyView::GameType::Classic;
+    online().show();
+    w.shell.advance(0.3);
+    online().selectGameId("2", 42);
+    w.shell.advance(0.5);
+    EXPECT_EQ(online().mode, SelectionColor::Mode::Bite);
+    EXPECT_EQ(online().gameID, 42);
 }
 
 TEST_F(Selection, SelectGameIdWaitsForTheList) {

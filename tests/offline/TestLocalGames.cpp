@@ -8,49 +8,23 @@
 #include <set>
 
 #include "GameSetup.h"
-#include "offline/BotChoice.h"
 #include "offline/LocalGame.h"
+#include "offline/Tournament.h"
 
 namespace LudoGame::test {
 namespace {
 
 using Ludo::model::Player;
 
-struct Played {
-    int rolls = 0;
-    bool ended = false;
-};
-
-Played play(LocalGame& game, RandomSource& random) {
-    Played out;
-    for (game.diceTurnControl(); out.rolls < 20'000; game.diceTurnControl()) {
-        EXPECT_GE(game.playerIndex, 0);
-        if (game.playerIndex < 0) return out;
-        game.roll(random);
-        ++out.rolls;
-        const AfterRoll next = game.afterRoll();
-        if (next == AfterRoll::Pass) {
-            game.AgainDiceTrunOnReachDestination = 0;
-            continue;
-        }
-        std::int32_t pin = game.pinIdForAutomaticMove;
-        if (next != AfterRoll::AutomaticMove) {
-            const auto choice = botChoice(game);
-            EXPECT_TRUE(choice);
-            if (!choice) return out;
-            pin = game.player(game.numberOfPlayer).pins[*choice].id;
-        }
-        const auto move = game.pinClickRequestByLocalPlayer(pin);
-        EXPECT_TRUE(move) << "the chosen pin may not move";
-        if (!move) return out;
-        const MoveOutcome end = game.moveFinished(pin);
-        if (end.end == MoveEnd::GameOver) {
-            out.ended = true;
-            return out;
-        }
-        if (end.end == MoveEnd::AwaitRunBack) game.runBackFinished(move->BYTE_PIN);
-    }
-    return out;
+// The fixed order of preferences in every seat, all seats rolling from one
+// source.
+WholeGame play(LocalGame& game, RandomSource& random) {
+    const auto normal = makeComputerPlayer(ComputerLevel::Normal);
+    ComputerPlayer* const p = normal.get();
+    const WholeGame played =
+        playWholeGame(game, {&random, &random, &random, &random}, {p, p, p, p});
+    EXPECT_FALSE(played.illegalChoice) << "a chosen pin may not move";
+    return played;
 }
 
 struct ModeCase {
@@ -66,7 +40,7 @@ TEST_P(WholeGames, EndWithCorrectPlaces) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         LocalGame game(c.mode);
         SeededRandom random(seed);
-        const Played p = play(game, random);
+        const WholeGame p = play(game, random);
         ASSERT_TRUE(p.ended) << "seed " << seed << " after " << p.rolls << " rolls";
         std::multiset<int> places;
         for (int k = 0; k < 4; ++k) {

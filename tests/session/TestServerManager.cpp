@@ -71,6 +71,37 @@ TEST_F(ServerManagerStart, LogsExactlyWhenTheReporterIsActive) {
     }
 }
 
+TEST_F(ServerManagerStart, TheDiagnosticFrameRateIsCountedOverASecond) {
+    platform::ui::Node& reporter = stage.root().addChild("Reporter");
+    std::vector<std::string> lines;
+    platform::Log::setSink(
+        [&](platform::Log::Level, std::string_view text) { lines.emplace_back(text); });
+    start(settingsFor(peer), &reporter);  // before the first frame
+    const auto frameRate = [&] {
+        for (const auto& line : lines) {
+            if (line.starts_with("Frame rate: ")) return line;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(frameRate(), "") << "no frame has run yet";
+    clock.setFrameLength(platform::Seconds(0.02));
+    loop.advance(1.5s);
+    EXPECT_EQ(frameRate(), "Frame rate: 50.0 frames/s");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("Device memory: "); }));
+}
+
+TEST_F(ServerManagerStart, AFailedSettingsRequestExplainsTheMissingConnectionUntilSettingsCome) {
+    EXPECT_EQ(ServerManager::connectionProblem(), "Connection lost \n Please check your Connection")
+        << "without a session";
+    start();
+    ServerManager::settingsFailed("The game's server at https://h is not trusted");
+    EXPECT_EQ(ServerManager::connectionProblem(), "The game's server at https://h is not trusted");
+    ServerManager::settingsArrived(R"({"status":true,"data":{"servers":[]}})");
+    EXPECT_EQ(ServerManager::connectionProblem(),
+              "Connection lost \n Please check your Connection");
+}
+
 TEST_F(ServerManagerStart, IsLocalSwapsInTheLocalAddresses) {
     ServerManager::Settings s = settingsFor(peer);
     s.isLocal = true;

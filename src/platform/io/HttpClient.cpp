@@ -22,6 +22,23 @@ namespace platform::io {
 
 namespace {
 
+TransportFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+            return TransportFailure::Unreachable;
+        case CURLE_PEER_FAILED_VERIFICATION:  // also the old CURLE_SSL_CACERT
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return TransportFailure::Untrusted;
+        default:
+            return TransportFailure::Other;
+    }
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
@@ -148,6 +165,7 @@ struct HttpClient::Impl {
             if (curl_multi_add_handle(multi, transfer.easy.get()) != CURLM_OK) {
                 transfer.finished = true;
                 transfer.response.transportError = "cannot start the transfer";
+                transfer.response.failure = TransportFailure::Other;
                 failedStarts.push_back(std::move(it->second));
                 transfers.erase(it);
                 continue;
@@ -420,6 +438,7 @@ struct HttpClient::Impl {
             response.transportError = transfer.errorBuffer[0] != '\0'
                                           ? std::string(transfer.errorBuffer)
                                           : std::string(curl_easy_strerror(code));
+            response.failure = failureOf(code);
             return;
         }
         long status = 0;
@@ -469,6 +488,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
     if (auto problem = impl_->setUp(*transfer)) {
         transfer->finished = true;
         transfer->response.transportError = std::move(*problem);
+        transfer->response.failure = TransportFailure::Other;
         impl_->failedStarts.push_back(std::move(transfer));
         return id;
     }

@@ -55,6 +55,11 @@ struct HttpRequest {
     std::vector<HttpPart> parts;  // POST with parts: a multipart/form-data body
 };
 
+// Why an exchange ended without a reply, as far as it tells the player
+// something: the server could not be reached (name, connection, time-out),
+// or its certificate was not trusted (the handshake's verification failed).
+enum class TransportFailure { None, Unreachable, Untrusted, Other };
+
 struct HttpResponse {
     // The server's status; 0 when no reply was read (see `transportError`).
     long status = 0;
@@ -66,6 +71,8 @@ struct HttpResponse {
     // Set when the exchange failed before a whole reply was read: libcurl's
     // description of the failure (no connection, name resolution, TLS...).
     std::optional<std::string> transportError;
+    // Its kind; None when a reply was read.
+    TransportFailure failure = TransportFailure::None;
 };
 
 class HttpClient {

@@ -37,7 +37,8 @@ FontFiles FontFiles::system() {
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
     const std::string noto = "/usr/share/fonts/truetype/noto/";
     return {dejavu + "DejaVuSans.ttf", dejavu + "DejaVuSans-Bold.ttf",
-            noto + "NotoSansDevanagari-Regular.ttf", noto + "NotoSansDevanagari-Bold.ttf"};
+            noto + "NotoSansDevanagari-Regular.ttf", noto + "NotoSansDevanagari-Bold.ttf",
+            dejavu + "DejaVuSansMono.ttf"};
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, FontFiles files)
@@ -120,7 +121,9 @@ const Texture* TextCache::get(std::string_view text, const TextStyle& style) {
     const bool devanagari = needsDevanagari(text);
     const bool bold = isBold(style.font);
     const std::string& file = devanagari ? (bold ? files_.devanagariBold : files_.devanagari)
-                                         : (bold ? files_.bold : files_.regular);
+                              : style.font == "mono" ? files_.mono
+                              : bold                 ? files_.bold
+                                                     : files_.regular;
     TTF_Font* f = font(file, style.pixelSize, devanagari);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, wrappedAlign(style.align));

@@ -5,8 +5,9 @@
 // at a width or only at its line breaks, lines aligned left, centred or
 // right. Texts with Devanagari letters use the Devanagari font with
 // HarfBuzz's script set to "Deva", so that conjuncts and vowel signs are
-// shaped; every other text uses DejaVu Sans. Fonts are opened per pixel
-// size on first use.
+// shaped; every other text uses DejaVu Sans, or DejaVu Sans Mono for the
+// font key "mono" (every character as wide as the next: texts laid out in
+// columns, the log). Fonts are opened per pixel size on first use.
 //
 // Looking up a text drawn before allocates nothing. Textures no longer asked
 // for are freed once the cache grows past its limit (`endFrame`). `loads()`
@@ -30,13 +31,15 @@ struct FontFiles {
     std::string bold;
     std::string devanagari;
     std::string devanagariBold;
+    std::string mono;
 
-    // DejaVu Sans and Noto Sans Devanagari from the Debian font packages.
+    // DejaVu Sans (and Mono) and Noto Sans Devanagari from the Debian font
+    // packages.
     static FontFiles system();
 };
 
 struct TextStyle {
-    std::string_view font;  // the label's font key: "" regular, "bold" bold
+    std::string_view font;  // the label's font key: "" regular, "bold" bold, "mono" monospaced
     int pixelSize = 16;
     int wrapWidth = 0;  // pixels; 0 breaks only at "\n"
     ui::HorizontalAlign align = ui::HorizontalAlign::Center;

@@ -1,5 +1,7 @@
 #include "platform/render/Window.h"
 
+#include <string_view>
+
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -9,6 +11,8 @@
 namespace platform::render {
 
 namespace {
+
+constexpr std::string_view kHeadlessAdvice = "; without a display, use --headless";
 
 std::string sdlError(const std::string& what) {
     return what + ": " + SDL_GetError();
@@ -39,7 +43,10 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     // touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{sdlError("cannot start video")};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Error{sdlError("cannot start video") +
+                     (options.display == Display::Window ? std::string(kHeadlessAdvice) : "")};
+    }
     w->video_ = true;
     if (TTF_Init() != 0) return Error{std::string("cannot start SDL_ttf: ") + TTF_GetError()};
     w->ttf_ = true;
@@ -55,7 +62,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     // window nobody can see is only right when it was asked for.
     const char* forced = SDL_getenv("SDL_VIDEODRIVER");
     if (headless && options.display == Display::Window && !(forced && *forced)) {
-        return Error{"no display found (SDL chose the \"" + driver + "\" video driver)"};
+        return Error{"no display found (SDL chose the \"" + driver + "\" video driver)" +
+                     std::string(kHeadlessAdvice)};
     }
     Log::info("render: video driver " + driver);
     w->waitable_ = !headless;
@@ -81,7 +89,18 @@ Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
         Log::warning(sdlError("render: no accelerated renderer, drawing in software"));
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!w->renderer_) return Error{sdlError("cannot create the renderer")};
+    if (!w->renderer_) {
+        // SDL draws only into windows whose pixels it knows (15 bits of
+        // colour or more); both renderers fail on any other, and there is
+        // nothing to fall back to.
+        if (SDL_GetWindowPixelFormat(w->window_) == SDL_PIXELFORMAT_UNKNOWN) {
+            return Error{sdlError("cannot draw in the window") +
+                         ". SDL cannot draw pixels of this display's kind (an X display of "
+                         "8-bit colour?): it needs 16 or 24 bits, for Xvfb -screen 0 "
+                         "720x1280x24"};
+        }
+        return Error{sdlError("cannot create the renderer")};
+    }
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
 }

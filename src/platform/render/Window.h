@@ -37,6 +37,9 @@ struct WindowOptions {
 
 class Window {
   public:
+    // The window, or what stopped it: no display (then the text advises
+    // --headless), a display SDL cannot draw on (its pixel format), or
+    // SDL's own error.
     static Result<std::unique_ptr<Window>> open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;

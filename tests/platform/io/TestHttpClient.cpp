@@ -98,6 +98,7 @@ TEST_F(HttpClientTest, ErrorStatusIsAReplyNotATransportFailure) {
     peer.on("GET", "/broken", Reply{500, "trace", "text/plain"});
     const auto response = sendAndWait({HttpMethod::Get, peer.baseUrl() + "broken", {}, {}, {}});
     EXPECT_FALSE(response.transportError);
+    EXPECT_EQ(response.failure, platform::io::TransportFailure::None);
     EXPECT_EQ(response.status, 500);
     EXPECT_EQ(response.statusText, "500 Internal Server Error");
     EXPECT_EQ(response.body, "trace");
@@ -108,6 +109,11 @@ TEST_F(HttpClientTest, TransportFailuresAreDescribed) {
         {HttpMethod::Get, "https://127.0.0.1:" + std::to_string(closedPort()) + "/", {}, {}, {}});
     ASSERT_TRUE(refused.transportError);
     EXPECT_NE(refused.transportError->find("onnect"), std::string::npos) << *refused.transportError;
+    EXPECT_EQ(refused.failure, platform::io::TransportFailure::Unreachable);
+    const auto unknownHost =
+        sendAndWait({HttpMethod::Get, "https://no-such-host.invalid/", {}, {}, {}});
+    EXPECT_EQ(unknownHost.failure, platform::io::TransportFailure::Unreachable)
+        << unknownHost.transportError.value_or("");
 
     // Without the peer's certificate the server is not trusted.
     HttpClient strict(loop, {});
@@ -118,6 +124,7 @@ TEST_F(HttpClientTest, TransportFailuresAreDescribed) {
     ASSERT_TRUE(untrusted->transportError);
     EXPECT_NE(untrusted->transportError->find("certificate"), std::string::npos)
         << *untrusted->transportError;
+    EXPECT_EQ(untrusted->failure, platform::io::TransportFailure::Untrusted);
     EXPECT_EQ(peer.count(), 0u);
 }
 
@@ -169,6 +176,7 @@ TEST_F(HttpClientTest, RequestsThatCannotStartFailOnALaterFrame) {
     loop.advanceFrames(1);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->transportError.value_or(""), "cannot read the CA file /nonexistent/ca.pem");
+    EXPECT_EQ(response->failure, platform::io::TransportFailure::Other);
 
     std::optional<HttpResponse> other;
     client.send({HttpMethod::Get, "gopher://127.0.0.1/", {}, {}, {}},

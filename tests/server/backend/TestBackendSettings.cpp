@@ -37,5 +37,20 @@ TEST(BackendSettings, FileOverridesDefaultsAndBadFilesAreErrors) {
     }
 }
 
+TEST(BackendSettings, BotLevelIsANamedLevel) {
+    BackendSettings s;
+    EXPECT_EQ(s.game.lobby.match.botLevel, LudoGame::rules::ComputerLevel::Normal);
+    ASSERT_TRUE(
+        loadSettingsFile(writeFile("ludo-bots.json", R"({"botLevel": "hard"})"), true, s).ok());
+    EXPECT_EQ(s.game.lobby.match.botLevel, LudoGame::rules::ComputerLevel::Hard);
+    for (const char* bad :
+         {R"({"botLevel": "expert"})", R"({"botLevel": 2})", R"({"botLevel": ""})"}) {
+        BackendSettings t;
+        const auto loaded = loadSettingsFile(writeFile("ludo-bad-bots.json", bad), true, t);
+        ASSERT_FALSE(loaded.ok()) << bad;
+        EXPECT_NE(loaded.error().find("botLevel"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace server::backend

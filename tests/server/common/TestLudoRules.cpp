@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "server/common/LudoRules.h"
 
 namespace server::rules {
@@ -110,6 +112,81 @@ TEST(LudoRules, BotPrefersCapturesAndNeverPicksAFrozenPin) {
     EXPECT_EQ(chooseBotPin(Variant::Classic, seats, 0, 3), -1);
     seats = twoSeats({-1, 20, -1, -1}, {-1, -1, -1, -1});
     EXPECT_EQ(chooseBotPin(Variant::Classic, seats, 0, 6), 0);  // leaving the yard beats a step
+}
+
+// 2 to 4 seats at places 0 to 3 (two seats opposite), pins anywhere on
+// their route, some seats gone, in one of the variants.
+std::pair<Variant, std::vector<SeatState>> randomSeats(std::mt19937& random) {
+    const Variant variants[] = {Variant::Classic, Variant::Turbo, Variant::Bite};
+    const Variant variant = variants[random() % 3];
+    const int count = 2 + static_cast<int>(random() % 3);
+    std::vector<SeatState> seats;
+    for (int s = 0; s < count; ++s) {
+        SeatState seat{count == 2 ? 2 * s : s, {}, random() % 8 != 0, random() % 2 == 0};
+        for (int& p : seat.pins) {
+            const int draw = static_cast<int>(random() % 70);
+            p = draw < 10 ? kYard : draw < 14 ? kHome : draw % 56;
+        }
+        seats.push_back(seat);
+    }
+    return {variant, seats};
+}
+
+TEST(LudoRules, TheLevelsTableMovesAndCapturesAsTheRulesDo) {
+    std::mt19937 random(31);
+    for (int i = 0; i < 3000; ++i) {
+        const auto [variant, seats] = randomSeats(random);
+        const int seat = static_cast<int>(random() % seats.size());
+        const int dice = 1 + static_cast<int>(random() % 6);
+        const auto table = tableOf(variant, seats);
+        const auto movable = movablePins(variant, seats[seat], dice);
+        std::array<bool, 4> onTable{};
+        for (const auto& m : table.moves(seat, dice)) {
+            onTable[m.pin] = true;
+            auto trial = seats;
+            const auto move = applyMove(variant, trial, seat, m.pin, dice);
+            ASSERT_TRUE(move) << i;
+            EXPECT_EQ(m.to, move->to) << i;
+            EXPECT_EQ(m.capturedSeat, move->capturedSeat) << i;
+            EXPECT_EQ(m.capturedPin, move->capturedPin) << i;
+            EXPECT_EQ(m.extraRoll, move->extraTurn) << i;
+        }
+        EXPECT_EQ(onTable, movable) << i;
+    }
+}
+
+TEST(LudoRules, BotsOfEveryLevelPickAMovablePin) {
+    using LudoGame::rules::ComputerLevel;
+    std::mt19937 random(8);
+    for (int i = 0; i < 1200; ++i) {
+        const auto [variant, seats] = randomSeats(random);
+        const int seat = static_cast<int>(random() % seats.size());
+        const int dice = 1 + static_cast<int>(random() % 6);
+        const auto movable = movablePins(variant, seats[seat], dice);
+        const bool any = anyMovable(variant, seats[seat], dice);
+        for (ComputerLevel level :
+             {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
+            if (level == ComputerLevel::Hard && i % 4 != 0) continue;  // slow in a debug build
+            const int pin = chooseBotPin(level, variant, seats, seat, dice);
+            if (!any) {
+                EXPECT_EQ(pin, -1) << i;
+                continue;
+            }
+            ASSERT_GE(pin, 0) << i;
+            ASSERT_LT(pin, 4) << i;
+            EXPECT_TRUE(movable[pin]) << i << " " << LudoGame::rules::levelName(level);
+        }
+        EXPECT_EQ(chooseBotPin(ComputerLevel::Normal, variant, seats, seat, dice),
+                  chooseBotPin(variant, seats, seat, dice));
+    }
+    const std::vector<SeatState> two = twoSeats({10, -1, -1, -1}, {-1, -1, -1, -1});
+    EXPECT_EQ(chooseBotPin(ComputerLevel::Hard, Variant::Classic, two, 2, 6), -1);  // no such seat
+}
+
+TEST(LudoRules, HardBotCapturesTheNearWinner) {
+    // Place 2's last pin on route 40 is cell 14, which pin 0 reaches with a 4.
+    const auto seats = twoSeats({10, 52, -1, -1}, {56, 56, 56, 40});
+    EXPECT_EQ(chooseBotPin(LudoGame::rules::ComputerLevel::Hard, Variant::Classic, seats, 0, 4), 0);
 }
 
 }  // namespace

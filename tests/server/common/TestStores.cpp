@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codec/Hex.h"
+
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
 #include "server/common/AccountStore.h"
@@ -61,20 +64,59 @@ TEST(Utf8, PrefixNeverSplitsACharacter) {
 }
 
 TEST(SecureRandom, StaysInRange) {
-    SecureDice dice;
+    FairDice dice;
+    const auto seed = platform::codec::hexToBytes(fairplay::newServerSeed());
+    const fairplay::DiceDeriver fair(*seed, "");
     int seen[7] = {};
     for (int i = 0; i < 600; ++i) {
-        const int v = dice.roll();
+        const int v = dice.roll(fair, static_cast<std::uint64_t>(i));
+        EXPECT_EQ(v, fair.roll(static_cast<std::uint64_t>(i)));
         ASSERT_GE(v, 1);
         ASSERT_LE(v, 6);
         ++seen[v];
     }
     for (int v = 1; v <= 6; ++v) EXPECT_GT(seen[v], 0);
     EXPECT_EQ(randomHex(16).size(), 32u);
+    for (int i = 0; i < 600; ++i) ASSERT_LT(randomBelow(6), 6u);
 }
 
 TEST_F(StoreTest, MigrationsReachTheLatestVersion) {
     EXPECT_EQ(db->schemaVersion(), static_cast<int>(schemaMigrations().size()));
+}
+
+TEST_F(StoreTest, SignUpNamesTheFirstWrongFieldInTheFormsOrder) {
+    AccountStore accounts(*db, clock, 1000);
+    ASSERT_TRUE(accounts.registerAccount({"taken@example.com", "pw-123456", "T", "", "", ""}));
+    struct Case {
+        const char* fullName;
+        const char* email;
+        const char* password;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"", "", "", "Please enter your full name."},
+        {"   ", "new@example.com", "pw-123456", "Please enter your full name."},
+        {"Mia", "", "", "Please enter a valid e-mail address."},
+        {"Mia", "not-an-email", "12345", "Please enter a valid e-mail address."},
+        {"Mia", "Taken@Example.com", "12345", "This e-mail is already registered."},
+        {"Mia", "new@example.com", "12345", "The password must have 6 to 128 characters."},
+        {" Mia ", " new@example.com ", "pw-123456", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto checked = accounts.checkNew({c.email, c.password, c.fullName, "", "", ""});
+        if (c.refusal) {
+            ASSERT_FALSE(checked) << c.fullName << "|" << c.email << "|" << c.password;
+            EXPECT_EQ(checked.error(), c.refusal) << c.fullName << "|" << c.email;
+        } else {
+            ASSERT_TRUE(checked) << checked.error();
+            EXPECT_EQ(checked->fullName, "Mia");
+            EXPECT_EQ(checked->email, "new@example.com");
+        }
+    }
+    // Accounts the backend makes itself may come without a name.
+    const auto demo = accounts.registerAccount({"demo9@example.com", "pw-123456", "", "", "", ""});
+    ASSERT_TRUE(demo) << demo.error();
+    EXPECT_EQ(demo->fullName, "demo9");
 }
 
 TEST_F(StoreTest, AccountsTokensAndProfile) {
@@ -237,7 +279,9 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         ASSERT_TRUE(opened.ok()) << opened.error();
         auto& old = **opened;
         ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
-                                  "DROP INDEX ledger_reference; PRAGMA user_version=2")
+                                  "DROP INDEX ledger_reference; DROP TABLE match_events; "
+                                  "DROP TABLE match_records; DROP TABLE match_record_players; "
+                                  "PRAGMA user_version=2")
                         .ok());
         AccountStore accounts(old, clock, 1000);
         const auto a = *accounts.registerAccount({"old@example.com", "pw-123456", "", "", "", ""});
@@ -347,6 +391,37 @@ TEST_F(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
     for (const auto& g : turbo) EXPECT_EQ(g.gameSubType, GameSubType::TURBO);
     EXPECT_EQ(games.find(classic[0].id)->gameName, classic[0].gameName);
     EXPECT_FALSE(games.find(99999));
+}
+
+TEST_F(StoreTest, CatalogOfACurrencyListsItsGamesClassicThenBiteByRisingFee) {
+    GameCatalog(*db).seedDefaults();
+    for (const GameType currency : {GameType::FUN, GameType::CASH}) {
+        GameCatalog games(*db, currency);
+        for (const bool turbo : {false, true}) {
+            const auto list = games.list(turbo);
+            ASSERT_FALSE(list.empty()) << static_cast<int>(currency) << turbo;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                EXPECT_EQ(list[i].gameType, currency);
+                EXPECT_EQ(list[i].gameSubType == GameSubType::TURBO, turbo);
+                if (i == 0 || list[i].maxPlayer != list[i - 1].maxPlayer) continue;
+                const bool bite = list[i].gameSubType == GameSubType::BITE;
+                const bool biteBefore = list[i - 1].gameSubType == GameSubType::BITE;
+                EXPECT_TRUE(bite || !biteBefore) << "classic after bite at " << i;
+                if (bite == biteBefore) {
+                    EXPECT_GE(list[i].minAmount, list[i - 1].minAmount) << i;
+                }
+            }
+        }
+    }
+    // The chips list names the bite games; a catalogue finds no game of the
+    // other currency.
+    const auto fun = GameCatalog(*db, GameType::FUN).list(false);
+    EXPECT_TRUE(std::any_of(fun.begin(), fun.end(),
+                            [](const GameOffer& g) { return g.gameSubType == GameSubType::BITE; }));
+    const int cashGame = GameCatalog(*db, GameType::CASH).list(false).front().id;
+    EXPECT_FALSE(GameCatalog(*db, GameType::FUN).find(cashGame));
+    EXPECT_TRUE(GameCatalog(*db, GameType::CASH).find(cashGame));
+    EXPECT_TRUE(GameCatalog(*db).find(cashGame));
 }
 
 }  // namespace

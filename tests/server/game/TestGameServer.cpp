@@ -91,6 +91,7 @@ TEST_F(GameServerTest, PasswordWorkDoesNotHoldUpOtherConnections) {
     Json p = Json::object();
     p["USERNAME"] = "slow@example.com";
     p["PASSWORD"] = "secret-pw";
+    p["fullName"] = "Slow";
     slow->send("_register", p);
     other->send("_ping_pong");
     ASSERT_TRUE(other->waitFor("_ping_pong"));
@@ -124,11 +125,30 @@ TEST_F(GameServerTest, GameListSeparatesClassicAndTurbo) {
     bool twoAndFour[2] = {false, false};
     for (const auto& g : classic->param["GAME"]) {
         EXPECT_NE(g.value("gameSubType", -1), 1);
+        EXPECT_EQ(g.value("gameType", -1), static_cast<int>(GameType::FUN));
         twoAndFour[g.value("maxPlayer", 0) == 4] = true;
         EXPECT_GT(g.value("winAmount", 0.0), g.value("maxAmount", 0.0));
     }
     EXPECT_TRUE(twoAndFour[0] && twoAndFour[1]);
     for (const auto& g : turbo->param["GAME"]) EXPECT_EQ(g.value("gameSubType", -1), 1);
+
+    // A chips deployment does not seat anyone at a cash game either.
+    Json cash = Json::object();
+    cash["GAME_ID"] = gameId(GameType::CASH, GameSubType::CLASSIC, 2, 10);
+    cash["JOIN_TYPE"] = "PLAYER";
+    c->send("JoinRoomRequest", cash);
+    auto refused = c->waitFor("JoinRoomRequest");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->param.value("status", true));
+    EXPECT_EQ(refused->param.value("message", ""), "This game is not available.");
+}
+
+TEST_F(GameServerTest, SignUpWithoutANameIsRefused) {
+    auto c = connect();
+    auto reply = c->registerUser("noname@example.com", "secret-pw", " ");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->command, "_register_error");
+    EXPECT_EQ(reply->param.value("message", ""), "Please enter your full name.");
 }
 
 TEST_F(GameServerTest, JoinRefusedWhenBalanceIsShort) {
@@ -461,7 +481,31 @@ TEST_F(GameServerTest, ReconnectReturnsToTheRunningMatch) {
     EXPECT_TRUE(playUntilExit(*second, room));
 }
 
-TEST_F(GameServerTest, CashGameWithoutOpponentReturnsTheFee) {
+// A real-money deployment: only cash games.
+class CashServerTest : public ServerFixture {
+  protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        settings.lobby.cashGame = true;
+        startServer();
+    }
+};
+
+TEST_F(CashServerTest, ListsOnlyCashGames) {
+    auto c = newPlayer("cashlist@example.com");
+    for (const bool turbo : {false, true}) {
+        Json p = Json::object();
+        if (turbo) p["GAME_SUB_TYPE"] = 1;
+        c->send("GameListRequest", p);
+        auto list = c->waitFor("GameListRequest");
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->param["GAME"].empty()) << turbo;
+        for (const auto& g : list->param["GAME"])
+            EXPECT_EQ(g.value("gameType", -1), static_cast<int>(GameType::CASH));
+    }
+}
+
+TEST_F(CashServerTest, CashGameWithoutOpponentReturnsTheFee) {
     auto c = newPlayer("cash@example.com");
     Ledger ledger(*db, systemWallClock());
     ASSERT_TRUE(ledger
@@ -469,6 +513,7 @@ TEST_F(GameServerTest, CashGameWithoutOpponentReturnsTheFee) {
                             "test deposit", "")
                     .ok());
     const std::string room = join(*c, gameId(GameType::CASH, GameSubType::CLASSIC, 2, 10));
+    c->send("PlayerUpdateRequest", withRoom(room));
     auto exit = c->waitFor("GAME_EXIT");
     ASSERT_TRUE(exit);
     EXPECT_NE(exit->param.value("message", "").find("Required player not found"),

@@ -53,7 +53,7 @@ class FakeHost : public MatchHost {
 
 class ScriptedDice : public DiceSource {
   public:
-    int roll() override {
+    int roll(const fairplay::DiceDeriver&, std::uint64_t) override {
         if (script.empty()) return 6;
         const int v = script.front();
         script.pop_front();
@@ -262,9 +262,15 @@ TEST_F(MatchTest, ReconnectGetsTheWholeStateOfTheTurn) {
     std::vector<std::string> commands;
     for (const auto& s : host.sent)
         if (s.user == 1) commands.push_back(s.command);
-    EXPECT_EQ(commands, (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "UPDATE_PLAYER_EVENT",
-                                                  "DICE_TURN_EVENT", "PIN_TURN_EVENT"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "UPDATE_PLAYER_EVENT",
+                                        "DICE_SEEDS_EVENT", "DICE_TURN_EVENT", "PIN_TURN_EVENT"}));
     EXPECT_TRUE(host.of(1, "PIN_TURN_EVENT")[0].param["PLAYER"]["pins"][0]["moveble"].get<bool>());
+    // What the fair-dice check needs again: the commitment, the seeds and the rolls so far.
+    const Json seeds = host.of(1, "DICE_SEEDS_EVENT")[0].param;
+    EXPECT_EQ(seeds["DICE_COMMITMENT"], match->fairDice().commitment());
+    EXPECT_EQ(seeds["ROLLS"], Json::array({6}));
+    EXPECT_EQ(host.of(1, "DICE_TURN_EVENT")[0].param["ROLL_INDEX"], 0);
 }
 
 TEST_F(MatchTest, TurboEndsOnTheClockWithTheHighestScore) {
@@ -458,6 +464,45 @@ TEST_F(MatchTest, RestoredBotsPlayOnAndTurboKeepsItsClock) {
     EXPECT_TRUE(match->finished());
     ASSERT_EQ(host.outcomes.size(), 1u);
 }
+
+class BotLevelTest
+    : public MatchTest,
+      public ::testing::WithParamInterface<std::pair<LudoGame::rules::ComputerLevel, int>> {};
+
+TEST_P(BotLevelTest, TheBotPlaysAtTheLevelOfTheSettings) {
+    const auto [level, pin] = GetParam();
+    match = make(offer(GameType::FUN, 2));
+    match->addPlayer(person(1));
+    advance(settings.playerWait);  // a bot takes the other seat
+    dice.script = {5};
+    toFirstTurn();
+    ASSERT_TRUE(match->diceClick(1));  // no pin out: the bot's turn
+    advance(settings.noMoveDelay);
+    // The bot has rolled a 2 for its pins on route 10 and 30, nobody near:
+    // "normal" scores both moves alike and takes the first pin, "easy" its
+    // furthest one.
+    Json saved = match->snapshot();
+    ASSERT_EQ(saved["turn"], 1);
+    saved["step"] = "Pin";
+    saved["dice"] = 2;
+    saved["seats"][1]["pins"] = Json::array({10, 30, -1, -1});
+    settings.botLevel = level;
+    host = FakeHost{};
+    auto restored = Match::restore(saved, settings, host, dice, clock);
+    ASSERT_TRUE(restored.ok()) << restored.error();
+    match = std::move(*restored);
+    advance(settings.botDelayMax);
+    const auto moves = host.of(1, "PinClickRequest");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].param["PIN_ID"], saved["seats"][1]["pos"].get<int>() * 4 + pin + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotLevelTest,
+                         ::testing::Values(std::pair{LudoGame::rules::ComputerLevel::Normal, 0},
+                                           std::pair{LudoGame::rules::ComputerLevel::Easy, 1}),
+                         [](const auto& info) {
+                             return std::string(LudoGame::rules::levelName(info.param.first));
+                         });
 
 struct CorruptCase {
     const char* name;

@@ -1,10 +1,11 @@
 #pragma once
-// The no-opponent dialog: a message (the table's code expired, a match ended
-// without enough players) and one button back to a fresh lobby. One dialog
-// for the whole run, shown by the private-table panel and by the online
-// board alike: it opens from nothing (scale 0, then 1.2, then 1) and its back
-// button plays the click sound, hides it and loads "LobbyScene". Added to the
-// root of shell/requirePlayerNotFound.json by the shell; reached through
+// The no-opponent dialog: a message (a private table's code expired, a
+// match ended without enough players) and one button back to a fresh
+// lobby. One dialog for the whole run, kept across scenes, shown by the
+// lobby's private-table panel and by the online board alike: it opens from
+// nothing (scale 0, then 1.2, then 1) and its back button plays the click
+// sound, hides it and loads "LobbyScene". Added to the root of
+// shell/requirePlayerNotFound.json by the app's wiring; reached through
 // `RequirePlayerNotFoundView::instance`. Main thread only.
 
 #include <string_view>

@@ -1,21 +1,29 @@
-#include "account/RequirePlayerNotFoundView.h"
+#include "board/RequirePlayerNotFoundView.h"
 
-#include "account/ConstantsScene.h"
-#include "account/DialogParts.h"
+#include <string>
+
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 
 namespace LudoGame {
 
 void RequirePlayerNotFoundView::awake() {
-    message = dialog::label(node(), "message");
-    back_ = dialog::onClick(dialog::button(node(), "backButton"), [this] { backButtonClick(); });
+    message = platform::ui::Ref<platform::ui::Label>(
+        platform::ui::find<platform::ui::Label>(node(), "message"));
+    if (auto* back = platform::ui::find<platform::ui::Button>(node(), "backButton")) {
+        back_ = back->onClick.subscribe([this] {
+            stage().playClickSound();
+            backButtonClick();
+        });
+    }
     node().setActive(false);
 }
 
 void RequirePlayerNotFoundView::show(std::string_view msg) {
-    dialog::setText(message, msg);
+    if (auto* label = message.get()) label->setText(std::string(msg));
     node().setAsLastSibling();
     if (auto* tweens = stage().tweens()) {
         platform::anim::openScreen(*tweens, node(), platform::anim::PopUpStart::Zero);
@@ -26,7 +34,7 @@ void RequirePlayerNotFoundView::show(std::string_view msg) {
 
 void RequirePlayerNotFoundView::backButtonClick() {
     node().setActive(false);
-    if (auto loaded = scenes_.load(Constants::Scene::LOBBY_SCENE); !loaded) {
+    if (auto loaded = scenes_.load("LobbyScene"); !loaded) {
         platform::Log::error("no-opponent dialog: " + loaded.error());
     }
 }
