@@ -41,6 +41,14 @@ struct RecordingHooks final : BoardHooks {
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
     void showInterstitial() override { ++interstitials; }
     void showMiddleBanner() override { ++banners; }
+    // The emoji list and pictures: answered at once.
+    std::vector<Emoji> emojis;
+    std::vector<std::string> emojiPictures;
+    void getEmojies(std::function<void(const std::vector<Emoji>&)> done) override { done(emojis); }
+    void loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) override {
+        emojiPictures.emplace_back(prefabId);
+        done(std::string(prefabId));
+    }
     int count(BoardSound s) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), s));
     }

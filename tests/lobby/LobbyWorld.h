@@ -1,6 +1,6 @@
 #pragma once
 // The lobby scene from the real layouts on a fake clock: the shell's dialogs
-// and sound manager, App, a session manager talking to a scripted game
+// and sound manager, the no-opponent dialog, App, a session manager talking to a scripted game
 // server on loopback, a REST client against an HTTPS peer on loopback, and
 // hooks that record what the lobby asks of screens of other parts.
 
@@ -15,6 +15,7 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/ShellWorld.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/LobbyView.h"
 #include "lobby/PrivateTableShareView.h"
@@ -26,6 +27,7 @@
 #include "platform/io/HttpsPeer.h"
 #include "platform/io/LoopDriver.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/LayoutLoader.h"
 #include "session/App.h"
 #include "session/EpochClock.h"
 #include "session/GamePeer.h"
@@ -116,6 +118,16 @@ struct LobbyWorld {
         context.hooks = &hooks;
         context.deviceId = "device-1";
         registerLobbyScene(shell.scenes, context);
+        // The no-opponent dialog the app keeps for the lobby and the boards.
+        auto dialog = platform::ui::LayoutLoader().loadFile(
+            std::filesystem::path(LUDO_SOURCE_DIR) /
+                "assets/layouts/shell/requirePlayerNotFound.json",
+            shell.scenes.keptRoot());
+        EXPECT_TRUE(dialog.ok()) << dialog.error();
+        if (dialog) {
+            (*dialog)->setKeepOnLoad(true);
+            (*dialog)->addComponent<RequirePlayerNotFoundView>(shell.scenes);
+        }
     }
     ~LobbyWorld() {
         shell.scenes.load("Board").ok();
