@@ -20,10 +20,13 @@ void EmojiPanal::awake() {
     scroll_ = ui::Ref<ui::ScrollView>(ui::find<ui::ScrollView>(node(), "emojiScroll"));
 }
 
+bool EmojiPanal::paid(const Emoji& emoji) {
+    return emoji.amount > 0 &&
+           (emoji.payType == InventoryPayType::COIN || emoji.payType == InventoryPayType::DIAMOND);
+}
+
 std::string EmojiPanal::priceText(const Emoji& emoji) {
-    const bool paid = emoji.amount > 0 && (emoji.payType == InventoryPayType::COIN ||
-                                           emoji.payType == InventoryPayType::DIAMOND);
-    return paid ? platform::codec::floatText(static_cast<float>(emoji.amount)) : "Free";
+    return paid(emoji) ? platform::codec::floatText(static_cast<float>(emoji.amount)) : "Free";
 }
 
 void EmojiPanal::loadAndUpdateEmojiFromApi() {
@@ -59,10 +62,16 @@ void EmojiPanal::addItem(const Emoji& emoji, std::size_t index) {
                       static_cast<float>(index / kColumns) * kItemHeight});
     EmojiItem entry{ui::NodeRef(item), ui::Ref<ui::Label>(ui::find<ui::Label>(item, "amountText")),
                     emoji};
-    if (auto* amount = entry.amountText.get()) amount->setText(priceText(emoji));
+    if (auto* amount = entry.amountText.get()) {
+        amount->setText(priceText(emoji));
+        // A free one's word takes the whole price pill.
+        if (!paid(emoji) && amount->node().parent()) {
+            amount->node().setPosition({0, 0});
+            amount->node().setSizeDelta(amount->node().parent()->size());
+        }
+    }
     if (auto* icon = ui::find<ui::Image>(item, "payIcon")) {
-        icon->node().setActive(emoji.payType == InventoryPayType::COIN ||
-                               emoji.payType == InventoryPayType::DIAMOND);
+        icon->node().setActive(paid(emoji));
         icon->setSprite(emoji.payType == InventoryPayType::DIAMOND ? "Ui/diamond" : "Ui/coin");
     }
     if (auto* button = item.getComponent<ui::Button>()) {

@@ -44,6 +44,8 @@ class EmojiPanal : public platform::ui::Component {
 
     // Empties the container and fetches the list again.
     void loadAndUpdateEmojiFromApi();
+    // Whether sending it costs chips or diamonds.
+    static bool paid(const Emoji& emoji);
     // The text under an item: "Free", or its price.
     static std::string priceText(const Emoji& emoji);
 

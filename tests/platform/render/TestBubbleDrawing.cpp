@@ -35,6 +35,14 @@ TEST(BubbleDrawing, RoundedCornersCutOnlyTheirCorner) {
     EXPECT_TRUE(w.dark({730, 1150})) << "the round bottom-right corner";
     EXPECT_FALSE(w.dark({350, 1150})) << "the square bottom-left corner";
     EXPECT_FALSE(w.dark({350, 960})) << "the straight edge between the corners";
+
+    // Translucent as a plain rectangle is.
+    box.setColor(platform::ui::Color::rgb8(255, 255, 255, 20));
+    w.draw();
+    EXPECT_LT(w.at({540, 960}).r, 40);
+    box.setCornerRadii({0, 0, 0, 0});
+    w.draw();
+    EXPECT_LT(w.at({540, 960}).r, 40) << "plain";
 }
 
 TEST(BubbleDrawing, TextIsMeasuredAsItIsDrawn) {
