@@ -142,11 +142,6 @@ void PrivateTableShareView::showPlayer(Image* picture, const std::string& image)
     if (picture) showProfilePicture(context_.gameUtil, *picture, image);
 }
 
-bool PrivateTableShareView::connected() const {
-    return ServerManager::Instance && ServerManager::Instance->vnt() &&
-           ServerManager::Instance->vnt()->isConnected();
-}
-
 // --- the table ---
 
 void PrivateTableShareView::onPlayerList(const VNT::VNObject& param) {
@@ -177,14 +172,17 @@ void PrivateTableShareView::shareClick() {
     }
 }
 
-void PrivateTableShareView::startGamePrivate() {
+void PrivateTableShareView::requestWithCode(void (ServerManager::*request)(const VNT::VNObject&)) {
     stage().playClickSound();
-    if (!connected()) {
+    if (!ServerManager::connected()) {
         showMessage(LobbyView::kConnectionLost);
         return;
     }
-    ServerManager::Instance->PrivateStartRequest(
-        GameParams::privateCode(context_.store.get(PKeys::CODE)));
+    (ServerManager::Instance->*request)(GameParams::privateCode(context_.store.get(PKeys::CODE)));
+}
+
+void PrivateTableShareView::startGamePrivate() {
+    requestWithCode(&ServerManager::PrivateStartRequest);
 }
 
 void PrivateTableShareView::onStart(const VNT::VNObject& param) {
@@ -240,13 +238,7 @@ void PrivateTableShareView::exitCloseButton() {
 }
 
 void PrivateTableShareView::yesButtonClick() {
-    stage().playClickSound();
-    if (!connected()) {
-        showMessage(LobbyView::kConnectionLost);
-        return;
-    }
-    ServerManager::Instance->PrivateUnJoinRequest(
-        GameParams::privateCode(context_.store.get(PKeys::CODE)));
+    requestWithCode(&ServerManager::PrivateUnJoinRequest);
 }
 
 void PrivateTableShareView::onUnJoin(const VNT::VNObject& param) {

@@ -30,6 +30,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Ref.h"
+#include "session/ServerManager.h"
 #include "session/model/MatchRecords.h"
 
 namespace LudoGame {
@@ -82,7 +83,9 @@ class PrivateTableShareView : public platform::ui::Component {
     void open(Form form);
     void listen();
     void showPlayer(platform::ui::Image* picture, const std::string& image);
-    bool connected() const;
+    // Click sound; `request` with the table's stored code, or the
+    // connection message when the game server is not connected.
+    void requestWithCode(void (ServerManager::*request)(const VNT::VNObject&));
 
     void onPlayerList(const VNT::VNObject& param);
     void onUnJoin(const VNT::VNObject& param);

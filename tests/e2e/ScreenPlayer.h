@@ -27,6 +27,7 @@
 #include "platform/media/audio/Vibrator.h"
 #include "platform/render/StageCamera.h"
 #include "platform/store/DataFolder.h"
+#include "platform/ui/Find.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerInput.h"
@@ -62,8 +63,10 @@ class ScreenPlayer {
   public:
     using Node = platform::ui::Node;
 
+    // `adjust` changes the settings that point at the backend before the
+    // app starts.
     ScreenPlayer(const std::filesystem::path& folder, const BackendAddress& backend,
-                 const std::string& secret)
+                 const std::string& secret, const std::function<void(app::Settings&)>& adjust = {})
         : camera_(builtInContent(), std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots") {
         auto opened = platform::DataFolder::open(folder);
         EXPECT_TRUE(opened) << opened.error();
@@ -76,6 +79,7 @@ class ScreenPlayer {
         settings.host = settings.hostLocal = backend.host;
         settings.tcpPort = backend.gamePort;
         settings.caFile = backend.caFile;
+        if (adjust) adjust(settings);
         runtime_ = std::make_unique<app::AppRuntime>(
             app::AppRuntime::Services{loop,
                                       *data_,
@@ -130,6 +134,10 @@ class ScreenPlayer {
         stage().textInput(text);
         return input->text() == text;
     }
+    std::string headerChips() {
+        auto* label = platform::ui::find<platform::ui::Label>(stage().root(), "chips");
+        return label ? label->text() : "<none>";
+    }
     std::string labelText(Node* node) {
         auto* label = node ? node->getComponent<platform::ui::Label>() : nullptr;
         return label ? label->text() : std::string("<none>");
@@ -144,10 +152,11 @@ class ScreenPlayer {
         })) << "the lobby did not come online";
     }
     // The welcome promotion opens 5 s after its picture has come; closed.
-    void closeWelcome() {
+    void closeWelcome(const std::string& shot = "") {
         ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::WelcomeView::instance); }))
             << "no welcome pop-up";
         frames(30);
+        if (!shot.empty()) save(shot);
         ASSERT_TRUE(click(shown(LudoGame::WelcomeView::instance->node(), "closeButton")));
         ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::WelcomeView::instance); }));
     }

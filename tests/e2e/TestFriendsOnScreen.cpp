@@ -94,15 +94,29 @@ void guestJoins(ScreenPlayer& p, Channel& host) {
     host.send("joined");
 }
 
+// The guest's way to the host's table: where the backend is, a new
+// account, then the code the host sends. Null when it did not get there
+// (the failure is recorded).
+std::unique_ptr<ScreenPlayer> guestAtTheTable(Channel& host, const std::filesystem::path& folder) {
+    const auto address = host.read("backend ", kLine);
+    if (!address) {
+        ADD_FAILURE() << "the host did not say where the backend is";
+        return nullptr;
+    }
+    auto p = std::make_unique<ScreenPlayer>(folder / "guest", readAddress(*address), kSecret);
+    arrive(*p, "Gita", kGuest);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    host.send("ready");
+    guestJoins(*p, host);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    return p;
+}
+
 // The guest's side of the first run.
 void playGuest(Channel& host, const std::filesystem::path& folder) {
-    const auto address = host.read("backend ", kLine);
-    ASSERT_TRUE(address) << "the host did not say where the backend is";
-    ScreenPlayer p(folder / "guest", readAddress(*address), kSecret);
-    ASSERT_NO_FATAL_FAILURE(arrive(p, "Gita", kGuest));
-    host.send("ready");
-    ASSERT_NO_FATAL_FAILURE(guestJoins(p, host));
-
+    const auto guest = guestAtTheTable(host, folder);
+    if (!guest) return;
+    ScreenPlayer& p = *guest;
     ASSERT_TRUE(p.runUntil([&] { return BoardView::instance != nullptr; }, kLine))
         << "the host's start did not open the guest's board";
     host.send("board " + p.runtime().store().get(LudoGame::Constants::PKeys::ROOM_NAME));
@@ -134,12 +148,9 @@ void playGuest(Channel& host, const std::filesystem::path& folder) {
 
 // The guest's side of the second run: joins, then leaves the table.
 void guestJoinsAndLeaves(Channel& host, const std::filesystem::path& folder) {
-    const auto address = host.read("backend ", kLine);
-    ASSERT_TRUE(address) << "the host did not say where the backend is";
-    ScreenPlayer p(folder / "guest", readAddress(*address), kSecret);
-    ASSERT_NO_FATAL_FAILURE(arrive(p, "Gita", kGuest));
-    host.send("ready");
-    ASSERT_NO_FATAL_FAILURE(guestJoins(p, host));
+    const auto guest = guestAtTheTable(host, folder);
+    if (!guest) return;
+    ScreenPlayer& p = *guest;
     ASSERT_TRUE(p.click(p.shownIn("PrivateTableShareView", "backButton")));
     ASSERT_TRUE(p.runUntil([&] { return p.shownIn("privatRoomExitPanel", "yesButton"); }));
     p.frames(30);
