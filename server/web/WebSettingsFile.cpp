@@ -59,6 +59,11 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              text(j, "promotionDir", s.promotionDir),
              number(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
              number(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
+             number(j, "webThreads", s.threads, 0, 64),
+             number(j, "webIdleTimeoutMs", s.idleTimeoutMs, 100, 3600.0 * 1000),
+             number(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
+             number(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
+             number(j, "replayMemory", s.replayMemory, 1000, 1e8),
          }) {
         if (!st) return st;
     }

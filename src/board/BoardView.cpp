@@ -148,8 +148,8 @@ void BoardView::buildPieces() {
         n.setSize(kPinSize);
         n.setPivot({0.5f, 0.5f});
         auto& ringNode = n.addChild("ring");
+        ringNode.setAnchor({0.5f, 0.8f});  // before the size, which is taken under the anchors
         ringNode.setSize({110, 110});
-        ringNode.setAnchor({0.5f, 0.8f});
         auto& ring = ringNode.addComponent<ui::Image>("Board/movable-ring");
         ring.setRaycastTarget(false);
         ringNode.setActive(false);
@@ -433,6 +433,16 @@ std::string BoardView::localUserName() const {
 bool BoardView::isLocalUser(const std::string& userName) const {
     const auto local = localUserName();
     return !local.empty() && userName == local;
+}
+
+void BoardView::showPicture(std::string_view image, ui::Image& target) const {
+    if (ctx_.gameUtil) {
+        ctx_.gameUtil->loadProfile(image, &target, {});  // web pictures too
+    } else if (image.empty() || image == "default-user") {
+        target.setSprite("Default/default-user");
+    } else if (image.find("://") == std::string_view::npos) {
+        target.setSprite("Avtar/" + std::string(image));
+    }
 }
 
 ui::Vec2 BoardView::cellPosition(std::int32_t cell) const {

@@ -77,16 +77,20 @@ TEST_F(BoardFixture, OfflineTwoSeatResultWonByPlayerTwo) {
     view->gamePlayer.PLAYER.resize(4);
     view->gamePlayer.PLAYER[2].status = Status::WINNER;
     view->gamePlayer.PLAYER[2].winPos = 1;
-    view->playerViews[0]->localPlayerImage->setSprite("Avtar/red");
-    view->playerViews[2]->localPlayerImage->setSprite("Avtar/yellow");
+    view->playerViews[0]->PlayerImage->setSprite("Avtar/red");
+    view->playerViews[2]->PlayerImage->setSprite("Avtar/yellow");
     auto& win = *CongratulationView::instance;
     win.showForLocalPlayer(2);
-    EXPECT_EQ(win.playersName[0]->text(), "1");
+    // The winner first, under the seat's name, with the first place's medal.
+    EXPECT_EQ(win.playersName[0]->text(), "Player 3");
     EXPECT_EQ(win.playersChips[0]->text(), "Winner");
     EXPECT_EQ(win.playersImage[0]->sprite(), "Avtar/yellow");
-    EXPECT_EQ(win.playersName[1]->text(), "2");
+    EXPECT_EQ(win.placeImage[0]->sprite(), "Badge/place1");
+    EXPECT_EQ(win.playersName[1]->text(), "Player 1");
     EXPECT_EQ(win.playersChips[1]->text(), "Loser");
     EXPECT_EQ(win.playersImage[1]->sprite(), "Avtar/red");
+    EXPECT_EQ(win.placeImage[1]->sprite(), "Badge/place2");
+    EXPECT_FALSE(win.prizeImage[0]->activeSelf());  // nothing to win offline
 }
 
 TEST_F(BoardFixture, OfflineTeamUpResultNamesThePairs) {

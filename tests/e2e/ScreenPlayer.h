@@ -19,13 +19,12 @@
 #include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
 #include "lobby/LobbyView.h"
-#include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
 #include "platform/device/Reachability.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/media/audio/Vibrator.h"
-#include "platform/render/StageCamera.h"
+#include "platform/render/ContentCamera.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/InputField.h"
@@ -49,16 +48,6 @@ struct BackendAddress {
     }
 };
 
-// The built-in content, for the screenshots.
-inline const platform::content::BuiltInCatalogue& builtInContent() {
-    static const platform::content::BuiltInCatalogue opened = [] {
-        auto c = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(c) << c.error();
-        return std::move(c).value();
-    }();
-    return opened;
-}
-
 class ScreenPlayer {
   public:
     using Node = platform::ui::Node;
@@ -66,8 +55,8 @@ class ScreenPlayer {
     // `adjust` changes the settings that point at the backend before the
     // app starts.
     ScreenPlayer(const std::filesystem::path& folder, const BackendAddress& backend,
-                 const std::string& secret, const std::function<void(app::Settings&)>& adjust = {})
-        : camera_(builtInContent(), std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots") {
+                 const std::string& secret,
+                 const std::function<void(app::Settings&)>& adjust = {}) {
         auto opened = platform::DataFolder::open(folder);
         EXPECT_TRUE(opened) << opened.error();
         data_.emplace(std::move(opened).value());
@@ -200,7 +189,7 @@ class ScreenPlayer {
     platform::device::FakeReachability reachability_;
     platform::device::test::FakeDevices devices_;
     std::optional<platform::DataFolder> data_;
-    rendertest::StageCamera camera_;
+    rendertest::ContentCamera camera_;
     std::unique_ptr<app::AppRuntime> runtime_;
 };
 
