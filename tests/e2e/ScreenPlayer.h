@@ -88,6 +88,8 @@ class ScreenPlayer {
     ScreenPlayer& operator=(const ScreenPlayer&) = delete;
 
     app::AppRuntime& runtime() { return *runtime_; }
+    // What the app handed the device (the clipboard of a shared invitation).
+    platform::device::test::FakeDevices& devices() { return devices_; }
     platform::ui::Stage& stage() { return runtime_->stage(); }
 
     // Frames until `done` or `limit` of real time; each frame waits up to

@@ -243,6 +243,17 @@ TEST_F(FriendsOnScreen, AHostAndAGuestMeetAtATableAndTalkOnTheBoard) {
     const std::string code = createTable();
     ASSERT_EQ(code.size(), 6u) << code;
     EXPECT_TRUE(table()->startPrivateGame->activeSelf()) << "the host may start";
+    // An invitation through the share sheet carries the code (on the
+    // desktop: the clipboard, and a notice saying so).
+    ASSERT_TRUE(p.click(&table()->privateTablePlayerShareView[1].shareButton->node()));
+    ASSERT_TRUE(p.runUntil([&] { return !p.devices().clipboard.text()->empty(); }));
+    EXPECT_NE(p.devices().clipboard.text()->find("Please Use this code \n" + code + "\n For  join"),
+              std::string::npos)
+        << *p.devices().clipboard.text();
+    ASSERT_TRUE(p.runUntil([&] { return p.shownIn("MessageView", "okButton") != nullptr; }));
+    p.frames(30);
+    ASSERT_TRUE(p.click(p.shownIn("MessageView", "okButton")));
+    ASSERT_TRUE(p.runUntil([&] { return !p.shown("MessageView"); }));
     guest->channel().send("code " + code);
     ASSERT_TRUE(fromGuest("joined"));
     ASSERT_TRUE(p.runUntil([&] { return slotName(0) == "Gita"; }))
