@@ -76,8 +76,7 @@ platform::Result<Money> Ledger::change(std::int64_t userId, Wallet wallet, Money
 }
 
 platform::Result<Money> Ledger::changeTogether(std::int64_t userId, Wallet wallet, Money amount,
-                                               std::string_view reason,
-                                               std::string_view reference,
+                                               std::string_view reason, std::string_view reference,
                                                const std::function<platform::Status()>& alongside) {
     Transaction tx(db_);
     if (!tx.ok()) return platform::Error{"cannot start a transaction"};

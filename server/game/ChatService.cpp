@@ -33,8 +33,8 @@ const char* ChatService::charge(const Account& account, const EmojiPrice& emoji)
         return nullptr;
     }
     const bool chips = emoji.payType == PayType::COIN;
-    if (!context_.ledger.change(account.id, chips ? Wallet::Chips : Wallet::Diamond,
-                                -emoji.amount, "emoji", emoji.prefabId)) {
+    if (!context_.ledger.change(account.id, chips ? Wallet::Chips : Wallet::Diamond, -emoji.amount,
+                                "emoji", emoji.prefabId)) {
         return chips ? kNoChips : kNoDiamonds;
     }
     context_.users.sendProfile(account.id);

@@ -5,7 +5,6 @@
 #include "account/ConstantsScene.h"
 #include "account/DialogParts.h"
 #include "account/MessageView.h"
-#include "account/SoundManager.h"
 #include "board/RequirePlayerNotFoundView.h"
 #include "device/ShareManager.h"
 #include "lobby/LobbyView.h"
