@@ -8,9 +8,11 @@
 #include "BoardFixture.h"
 #include "board/BoardChat.h"
 #include "board/ChatEmojiView.h"
+#include "board/ChatPhrases.h"
 #include "board/EmojiPanal.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Placement.h"
+#include "server/common/ChatPhrases.h"
 
 namespace LudoGame::test {
 namespace {
@@ -35,6 +37,15 @@ TEST(BoardChatRules, WhoSeesAPhrase) {
     for (const auto& c : cases) {
         EXPECT_EQ(board::phraseShown(c.from, c.to, "me", c.toSeated), c.shown)
             << c.from << " to " << c.to;
+    }
+}
+
+// The panel's phrases and the server's list are one vocabulary: a phrase
+// the panel offers is never refused as a typed message outside a table.
+TEST(BoardChatRules, EveryPhraseIsOneTheServerRelaysInEveryRoom) {
+    for (const chat::Phrase& phrase : chat::presetPhrases()) {
+        EXPECT_TRUE(server::isPresetPhrase(phrase.key)) << phrase.key;
+        EXPECT_FALSE(server::isPresetPhrase(phrase.text)) << phrase.text;
     }
 }
 
