@@ -18,6 +18,14 @@ namespace model = Ludo::model;
 
 namespace {
 
+// The texts are built piece by piece: GCC 12 warns falsely (-Wrestrict)
+// about a literal added to a fresh string here.
+std::string withPrefix(std::string_view prefix, const std::string& text) {
+    std::string out(prefix);
+    out += text;
+    return out;
+}
+
 // k for "Day k" with k from 1 to 7; 0 for any other name.
 int dayOf(const std::string& name) {
     if (name.size() != 5 || name.compare(0, 4, "Day ") != 0) return 0;
@@ -78,7 +86,7 @@ void DailyBonusView::fill(const model::BonusResponce& bonus) {
         if (k == 0) continue;
         if (slot < kDays) {
             dialog::setText(dailyBonusItemView[slot].chipsText,
-                            "+" + platform::codec::floatText(entry.cash));
+                            withPrefix("+", platform::codec::floatText(entry.cash)));
         }
         ++slot;
         if (k == bonus.day || (k == 7 && bonus.day > 6)) {
@@ -88,7 +96,7 @@ void DailyBonusView::fill(const model::BonusResponce& bonus) {
                 panel->setColor(kToday);
             }
             if (k == 7 && bonus.day > 6)
-                dialog::setText(dayText, "Day " + std::to_string(bonus.day));
+                dialog::setText(dayText, withPrefix("Day ", std::to_string(bonus.day)));
         }
     }
 }

@@ -24,7 +24,9 @@ bool wraps(std::string_view message) {
 }
 
 std::string shownText(std::string_view message) {
-    return "\n" + padded(message);
+    std::string out = "\n";  // appended piecewise: GCC 12 warns falsely on "\n" + text
+    out += padded(message);
+    return out;
 }
 
 Side side(bool own) {
