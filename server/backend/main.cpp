@@ -46,6 +46,11 @@ void seedDemoAccounts(Database& db, const std::string& password, int iterations)
 
 int runSupport(const backend::BackendSettings& settings, const std::string& action,
                const std::string& user, const std::string& message) {
+    // Support staff work on the server's database; they never make one.
+    if (!std::filesystem::exists(databasePath(settings))) {
+        std::cerr << "no database at " << databasePath(settings) << "\n";
+        return 1;
+    }
     auto db = Database::open(databasePath(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
@@ -195,6 +200,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.game.databasePath = databasePath(settings);
+    if (!std::filesystem::exists(settings.game.databasePath))
+        std::cout << "no database at " << settings.game.databasePath
+                  << " yet: a new, empty one is made" << std::endl;
     if (settings.seedDemoData) {
         auto db = Database::open(settings.game.databasePath);
         if (!db) {

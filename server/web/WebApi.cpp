@@ -27,6 +27,12 @@ Json refusal(int code, std::string_view message) {
     return j;
 }
 
+// An access token that cannot be used: refused (403, the app logs out), or
+// not checked at all because the database failed (500, the app stays in).
+Json tokenRefusal(const platform::Result<Account>& account) {
+    return refusal(account.error() == kStorageUnavailable ? 500 : kTokenRefused, account.error());
+}
+
 Json success(Json data, std::string_view message = "") {
     Json j = Json::object();
     j["status"] = true;
@@ -140,7 +146,7 @@ Json WebApi::appSetting() const {
 Json WebApi::profile(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     return success(game::userJson(*account, *findParam(params, "token")));
 }
 
@@ -185,7 +191,7 @@ Json WebApi::inventoryById(std::string_view id) {
 Json WebApi::inventoryPurchased(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     for (const auto& owned : store_.purchased(account->id)) list.push_back(ownedJson(owned));
     return success(std::move(list));
@@ -211,7 +217,7 @@ Json WebApi::recentMatches(const Pairs& params) {
 Json WebApi::inventoryBuy(std::string_view id, const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const auto number = parseId(id);
     if (!number) return refusal(400, "This item is not available.");
     auto bought = store_.buy(account->id, *number);
@@ -318,7 +324,7 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
     if (!account) {
-        j = refusal(kTokenRefused, account.error());
+        j = tokenRefusal(account);
         return j;
     }
     if (!file || file->content.empty()) return refuse("Please choose a picture.");

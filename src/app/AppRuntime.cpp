@@ -130,7 +130,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
-                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links}),
+                    &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
+                    services_.devices.links}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(

@@ -2,7 +2,8 @@
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
 // and "LocalPlayerBoard" for offline ones, with the no-opponent dialog the
-// lobby and the online board share. Made once by the app, after the
+// lobby and the online board share, and the player's "RecentMatches" with
+// the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
@@ -15,6 +16,7 @@
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "board/ReplayScene.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
@@ -25,6 +27,7 @@
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/RestClient.h"
 
 namespace app {
@@ -46,6 +49,7 @@ class LobbyWiring {
         LudoGame::RestClient* rest;
         LudoGame::GameUtil* gameUtil;
         LudoGame::CacheService* cache;
+        LudoGame::MatchHistory& history;
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
@@ -73,6 +77,7 @@ class LobbyWiring {
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
+    LudoGame::board::ReplayRequests replayRequests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};

@@ -111,7 +111,8 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     gamePlayer = readParam<Ludo::model::GamePlayer>(param);
 
     const bool turbo = gameSubType() == static_cast<int>(Ludo::model::Game::GameSubType::TURBO);
-    gameTimerBox->setActive(turbo);
+    // A replay shows its own clock instead of the turbo clock.
+    gameTimerBox->setActive(turbo && ctx_.mode != BoardMode::Replay);
     if (turbo) {
         gameTimerText->setText(clockText(std::int64_t{gamePlayer.GAME_MAX_TIME} * 1000));
         if (gamePlayer.GAME_CURRENT_TIME > 0) {

@@ -67,8 +67,11 @@ void PlayerView::awake() {
     teamBadge = &seatPart(root, "teamBadge");
     teamText = &seatPartWith<ui::Label>(*teamBadge, "teamText");
 
-    diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
-        [this](const VNT::VNObject& p) { diceTurnEvent(p); });
+    // A replay's dice are never rolled by anyone looking at it.
+    if (board_.context().mode != BoardMode::Replay) {
+        diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
+            [this](const VNT::VNObject& p) { diceTurnEvent(p); });
+    }
     showBag(DiceBag{});
     controls_.push_back(gift->onClick.subscribe([this] { giftClick(); }));
     controls_.push_back(diseSpriteHolderr->onClick.subscribe([this] { OnDiceClick(); }));
@@ -100,7 +103,7 @@ void PlayerView::diceTurnEvent(const VNT::VNObject&) {
 }
 
 void PlayerView::OnDiceClick() {
-    if (!canDiceRoll) return;
+    if (!canDiceRoll || board_.context().mode == BoardMode::Replay) return;
     board_.hooks().playSound(BoardSound::diceClickMusic);
     canDiceRoll = false;
     setDiceFaceShown(false);
@@ -128,7 +131,7 @@ void PlayerView::OnDiceClick() {
 
 void PlayerView::pinTurnEvent(const VNT::VNObject& param) {
     const std::int32_t value = param.GetInt("DICE");
-    const bool online = board_.context().mode == BoardMode::Online;
+    const bool online = board_.serverDriven();
     bool localRoll = false;
     if (online) {
         const auto data = readParam<Ludo::model::PinTrunData>(param);

@@ -135,6 +135,7 @@ void LobbyView::bindButtons() {
         {"settingButton", [this] { settingClick(); }},
         {"leaderBoardButton", [this] { leaderBoard(); }},
         {"moreGamesButton", [this] { moreGames(); }},
+        {"recentMatchesButton", [this] { recentMatches(); }},
         {"backButton", [this] { backButtonClick(); }},
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
@@ -488,6 +489,17 @@ void LobbyView::leaderBoard() {
         return;
     }
     if (context_.rest) hooks_->openWebView(context_.rest->siteUrl().LEADERBOARD);
+}
+
+void LobbyView::recentMatches() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+        return;
+    }
+    if (auto loaded = context_.scenes.load(Constants::Scene::RECENT_MATCHES_SCENE); !loaded) {
+        Log::error("recent matches: " + loaded.error());
+    }
 }
 
 void LobbyView::homeBannerClick(const model::AdTw& item) {

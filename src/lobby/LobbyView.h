@@ -122,6 +122,8 @@ class LobbyView : public platform::ui::Component {
     void purchaseCoinClick();
     void settingClick();
     void leaderBoard();
+    // The player's recent online matches, with their replays.
+    void recentMatches();
     void homeBannerClick(const Ludo::model::AdTw& item);
     void moreGames();
     void forgatePassword();

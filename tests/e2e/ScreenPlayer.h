@@ -60,32 +60,26 @@ class ScreenPlayer {
         auto opened = platform::DataFolder::open(folder);
         EXPECT_TRUE(opened) << opened.error();
         data_.emplace(std::move(opened).value());
-        app::Settings settings;
-        settings.embeddedBackend = false;
-        settings.secretKey = secret;
-        settings.isLocal = true;
-        settings.apiBaseUrl = settings.apiBaseUrlLocal = backend.baseUrl;
-        settings.host = settings.hostLocal = backend.host;
-        settings.tcpPort = backend.gamePort;
-        settings.caFile = backend.caFile;
-        if (adjust) adjust(settings);
-        runtime_ = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data_,
-                                      audio_,
-                                      vibrator_,
-                                      reachability_,
-                                      LUDO_CONTENT_DIR,
-                                      {devices_.links, devices_.clipboard, devices_.capture}},
-            settings);
-        EXPECT_TRUE(runtime_->problems().empty()) << runtime_->problems().front();
-        camera_.showDownloadsFrom(runtime_->pictureFolder());
-        camera_.measureTextsOf(runtime_->stage());
-        EXPECT_TRUE(runtime_->start().ok());
+        settings_.embeddedBackend = false;
+        settings_.secretKey = secret;
+        settings_.isLocal = true;
+        settings_.apiBaseUrl = settings_.apiBaseUrlLocal = backend.baseUrl;
+        settings_.host = settings_.hostLocal = backend.host;
+        settings_.tcpPort = backend.gamePort;
+        settings_.caFile = backend.caFile;
+        if (adjust) adjust(settings_);
+        start();
     }
     ~ScreenPlayer() { runtime_.reset(); }
     ScreenPlayer(const ScreenPlayer&) = delete;
     ScreenPlayer& operator=(const ScreenPlayer&) = delete;
+
+    // The app closes and starts again over the same data folder, as a
+    // player restarts it.
+    void restart() {
+        runtime_.reset();
+        start();
+    }
 
     app::AppRuntime& runtime() { return *runtime_; }
     // What the app handed the device (the clipboard of a shared invitation).
@@ -186,11 +180,29 @@ class ScreenPlayer {
     platform::FrameLoop loop{clock};
 
   private:
+    void start() {
+        runtime_ = std::make_unique<app::AppRuntime>(
+            app::AppRuntime::Services{loop,
+                                      *data_,
+                                      audio_,
+                                      vibrator_,
+                                      reachability_,
+                                      LUDO_CONTENT_DIR,
+                                      {devices_.links, devices_.clipboard, devices_.capture}},
+            settings_);
+        EXPECT_TRUE(runtime_->problems().empty()) << runtime_->problems().front();
+        camera_.showDownloadsFrom(runtime_->pictureFolder());
+        camera_.measureTextsOf(runtime_->stage());
+        const auto started = runtime_->start();
+        EXPECT_TRUE(started.ok()) << started.error();
+    }
+
     platform::media::SilentAudio audio_;
     platform::media::NoVibrator vibrator_;
     platform::device::FakeReachability reachability_;
     platform::device::test::FakeDevices devices_;
     std::optional<platform::DataFolder> data_;
+    app::Settings settings_;
     rendertest::ContentCamera camera_;
     std::unique_ptr<app::AppRuntime> runtime_;
 };

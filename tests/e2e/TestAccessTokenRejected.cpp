@@ -38,7 +38,7 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
     server::AccountStore accounts(**db, server::systemWallClock(), 1000);
     auto account = accounts.registerAccount({"rhea@example.com", "tiger-42", "Rhea", "", "", ""});
     ASSERT_TRUE(account) << account.error();
-    const std::string token = accounts.issueToken(account->id);
+    const std::string token = accounts.issueToken(account->id).valueOr("");
 
     app::Settings settings;
     settings.embeddedBackend = false;

@@ -100,6 +100,14 @@ TEST_F(WebServerTest, ProfileNeedsALiveToken) {
     EXPECT_EQ(refusedWith({{"token", token}}), 403) << "revoked";
 }
 
+TEST_F(WebServerTest, ATokenThatCannotBeReadIsNotAnExpiredSession) {
+    auto [account, token] = makeAccount("down@example.com");
+    ASSERT_TRUE(db_->execFixed("DROP TABLE tokens").ok());  // the database fails under the check
+    const Reply r = client_->post("/api/v1/user/profile", {{"token", token}});
+    EXPECT_EQ(r.json.value("code", 0), 500);  // not 403: the app keeps its session
+    EXPECT_EQ(r.json.value("message", ""), server::kStorageUnavailable);
+}
+
 TEST_F(WebServerTest, ShopItemsAndPromotions) {
     const Reply all = client_->get("/api/v1/inventory/all");
     ASSERT_EQ(all.status, 200);
