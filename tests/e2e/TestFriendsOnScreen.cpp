@@ -241,7 +241,7 @@ TEST_F(FriendsOnScreen, AHostAndAGuestMeetAtATableAndTalkOnTheBoard) {
     ASSERT_TRUE(fromGuest("ready")) << "the guest did not arrive";
 
     const std::string code = createTable();
-    ASSERT_EQ(code.size(), 6u) << code;
+    ASSERT_EQ(code.size(), 8u) << code;
     EXPECT_TRUE(table()->startPrivateGame->activeSelf()) << "the host may start";
     // An invitation through the share sheet carries the code (on the
     // desktop: the clipboard, and a notice saying so).
@@ -325,7 +325,7 @@ TEST_F(FriendsOnScreen, AGuestLeavesAndTheCodeExpires) {
     ScreenPlayer& p = *host;
     ASSERT_TRUE(fromGuest("ready")) << "the guest did not arrive";
     const std::string code = createTable();
-    ASSERT_EQ(code.size(), 6u) << code;
+    ASSERT_EQ(code.size(), 8u) << code;
     guest->channel().send("code " + code);
     ASSERT_TRUE(fromGuest("joined"));
     ASSERT_TRUE(p.runUntil([&] { return slotName(0) == "Gita"; }));
