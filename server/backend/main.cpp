@@ -10,7 +10,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 #include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
@@ -23,6 +22,22 @@
 using namespace server;
 
 namespace {
+
+// The promotions' pictures of the built content: the installed copy beside
+// the program, else the build's; empty when neither is there.
+std::string defaultPromotionDir() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = program.parent_path().parent_path() / "share" / "ludo-tavolin" /
+                               "content" / "Texture" / "Promotion";
+        if (std::filesystem::is_directory(installed, error)) return installed.string();
+    }
+#ifdef LUDO_PROMOTION_DIR
+    if (std::filesystem::is_directory(LUDO_PROMOTION_DIR, error)) return LUDO_PROMOTION_DIR;
+#endif
+    return {};
+}
 
 std::string databasePath(const backend::BackendSettings& s) {
     return s.dataDir + "/ludo.db";
@@ -149,6 +164,7 @@ int main(int argc, char** argv) {
         std::cerr << st.error() << "\n";
         return 2;
     }
+    if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
@@ -232,10 +248,6 @@ int main(int argc, char** argv) {
     webSettings.dataDir = settings.dataDir;
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
-    if (webSettings.promotionDir.empty()) {
-        webSettings.promotionDir =
-            (platform::content::builtInContentFolder() / "Texture" / "Promo").string();
-    }
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";

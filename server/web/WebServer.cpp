@@ -12,7 +12,6 @@
 #include "server/web/HttpsServer.h"
 #include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
-#include "server/web/PromotionPictures.h"
 #include "server/web/ReplayGuard.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
@@ -299,6 +298,10 @@ void WebServer::Impl::addRoutes() {
             return HttpsReply{200, file->contentType, std::move(file->content)};
         };
     };
+    // First: the promotions' own folder answers before the uploads'.
+    if (!settings.promotionDir.empty()) {
+        page("/upload/homebanner/", Tail::Rest, files(settings.promotionDir));
+    }
     page("/upload/", Tail::Rest, files(uploadDir));
     if (!settings.contentDir.empty()) page("/content/", Tail::Rest, files(settings.contentDir));
 }
@@ -336,11 +339,6 @@ platform::Status WebServer::start() {
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
     if (ec) return platform::Error{"cannot create " + impl->uploadDir.string()};
-    if (auto installed =
-            installPromotionPictures(settings_.promotionDir, impl->uploadDir / "homebanner");
-        !installed) {
-        return installed;
-    }
 
     std::filesystem::path cert = settings_.certFile;
     std::filesystem::path key = settings_.keyFile;

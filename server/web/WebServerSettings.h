@@ -35,8 +35,9 @@ struct WebServerSettings {
     std::string storePage = "https://ludotavolin.example/app";
     // Served under "content/" (board themes); empty: nothing is served.
     std::string contentDir;
-    // The standard promotions' pictures, copied to "upload/homebanner/" at
-    // start where missing; empty: none.
+    // Served under "upload/homebanner/": the pictures of the promotions the
+    // server names (welcome pop-ups, in-house ads); empty: those are files
+    // of dataDir's "upload/homebanner/" like any upload.
     std::string promotionDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;

@@ -82,10 +82,14 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     Log::setEnabled(settings.logViewer);
     // The embedded default backend, unless the settings name another; made
     // before the web side so that it stops after that side's connections.
+    const std::filesystem::path contentFolder = options.contentDir
+                                                    ? std::filesystem::path(*options.contentDir)
+                                                    : content::builtInContentFolder();
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, settings)
+        auto started = backendFolder ? startLocalBackend(*backendFolder, settings,
+                                                         contentFolder / "Texture" / "Promotion")
                                      : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
                                            Error{backendFolder.error()});
         if (started) {
@@ -113,9 +117,6 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const std::unique_ptr<media::AudioOutput> audio = media::openAudioOutput();
     media::NoVibrator vibrator;
 
-    const std::filesystem::path contentFolder = options.contentDir
-                                                    ? std::filesystem::path(*options.contentDir)
-                                                    : content::builtInContentFolder();
     device::SdlLinkOpener links;
     device::SdlClipboard clipboard;
     FrontEndCapture capture;
@@ -129,9 +130,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // content shows too, and the picture cache's web pictures as themselves.
-    render::CatalogueSprites catalogueSprites(runtime.content());
-    render::DownloadedSprites sprites(runtime.pictureFolder(), catalogueSprites);
+    // ones show too, and from the picture cache (web pictures: banners,
+    // profile photos).
+    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolder());
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

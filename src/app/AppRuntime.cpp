@@ -6,6 +6,7 @@
 #include "account/ConfirmView.h"
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 
@@ -80,7 +81,7 @@ void askForNotifications(std::function<void(bool)> answer) {
     }
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
     LudoGame::ConfirmView::instance->show(
-        "Allow Ludo Tavolin to send you notifications?", "Notifications",
+        lang::text(lang::Key::allow_notifications), lang::text(lang::Key::notifications),
         [shared] {
             if (LudoGame::ConfirmView::instance) LudoGame::ConfirmView::instance->hide();
             (*shared)(true);

@@ -91,8 +91,6 @@ class AppRuntime {
     platform::device::DeviceState& device() { return device_; }
     // Pictures, sounds and themed boards: built-in first, then downloaded.
     const platform::content::ContentCatalogue& content() const { return content_; }
-    // Where the web pictures are cached (their sprite keys are their files).
-    std::filesystem::path pictureFolder() const;
     // The calls answered as "not available yet", and those that reached a
     // hook doing nothing (none, when the wiring is complete).
     const PendingHooks& pendingHooks() const { return pending_; }
@@ -104,6 +102,8 @@ class AppRuntime {
     LudoGame::PermissionController& permissions() { return permissionController_; }
     // One picture from the player's files (profile photo, KYC documents).
     platform::device::ImagePicker& imagePicker() { return imagePicker_; }
+    // The picture cache of web pictures (the data folder's "image/").
+    std::filesystem::path pictureFolder() const;
     // Where the push service hands a new device token.
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 

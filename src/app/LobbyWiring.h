@@ -5,14 +5,16 @@
 // lobby and the online board share, and the player's "RecentMatches" with
 // the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
-// board geometry, the board's requests and hooks) and must outlive the
-// scene manager's use of them. Main thread only.
+// board geometry, the board's requests and hooks) and the run's in-house
+// promotions (AdTwView, which fills the lobby's banner slider), and must
+// outlive the scene manager's use of them. Main thread only.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "ads/AdTwView.h"
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
@@ -82,6 +84,7 @@ class LobbyWiring {
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
     std::optional<LudoGame::OfflinePlay> playOnStart_;
+    LudoGame::AdTwView adTw_{services_.loop, services_.rest};
 };
 
 }  // namespace app

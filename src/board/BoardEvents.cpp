@@ -1,4 +1,5 @@
 // BoardView: the waiting and start-up phases and the full player update.
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
@@ -33,14 +34,15 @@ void BoardView::playerWatingState(const VNT::VNObject& param) {
     const auto data = readParam<Ludo::model::GameWatingData>(param);
     isplayerWitingArrive = true;
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Please Wait For Players");
+    waitMessageText->setText(lang::text(lang::Key::wait_for_players));
     playerWaitCountdown_ = playerWaitCountdown(data.MAX_TIME - data.CURRENT_TIME);
     prepareSeatsForSearching();
 }
 
 platform::Sequence BoardView::playerWaitCountdown(std::int32_t n) {
     for (;;) {
-        waitMessageText->setText("Please Wait For Players " + std::to_string(n) + " Sec.");
+        waitMessageText->setText(
+            lang::format(lang::Key::wait_for_players_seconds, {std::to_string(n)}));
         co_await platform::waitReal(ctx_.loop.scheduler(), 1s);
         if (--n < 0) {
             waitForPlayerAndInitialiseMessage->setActive(false);
@@ -68,7 +70,7 @@ platform::Sequence BoardView::gameWaitCountdown(std::int32_t n) {
     }
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Do not close game.");
+    waitMessageText->setText(lang::text(lang::Key::do_not_close_game));
 }
 
 void BoardView::prepareSeatsForSearching() {
@@ -91,7 +93,7 @@ void BoardView::initGameEvent(const VNT::VNObject&) {
     isInitGameArraive = true;
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Now Initialising Your Game");
+    waitMessageText->setText(lang::text(lang::Key::initialising_game));
     startUpPanel_ = ctx_.loop.scheduler().after(
         3s, [this] { hideMessagePanel(); }, platform::TimeKind::Real);
 }
@@ -122,7 +124,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (gamePlayer.roomCategory == Ludo::model::RoomCategory::privates) {
         hooks().loadRemotePicture("Texture/Default/play-with-friend.png", GameImage);
-        hooks().setInformationGameName("Play With Friends");
+        hooks().setInformationGameName(lang::text(lang::Key::play_with_friend));
         if (ChatEmojiView::instance) ChatEmojiView::instance->enableTypedChat();
     }
     std::vector<board::PlayerPlace> places;
@@ -136,7 +138,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (isplayerWitingArrive || isGameWaitArraive) {
         for (auto* seat : playerViews) {
-            seat->playerName->setText("Searching");
+            seat->playerName->setText(lang::text(lang::Key::searching));
             seat->setSearching(true);
             seat->gift->node().setActive(false);
         }

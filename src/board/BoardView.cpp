@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/lang/LanguageController.h"
 #include "board/ChatEmojiView.h"
 #include "board/EmojiPanal.h"
 #include "board/EndScreens.h"
@@ -375,7 +376,7 @@ void BoardView::backButtonClick() {
 void BoardView::yesButtonClick() {
     hooks().playSound(BoardSound::buttonClickMusic);
     if (!ctx_.requests.connected()) {
-        hooks().showMessage("Connection lost \n Please check your Connection");
+        hooks().showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     exitPanel->setActive(false);

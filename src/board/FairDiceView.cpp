@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/lang/LanguageController.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -47,7 +48,10 @@ int wrappedLines(std::string_view text, std::size_t perLine) {
 
 FairDiceLine fairDiceLine(const fairplay::DiceVerdict& verdict) {
     auto lines = fairplay::verdictLines(verdict);
-    std::string text = lines.front();
+    // The headline in the player's language; the details are the check's own.
+    std::string text = lang::text(verdict.verified ? lang::Key::fair_dice_verified
+                                                   : lang::Key::fair_dice_not_verified);
+    lines.front() = text;
     return {std::move(text), verdict.verified ? kFairDiceGood : kFairDiceWarning, std::move(lines)};
 }
 
@@ -55,13 +59,12 @@ FairDiceLine fairDiceLine(const fairplay::DiceWatch& watch) {
     if (!watch.active()) return {"", kFairDiceGood, {}};
     if (watch.verdict()) return fairDiceLine(*watch.verdict());
     const auto& w = watch.witness();
-    std::vector<std::string> details{
-        "Fair dice: NOT verified",
-        "The server did not reveal its seed, so the dice of this match cannot be checked.",
-        "Commitment: " + w.commitment()};
+    std::vector<std::string> details{lang::text(lang::Key::fair_dice_not_verified),
+                                     lang::text(lang::Key::fair_dice_no_seed),
+                                     "Commitment: " + w.commitment()};
     for (const auto& [index, value] : w.rolls())
         details.push_back("Roll " + std::to_string(index) + ": " + std::to_string(value));
-    return {"Fair dice: not checked, no reveal", kFairDiceWarning, std::move(details)};
+    return {lang::text(lang::Key::fair_dice_no_reveal), kFairDiceWarning, std::move(details)};
 }
 
 void FairDiceView::awake() {

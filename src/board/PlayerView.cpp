@@ -1,7 +1,7 @@
 #include "board/PlayerView.h"
 
+#include "account/lang/LanguageController.h"
 #include "board/ChatEmojiView.h"
-
 #include "board/BoardView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
@@ -235,7 +235,7 @@ void PlayerView::showLastRoll() {
 void PlayerView::showTeam(int team) {
     teamBadge->setActive(team == 1 || team == 2);
     if (!teamBadge->activeSelf()) return;
-    teamText->setText("Team " + std::to_string(team));
+    teamText->setText(lang::format(lang::Key::team_n, {std::to_string(team)}));
     teamText->setColor(kTeamColours[team - 1]);
 }
 
@@ -257,7 +257,7 @@ void PlayerView::showTurnCue(TurnCue cue) {
                                anim::parallel(anim::scaleTo(*turnGlow, 1.0f, 0.45s),
                                               anim::fadeTo(*turnGlow, 1.0f, 0.45s)))));
     if (!turnCueBox->activeSelf()) return;
-    turnCueText->setText(std::string(cue == TurnCue::Roll ? kYourTurn : kTapAPin));
+    turnCueText->setText(lang::text(cue == TurnCue::Roll ? kYourTurn : kTapAPin));
     turnCueBox->setScale(1.0f);
     tweens.play(*turnCueBox,
                 anim::repeatForever(anim::sequence(anim::scaleTo(*turnCueBox, 1.1f, 0.45s),

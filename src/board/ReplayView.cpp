@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/FairDiceView.h"
 #include "platform/ui/Find.h"
@@ -155,7 +156,9 @@ void ReplayView::showState() {
     if (auto* clock = clock_.get())
         clock->setText(BoardView::clockText(shownMs_) + " / " + BoardView::clockText(totalMs_));
     if (auto* caption = playCaption_.get())
-        caption->setText(finished() ? "Again" : playing_ ? "Pause" : "Play");
+        caption->setText(lang::text(finished() ? lang::Key::again
+                                    : playing_ ? lang::Key::pause
+                                               : lang::Key::play));
     if (auto* step = stepButton_.get()) step->setInteractable(!finished());
     for (int factor : kSpeeds) {
         if (auto* button = ui::findNode(node(), "speed" + std::to_string(factor)))

@@ -12,6 +12,9 @@
 #include "account/SoundManager.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/ComputerLevelChoice.h"
+#include "lobby/GameTypeScrollView.h"
+#include "lobby/HomeSliderScrollView.h"
+#include "lobby/HowToPlayView.h"
 #include "lobby/OnlineView.h"
 #include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
@@ -108,6 +111,20 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     const std::filesystem::path walletFolder = context.layoutFolder / "wallet";
     auto supportChat = loadPanel(walletFolder / "supportChat.json", lobbyRoot);
     if (!supportChat) return platform::Error{supportChat.error()};
+    auto howToPlay = loadPanel(lobbyFolder / "howToPlay.json", lobbyRoot);
+    if (!howToPlay) return platform::Error{howToPlay.error()};
+    (*howToPlay)->addComponent<HowToPlayView>();
+    if (platform::ui::Node* slider = platform::ui::findNode(lobbyRoot, "homeSlider")) {
+        slider
+            ->addComponent<HomeSliderScrollView>(lobbyFolder / "homeSliderCell.json",
+                                                 context.gameUtil)
+            .autoScroller = true;
+    }
+    if (platform::ui::Node* modes = platform::ui::findNode(lobbyRoot, "gameTypes")) {
+        modes->addComponent<GameTypeScrollView>(lobbyFolder / "gameTypeCell.json").autoScroller =
+            true;
+        modes->addComponent<GameTypeController>();
+    }
 
     if (auto* tweens = sceneRoot.stage().tweens()) {
         (*localSetUp)

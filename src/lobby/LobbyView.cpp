@@ -8,13 +8,16 @@
 #include "account/ConstantsScene.h"
 #include "account/DailyBonusView.h"
 #include "account/ForgatePasswordView.h"
+#include "account/LanguageView.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
 #include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
 #include "account/WelcomeView.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/AppSettingView.h"
+#include "lobby/HowToPlayView.h"
 #include "lobby/PrivateTableShareView.h"
 #include "lobby/ProfilePicture.h"
 #include "lobby/SceneController.h"
@@ -58,7 +61,7 @@ void hideLoader() {
 }
 
 void showLoader() {
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    if (LoaderView::instance) LoaderView::instance->show(lang::text(lang::Key::please_wait));
 }
 
 void setActive(const platform::ui::NodeRef& node, bool active) {
@@ -141,6 +144,8 @@ void LobbyView::bindButtons() {
         {"noButton", [this] { noButtonClick(); }},
         {"closeButton", [this] { closeButtonClick(); }},
         {"logOutButton", [this] { logOutButtonClick(); }},
+        {"languageButton", [this] { languageClick(); }},
+        {"howToPlayButton", [this] { howToPlayClick(); }},
     };
     for (const auto& [name, action] : actions) {
         // Only the lobby's own buttons: the panels below wire theirs.
@@ -162,6 +167,8 @@ void LobbyView::onEnable() {
 void LobbyView::start() {
     releaseUnusedAssets();
     hooks_->refreshMiddleBanner();
+    // The in-house promotions start with the lobby (fetched once a run).
+    hooks_->loadAdTwData();
     if (SoundManager::instance) SoundManager::instance->backgroundMusic();
     hooks_->initFacebook();
 
@@ -229,6 +236,11 @@ void LobbyView::subscribeEvents() {
     events_.push_back(S::OnInternetConnect.subscribe([this] { onInternetConnect(); }));
     events_.push_back(
         ApiManager::OnAccessTokenRejected.subscribe([this] { onAccessTokenRejected(); }));
+    // The guest's name is the one text of the header in the player's language.
+    events_.push_back(
+        lang::LanguageController::OnLanguageChanger.subscribe([this](lang::LanguageController&) {
+            if (!signedIn()) setLabel(fullName, lang::text(guestName_));
+        }));
 }
 
 void LobbyView::releaseUnusedAssets() {
@@ -249,7 +261,7 @@ void LobbyView::setIndicator() {
 
 void LobbyView::showHeader() {
     if (!signedIn()) {
-        showGuestHeader("Guest");
+        showGuestHeader(lang::Key::guest);
         return;
     }
     const model::User& user = *App::instance->user();
@@ -260,8 +272,9 @@ void LobbyView::showHeader() {
     loadPicture(user.image);
 }
 
-void LobbyView::showGuestHeader(std::string_view name) {
-    setLabel(fullName, name);
+void LobbyView::showGuestHeader(lang::Key name) {
+    guestName_ = name;
+    setLabel(fullName, lang::text(name));
     setLabel(chips, "0");
     setLabel(diamonds, "0");
     setActive(logOutButton, false);
@@ -306,10 +319,12 @@ void LobbyView::appValidationCheck() {
     if (!data) return;
     const float version = parseVersion(context_.appVersion);
     if (data->minVersion > version) {
-        if (AppSettingView::instance) AppSettingView::instance->showforMinVersion(kVeryOld);
+        if (AppSettingView::instance)
+            AppSettingView::instance->showforMinVersion(lang::text(lang::Key::game_very_old));
     } else if (version < data->maxVersion) {
         if (AppSettingView::instance) {
-            AppSettingView::instance->showforMinVersionAndMaxVersion(kNewUpdate);
+            AppSettingView::instance->showforMinVersionAndMaxVersion(
+                lang::text(lang::Key::new_update_available));
         }
     }
 }
@@ -329,8 +344,9 @@ bool LobbyView::onlineGuards() {
     }
     const auto& data = App::instance->gameSettingData()->data;
     if (data && data->maintenance) {
-        const std::string msg =
-            data->message && !data->message->empty() ? *data->message : std::string(kMaintenance);
+        const std::string msg = data->message && !data->message->empty()
+                                    ? *data->message
+                                    : lang::text(lang::Key::under_maintenance);
         if (AppSettingView::instance) AppSettingView::instance->maintenance(msg);
         return false;
     }
@@ -502,6 +518,16 @@ void LobbyView::recentMatches() {
     }
 }
 
+void LobbyView::languageClick() {
+    stage().playClickSound();
+    if (lang::LanguageView::instance) lang::LanguageView::instance->show();
+}
+
+void LobbyView::howToPlayClick() {
+    stage().playClickSound();
+    if (HowToPlayView::instance) HowToPlayView::instance->show();
+}
+
 void LobbyView::homeBannerClick(const model::AdTw& item) {
     stage().playClickSound();
     switch (item.action) {
@@ -563,7 +589,7 @@ void LobbyView::hide() {
 void LobbyView::logOutClick() {
     stage().playClickSound();
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     if (ServerManager::Instance) ServerManager::Instance->logout();
     hooks_->googleSignOut();
     if (hooks_->facebookLoggedIn()) hooks_->facebookLogOut();
@@ -584,7 +610,7 @@ void LobbyView::logOutButtonClick() {
     stage().playClickSound();
     platform::ui::Ref<LobbyView> self(*this);
     ConfirmView::instance->show(
-        kLogOutInMatch, kLogOutTitle,
+        lang::text(kLogOutInMatch), lang::text(kLogOutTitle),
         [self] {
             if (ConfirmView::instance) ConfirmView::instance->hide();
             if (LobbyView* lobby = self.get()) lobby->logOutClick();
@@ -598,7 +624,7 @@ void LobbyView::onAccessTokenRejected() {
     // The token is dead whether or not the game server answers the log-out.
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     logOutClick();
-    showMessage(kSessionEnded);
+    showMessage(lang::text(lang::Key::session_ended));
 }
 
 void LobbyView::listUPIApps() {
@@ -726,7 +752,7 @@ void LobbyView::onLogInError() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
     // A failed login leaves a guest, named as every guest is.
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     setIndicator();
 }
 
@@ -810,7 +836,7 @@ void LobbyView::onDailyBonus(const VNT::VNObject& param) {
 void LobbyView::onLogout() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     setIndicator();
 }
 

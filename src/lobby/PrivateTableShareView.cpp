@@ -5,6 +5,7 @@
 #include "account/ConstantsScene.h"
 #include "account/DialogParts.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "board/RequirePlayerNotFoundView.h"
 #include "device/ShareManager.h"
 #include "lobby/LobbyView.h"
@@ -174,7 +175,7 @@ void PrivateTableShareView::shareClick() {
 void PrivateTableShareView::requestWithCode(void (ServerManager::*request)(const VNT::VNObject&)) {
     stage().playClickSound();
     if (!ServerManager::connected()) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     (ServerManager::Instance->*request)(GameParams::privateCode(context_.store.get(PKeys::CODE)));

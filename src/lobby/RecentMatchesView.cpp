@@ -5,6 +5,7 @@
 #include "account/ConstantsScene.h"
 #include "account/DialogParts.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "board/FairDiceView.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -157,7 +158,8 @@ void RecentMatchesView::openReplay(std::size_t index) {
     if (auto loaded = context_.scenes.load(Constants::Scene::REPLAY_SCENE); !loaded) {
         context_.history.clearChoice();
         platform::Log::error("replay: " + loaded.error());
-        if (MessageView::instance) MessageView::instance->show("The replay cannot be opened.");
+        if (MessageView::instance)
+            MessageView::instance->show(lang::text(lang::Key::replay_cannot_open));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
@@ -29,7 +30,7 @@ void showMessage(std::string_view text) {
 void SelectionColor::playWithFriendPlayButtonClick() {
     stage().playClickSound();
     if (!ServerManager::connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     ServerManager::Instance->PrivateCreateRequest(GameParams::game(gameID));
@@ -62,7 +63,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
 void SelectionColor::privateJoinRoomClick() {
     stage().playClickSound();
     if (!ServerManager::connected()) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     const std::string code = privateJoinRoomCode.get() ? privateJoinRoomCode->text() : "";

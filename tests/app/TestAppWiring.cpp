@@ -133,15 +133,14 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     w.runtime->lobbyHooks().openBrowser("file:///etc/passwd");
     w.advance(0.5);
     EXPECT_TRUE(message->node().activeInHierarchy());
-    EXPECT_EQ(message->message->text(),
-              std::string(AppLobbyHooks::kPageNotOpened) + "file:///etc/passwd");
+    EXPECT_EQ(message->message->text(), "The page could not be opened:\nfile:///etc/passwd");
     EXPECT_EQ(w.devices.links.opened.size(), 1u);
     message->node().setActive(false);
 
     ASSERT_TRUE(w.click("settingButton"));
     w.advance(0.5);
     EXPECT_TRUE(message->node().activeInHierarchy());
-    EXPECT_EQ(message->message->text(), kComingSoon);
+    EXPECT_EQ(message->message->text(), "Coming soon");
     message->node().setActive(false);
 
     // The bonus button opens the daily bonus, with nothing to claim before

@@ -84,7 +84,7 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
         ASSERT_NE(LudoGame::MessageView::instance, nullptr);
         EXPECT_TRUE(LudoGame::MessageView::instance->node().activeInHierarchy());
         EXPECT_EQ(LudoGame::MessageView::instance->message->text(),
-                  LudoGame::LobbyView::kSessionEnded);
+                  "You have been logged out.\n Please log in again.");
         EXPECT_EQ(w.shown("logOutButton"), nullptr);
     }
     backend.stop();

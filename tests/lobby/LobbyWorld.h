@@ -46,6 +46,7 @@ class RecordingHooks final : public LobbyHooks {
     float adIntroShortfall = -1;
 
     void loadInterstialRewardAd() override { calls.push_back("loadInterstialRewardAd"); }
+    void loadAdTwData() override { calls.push_back("loadAdTwData"); }
     void showAdIntro(float shortfall) override {
         calls.push_back("showAdIntro");
         adIntroShortfall = shortfall;

@@ -87,7 +87,7 @@ TEST_F(TablePanel, StartAsksTheServerAndShowsARefusal) {
     w.peer.dropClient();
     ASSERT_TRUE(w.runUntil([&] { return !w.session->vnt()->isConnected(); }));
     table().startGamePrivate();
-    EXPECT_EQ(w.message(), LobbyView::kConnectionLost);
+    EXPECT_EQ(w.message(), "Connection lost \n Please check your Connection");
     MessageView::instance->node().setActive(false);
 
     w.connect();

@@ -23,8 +23,10 @@
 //
 // Services: the frame loop (time, scheduler), the tween engine when one is
 // attached (platform/anim attaches itself), the click-sound hook and the
-// measure of texts (the front end's fonts, or an estimate). The
-// Stage is not a renderer and not a scene manager. Main thread only.
+// measure of texts (the front end's fonts, or an estimate) and the
+// text-key binder (what the app's localization gives a label that names a
+// text key). The Stage is not a renderer and not a scene manager. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +75,15 @@ class Stage {
     // line breaks only): from the measure a front end set, else estimated.
     Vec2 measureText(std::string_view text, const Label& label, float wrapWidth) const;
     void setTextMeasure(const TextMeasure* measure) { textMeasure_ = measure; }
+    // Called for every widget text a layout names by key (a label's text, a
+    // field's placeholder) once the widget is built, with its node and the
+    // key; the app's localization binds it to the language tables. Without
+    // a binder the widget shows the key itself.
+    using TextKeyBinder = std::function<void(Node& node, std::string_view key)>;
+    void setTextKeyBinder(TextKeyBinder binder) { textKeyBinder_ = std::move(binder); }
+    void bindTextKey(Node& node, std::string_view key) const {
+        if (textKeyBinder_) textKeyBinder_(node, key);
+    }
 
     // --- input ---
     void setBackHeld(bool held) { backHeld_ = held; }
@@ -141,6 +152,7 @@ class Stage {
     anim::TweenEngine* tweens_ = nullptr;
     std::function<void()> clickSound_;
     const TextMeasure* textMeasure_ = nullptr;
+    TextKeyBinder textKeyBinder_;
     bool backHeld_ = false;
     bool clicking_ = false;
     Ref<Selectable> pressed_;

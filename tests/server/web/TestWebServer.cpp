@@ -273,37 +273,6 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(reload(account.id).image, second.json["data"]);
 }
 
-// The standard promotions' pictures are copied from `promotionDir` to the
-// home banners at start and served from there; a picture an operator put
-// there first is kept, and other files are not copied.
-class PromotionPicturesTest : public WebServerFixture {
-  protected:
-    void adjust(server::web::WebServerSettings& s) override {
-        const auto from = folder_ / "promotions";
-        const auto banners = folder_ / "upload" / "homebanner";
-        std::filesystem::create_directories(from);
-        std::filesystem::create_directories(banners);
-        write(from / "welcome-pop.png", kPng);
-        write(from / "invite.png", kPng);
-        write(from / "notes.txt", "not a picture");
-        write(banners / "invite.png", "the operator's own");
-        s.promotionDir = from.string();
-    }
-    static void write(const std::filesystem::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-};
-
-TEST_F(PromotionPicturesTest, AreServedAsHomeBanners) {
-    const Reply welcome = client_->raw("GET", "/upload/homebanner/welcome-pop.png", {}, "", "");
-    EXPECT_EQ(welcome.status, 200);
-    EXPECT_EQ(welcome.contentType, "image/png");
-    EXPECT_EQ(welcome.body, kPng);
-    EXPECT_EQ(client_->raw("GET", "/upload/homebanner/invite.png", {}, "", "").body,
-              "the operator's own");
-    EXPECT_EQ(client_->raw("GET", "/upload/homebanner/notes.txt", {}, "", "").status, 404);
-}
-
 TEST_F(WebServerTest, APictureOfManyRecordsArrivesWhole) {
     // Far larger than one TLS record, sent in one go: the server must read
     // on while the bytes are already there.
@@ -342,9 +311,6 @@ TEST_F(WebServerTest, UnknownAddressesAreJsonReplies) {
     EXPECT_EQ(reply.json.value("code", 0), 404);
 }
 
-}  // namespace
-}  // namespace webtest
-
 namespace webtest {
 namespace {
 
@@ -368,6 +334,39 @@ TEST_F(ConfiguredCertificateTest, AConfiguredCertificateIsUsedAndNoneIsMade) {
     half.keyFile.clear();
     server::web::WebServer refused(half);
     EXPECT_FALSE(refused.start());
+}
+
+}  // namespace
+}  // namespace webtest
+
+// The promotions' own folder (here the app's built art) answers for the
+// pictures the server names; other uploads still come from the data folder.
+class PromotionPicturesTest : public WebServerFixture {
+  protected:
+    void adjust(server::web::WebServerSettings& s) override { s.promotionDir = LUDO_PROMOTION_DIR; }
+};
+
+TEST_F(PromotionPicturesTest, EveryPictureTheWelcomeAndAdRepliesNameIsServed) {
+    std::vector<std::string> names;
+    for (const char* path : {"/api/v1/welcome", "/api/v1/ads"}) {
+        const Reply r = client_->get(path);
+        ASSERT_TRUE(r.json["data"].is_array()) << path;
+        for (const auto& ad : r.json["data"]) {
+            for (const char* field : {"img", "popImg"}) {
+                const std::string name = ad.value(field, "");
+                if (!name.empty()) names.push_back(name);
+            }
+        }
+    }
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& name : names) {
+        const Reply picture = client_->get("/upload/homebanner/" + name);
+        EXPECT_EQ(picture.status, 200) << name;
+        EXPECT_EQ(picture.contentType, "image/png") << name;
+        EXPECT_EQ(picture.body.substr(0, 4), "\x89PNG") << name;
+    }
+    EXPECT_EQ(client_->get("/upload/homebanner/nothing.png").status, 404);
+    EXPECT_EQ(client_->get("/upload/homebanner/../welcome.png").status, 404);
 }
 
 }  // namespace
