@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/codec/NumberText.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
@@ -96,7 +97,8 @@ void DailyBonusView::fill(const model::BonusResponce& bonus) {
                 panel->setColor(kToday);
             }
             if (k == 7 && bonus.day > 6)
-                dialog::setText(dayText, withPrefix("Day ", std::to_string(bonus.day)));
+                dialog::setText(dayText,
+                                lang::format(lang::Key::day_n, {std::to_string(bonus.day)}));
         }
     }
 }

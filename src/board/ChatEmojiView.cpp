@@ -1,5 +1,6 @@
 #include "board/ChatEmojiView.h"
 
+#include "account/lang/TextLocalization.h"
 #include "board/BoardView.h"
 #include "board/ChatPhrases.h"
 #include "board/EmojiPanal.h"
@@ -51,7 +52,7 @@ void ChatEmojiView::awake() {
             auto* button = ui::find<ui::Button>(*page, phrase.key);
             if (!button) continue;
             if (auto* caption = ui::find<ui::Label>(button->node(), "caption")) {
-                caption->setText(std::string(phrase.text));
+                caption->node().addComponent<lang::TextLocalization>(std::string(phrase.key));
             }
             const std::string key(phrase.key);
             buttons_.push_back(button->onClick.subscribe([this, key] { fixChatClick(key); }));

@@ -2,27 +2,29 @@
 
 #include <array>
 
+#include "account/lang/LanguageController.h"
+
 namespace LudoGame::chat {
 
 namespace {
 
 constexpr std::array<Phrase, 16> kPhrases{{
-    {"hello", "Hello!"},
-    {"hi", "Hi"},
-    {"all_the_best", "All the best!"},
-    {"thank_you", "Thank you"},
-    {"hahahaha", "Hahahaha"},
-    {"what_happen", "What happened?"},
-    {"today_is_my_day", "Today is my day"},
-    {"i_am_going_to_win", "I am going to win"},
-    {"no_i_will_win", "No, I will win!"},
-    {"you_can_not_beat_me", "You can't beat me"},
-    {"why_you_hit_me", "Why did you hit me?"},
-    {"do_not_kill_my_token", "Don't cut my pin!"},
-    {"i_will_byte_your_token", "I will cut your pin"},
-    {"do_not_run_away", "Don't run away"},
-    {"not_always_time", "Not every time"},
-    {"i_need_to_go_sorry", "Sorry, I have to go"},
+    {"hello"},
+    {"hi"},
+    {"all_the_best"},
+    {"thank_you"},
+    {"hahahaha"},
+    {"what_happen"},
+    {"today_is_my_day"},
+    {"i_am_going_to_win"},
+    {"no_i_will_win"},
+    {"you_can_not_beat_me"},
+    {"why_you_hit_me"},
+    {"do_not_kill_my_token"},
+    {"i_will_byte_your_token"},
+    {"do_not_run_away"},
+    {"not_always_time"},
+    {"i_need_to_go_sorry"},
 }};
 
 }  // namespace
@@ -33,7 +35,7 @@ std::span<const Phrase> presetPhrases() {
 
 std::string shownText(std::string_view message) {
     for (const Phrase& p : kPhrases) {
-        if (p.key == message) return std::string(p.text);
+        if (p.key == message) return lang::text(p.key);
     }
     return std::string(message);
 }

@@ -1,8 +1,8 @@
 #include "board/PlayerView.h"
 
 #include "account/lang/LanguageController.h"
-#include "board/ChatEmojiView.h"
 #include "board/BoardView.h"
+#include "board/ChatEmojiView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Find.h"

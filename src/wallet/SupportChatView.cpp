@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -88,7 +89,8 @@ void SupportChatView::send() {
     if (!input || blank(input->text())) return;
     if (!ServerManager::connected()) {
         // The text stays for when the connection is back.
-        if (MessageView::instance) MessageView::instance->show(kConnectionLost);
+        if (MessageView::instance)
+            MessageView::instance->show(lang::text(lang::Key::connection_lost));
         return;
     }
     ServerManager::Instance->supportChatSend(GameParams::supportChat(input->text()));

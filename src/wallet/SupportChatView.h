@@ -37,8 +37,6 @@ namespace LudoGame {
 class SupportChatView : public platform::ui::Component {
   public:
     static inline SupportChatView* instance = nullptr;
-    static constexpr std::string_view kConnectionLost =
-        "Connection lost \n Please check your Connection";
     // Bubble geometry, canvas units.
     static constexpr float kRowMargin = 20;   // the row is the container less this
     static constexpr float kPadding = 24;     // inside the box, around the text

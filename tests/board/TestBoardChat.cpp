@@ -45,7 +45,6 @@ TEST(BoardChatRules, WhoSeesAPhrase) {
 TEST(BoardChatRules, EveryPhraseIsOneTheServerRelaysInEveryRoom) {
     for (const chat::Phrase& phrase : chat::presetPhrases()) {
         EXPECT_TRUE(server::isPresetPhrase(phrase.key)) << phrase.key;
-        EXPECT_FALSE(server::isPresetPhrase(phrase.text)) << phrase.text;
     }
 }
 

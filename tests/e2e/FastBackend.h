@@ -1,8 +1,8 @@
 #pragma once
 // The whole backend (game and web servers) for the end-to-end tests: on
 // loopback over `folder`, with the test's signing secret and the fast match
-// timers of the game server's own tests, serving the built content's promotion pictures. Port 0 takes any
-// free port, so that parallel runs never clash; a restart passes the ports it had.
+// timers of the game server's own tests, serving the built content's promotion pictures. Port 0
+// takes any free port, so that parallel runs never clash; a restart passes the ports it had.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +23,8 @@ inline server::backend::EmbeddedBackendSettings fastBackendSettings(
     s.game = FastTimers::fastSettings("");
     s.game.port = gamePort;
     s.web.port = webPort;
-    s.web.promotionDir = (platform::content::builtInContentFolder() / "Texture" / "Promotion").string();
+    s.web.promotionDir =
+        (platform::content::builtInContentFolder() / "Texture" / "Promotion").string();
     return s;
 }
 

@@ -179,7 +179,7 @@ TEST_F(SupportChat, SendingBlanksNothingAndATextWithoutAConnectionStays) {
     input.setText("Hello?");
     view().send();
     EXPECT_EQ(input.text(), "Hello?");
-    EXPECT_EQ(w.message(), SupportChatView::kConnectionLost);
+    EXPECT_EQ(w.message(), "Connection lost \n Please check your Connection");
 }
 
 }  // namespace
