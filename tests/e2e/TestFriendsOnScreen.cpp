@@ -426,6 +426,7 @@ TEST_F(OnePlayer, ANewAccountClaimsItsFirstDailyBonusOnce) {
 TEST_F(OnePlayer, TheSupportChatCarriesAStaffReplyAndShowsEachMessageOnce) {
     ScreenPlayer& p = *player;
     ASSERT_NO_FATAL_FAILURE(p.closeDailyBonus());
+    p.save("support-0-lobby");
     ASSERT_TRUE(p.click(p.shown("supportButton")));
     ASSERT_TRUE(p.runUntil([&] { return p.shownIn("SupportChatView", "messageInput"); }));
     auto* view = LudoGame::SupportChatView::instance;
