@@ -8,11 +8,11 @@
 
 #include <memory>
 
+#include "QuietMatchHost.h"
 #include "fairplay/DiceCheck.h"
 #include "fairplay/MatchRecord.h"
 #include "platform/codec/Hex.h"
 #include "platform/core/Time.h"
-#include "QuietMatchHost.h"
 #include "server/game/Match.h"
 
 namespace {

@@ -6,6 +6,7 @@
 // Not thread-safe: one owner thread.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class Ledger {
     // below zero. Returns the new balance.
     platform::Result<Money> change(std::int64_t userId, Wallet wallet, Money amount,
                                    std::string_view reason, std::string_view reference);
+    // The same, with `alongside` (another write over this database) in the
+    // same transaction: both are kept, or neither.
+    platform::Result<Money> changeTogether(std::int64_t userId, Wallet wallet, Money amount,
+                                           std::string_view reason, std::string_view reference,
+                                           const std::function<platform::Status()>& alongside);
 
     // Entry fee: chips for FUN games (`cashGame` false), deposit then cash
     // for CASH games. Refused without change when the balance is short.

@@ -236,6 +236,12 @@ CREATE TABLE idp_access_tokens (
     client_id TEXT NOT NULL,
     expires_at INTEGER NOT NULL
 );
+        // The first standard emojis named pictures that never existed; the
+        // emoji table is filled again with the content's emoji set when it
+        // is left empty.
+        R"sql(
+DELETE FROM emojis WHERE prefab_id IN
+    ('Emoji/Smile', 'Emoji/Laugh', 'Emoji/Angry', 'Emoji/Kiss', 'Emoji/Crown', 'Emoji/Rose');
 )sql",
     };
     return steps;

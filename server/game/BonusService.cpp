@@ -36,9 +36,14 @@ void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
         context_.replies.refuse(id, "BonusClaimRequest", "This bonus cannot be claimed today.");
         return;
     }
-    auto paid = context_.ledger.change(session.userId, Wallet::Chips, step.cash, "daily bonus",
-                                       "day " + std::to_string(state.day));
-    if (!paid || !context_.accounts.setBonusState(session.userId, state.day, today)) {
+    // The chips and the day they were claimed on are kept together, so a
+    // failed write can neither pay twice nor lose the claim. One claim a day
+    // makes the day its reference.
+    auto paid = context_.ledger.changeTogether(
+        session.userId, Wallet::Chips, step.cash, "daily bonus day " + std::to_string(state.day),
+        "bonus-" + std::to_string(today),
+        [&] { return context_.accounts.setBonusState(session.userId, state.day, today); });
+    if (!paid) {
         context_.replies.refuse(id, "BonusClaimRequest",
                                 "The bonus could not be paid, please try again.");
         return;

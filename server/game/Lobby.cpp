@@ -26,7 +26,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
       rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
       tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime, settings.codes),
-      chat_(context(), matches_, emojis_, settings.maxChatLength),
+      chat_(context(), matches_, emojis_, clock, settings.chat),
       bonusService_(context(), bonus_, wallClock),
       router_(outbox) {
     addRoutes();
@@ -83,7 +83,10 @@ void Lobby::request(ConnectionId id, const Request& request) {
 }
 
 void Lobby::disconnected(ConnectionId id) {
-    if (const auto user = sessions_.close(id)) rooms_.away(user);
+    if (const auto user = sessions_.close(id)) {
+        rooms_.away(user);
+        chat_.forget(user);
+    }
     matches_.sweep();
 }
 
@@ -103,6 +106,7 @@ void Lobby::signedIn(ConnectionId id, const Account& account) {
 
 void Lobby::signedOut(std::int64_t userId) {
     rooms_.away(userId);
+    chat_.forget(userId);
     // Sign-ins may finish off a request (after a password check), and a
     // seat given up there ends a waiting match.
     matches_.sweep();

@@ -51,7 +51,7 @@ struct LobbySettings {
     std::vector<Money> bonusLadder{10000, 20000, 30000, 40000, 50000, 75000, 100000};
     int botCount = 12;
     int passwordIterations = 120000;
-    std::size_t maxChatLength = 200;
+    ChatLimits chat;
     // The deployment's currency, as the app's `cashGame`: only CASH games
     // are listed and joined when set, only FUN (chips) games otherwise.
     bool cashGame = false;

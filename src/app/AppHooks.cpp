@@ -12,11 +12,14 @@
 #include "account/SoundManager.h"
 #include "account/lang/LanguageController.h"
 #include "ads/AdTwView.h"
+#include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/Log.h"
+#include "session/ApiManager.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
+#include "wallet/SupportChatView.h"
 
 namespace app {
 
@@ -142,6 +145,22 @@ void AppBoardHooks::loadRemotePicture(std::string_view keySuffix, platform::ui::
     if (services_.gameUtil) services_.gameUtil->loadAsset(keySuffix, target);
 }
 
+void AppBoardHooks::getEmojies(std::function<void(const std::vector<Emoji>&)> done) {
+    if (LudoGame::ApiManager::instance) {
+        LudoGame::ApiManager::instance->getEmojies(std::move(done));
+    } else {
+        unbound("getEmojies");
+    }
+}
+
+void AppBoardHooks::loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) {
+    LudoGame::RemoteContentController::loadAsset(
+        LudoGame::AssetKind::Picture, prefabId,
+        [done = std::move(done)](const LudoGame::Asset& asset) {
+            if (done) done(asset.key);
+        });
+}
+
 // --- lobby ---
 
 void AppLobbyHooks::pending(std::string_view hook) const {
@@ -195,20 +214,9 @@ void AppLobbyHooks::openSettings() {
     if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
 }
 
-// No private-table panel yet: false, so the selection panel shows the code.
-bool AppLobbyHooks::showPrivateTableForCreatRoom() {
-    pending("showPrivateTableForCreatRoom");
-    return false;
-}
-
-bool AppLobbyHooks::showPrivateTableForJoinRoom() {
-    pending("showPrivateTableForJoinRoom");
-    return false;
-}
-
-bool AppLobbyHooks::privateTableActive() const {
-    pending("privateTableActive");
-    return false;
+void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
+    pending("requestRewardAd");
+    if (done) done(false);
 }
 
 void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
@@ -241,6 +249,16 @@ void AppSettingHooks::openLanguage() {
     } else {
         platform::Log::error("settings: the language pop-up is not loaded");
     }
+}
+
+void AppSettingHooks::openSupportChat() {
+    if (!LudoGame::SupportChatView::instance) {
+        platform::Log::error("settings: the support chat is not loaded");
+        return;
+    }
+    // The chat opens in place of the settings, not under them.
+    if (LudoGame::SettingView::instance) LudoGame::SettingView::instance->hide();
+    LudoGame::SupportChatView::instance->show();
 }
 
 void AppSettingHooks::openWebView(std::string_view url) {

@@ -4,14 +4,26 @@
 #include "board/BoardContext.h"
 #include "board/BoardScene.h"
 #include "board/ReplayScene.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/RecentMatchesView.h"
 #include "offline/LocalBoardScene.h"
 #include "platform/core/Log.h"
+#include "platform/ui/LayoutLoader.h"
 
 namespace app {
 
 LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {}
+
+platform::Status LobbyWiring::addNoOpponentDialog() {
+    auto built = platform::ui::LayoutLoader().loadFile(
+        services_.layoutFolder / "shell" / "requirePlayerNotFound.json",
+        services_.scenes.keptRoot());
+    if (!built) return platform::Error{built.error()};
+    (*built)->setKeepOnLoad(true);
+    (*built)->addComponent<LudoGame::RequirePlayerNotFoundView>(services_.scenes);
+    return platform::success();
+}
 
 platform::Status LobbyWiring::registerScenes() {
     LudoGame::LobbyContext lobby{services_.scenes, services_.store, services_.appVersion,
@@ -23,6 +35,7 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.playOnStart = &playOnStart_;
     lobby.moreGamesUrl = services_.moreGamesUrl;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
+    if (platform::Status added = addNoOpponentDialog(); !added) return added;
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);
     if (!geometry) return platform::Error{"board geometry: " + geometry.error()};

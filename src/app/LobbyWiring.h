@@ -1,8 +1,9 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
-// with the "ReplayBoard" of one of them. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, with the no-opponent dialog the
+// lobby and the online board share, and the player's "RecentMatches" with
+// the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry and parsed layouts, the board's requests and hooks) and the
 // run's in-house promotions (AdTwView, which fills the lobby's banner
@@ -62,8 +63,10 @@ class LobbyWiring {
     LobbyWiring(const LobbyWiring&) = delete;
     LobbyWiring& operator=(const LobbyWiring&) = delete;
 
-    // Registers the scenes; an error when the board geometry cannot be read
-    // (the lobby is registered all the same, the boards are not).
+    // Registers the scenes and adds the no-opponent dialog that the lobby
+    // and the boards share (kept across scenes); an error when the dialog's
+    // layout or the board geometry cannot be read (the lobby is registered
+    // all the same, the boards are not).
     platform::Status registerScenes();
     // What the lobby's exit does.
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
@@ -73,6 +76,8 @@ class LobbyWiring {
     AppLobbyHooks& lobbyHooks() { return lobbyHooks_; }
 
   private:
+    platform::Status addNoOpponentDialog();
+
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     platform::ui::LayoutCache boardLayouts_;

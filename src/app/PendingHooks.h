@@ -39,23 +39,19 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::preloadEmojis", "the in-game chat and emoji", PendingNotice::Quiet},
-    {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
-    {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
     // lobby
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
     {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
-    {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
-    {"LobbyHooks::showPrivateTableForCreatRoom", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::showPrivateTableForJoinRoom", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::hidePrivateTable", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::privateTableActive", "the private tables", PendingNotice::Quiet},
+    {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},
+    {"LobbyHooks::showRewardAd", "the rewarded ads", PendingNotice::Quiet},
+    {"LobbyHooks::hideBottomBanner", "the ad controller", PendingNotice::Quiet},
+    {"LobbyHooks::showBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::buyProduct", "the store's purchases", PendingNotice::Shown},
+    {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
     // settings
     // Opened in the browser meanwhile.
@@ -63,7 +59,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"SettingHooks::openStore", "the store", PendingNotice::Shown},
     {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
     {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
-    {"SettingHooks::openSupportChat", "the support chat", PendingNotice::Shown},
     // services the splash uses
     {"StartUpServices::billing", "the store's billing", PendingNotice::Quiet},
 };

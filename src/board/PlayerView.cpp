@@ -2,6 +2,7 @@
 
 #include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
+#include "board/ChatEmojiView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Find.h"
@@ -166,8 +167,7 @@ void PlayerView::updateScore() {
 }
 
 void PlayerView::giftClick() {
-    board_.hooks().playSound(BoardSound::buttonClickMusic);
-    board_.hooks().openEmojiPanel(userName);
+    if (ChatEmojiView::instance) ChatEmojiView::instance->show(*this);
 }
 
 PinView* PlayerView::findPinViewByPinId(std::int32_t id) const {

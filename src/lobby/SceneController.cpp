@@ -5,9 +5,12 @@
 #include <string>
 
 #include "account/ConstantsScene.h"
+#include "account/SoundManager.h"
 #include "device/RemoteContentController.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Ref.h"
+#include "session/ConstantsPKeys.h"
+#include "session/EventParams.h"
 
 namespace LudoGame {
 
@@ -45,6 +48,22 @@ void SceneController::LoadBoardSceneAsync(platform::scene::SceneManager& scenes,
             }
             RemoteContentController::loadScene(theme.prefabId, onDone);
         });
+}
+
+Ludo::model::Responce SceneController::enterRoom(const VNT::VNObject& answer, LocalStore& store,
+                                                 platform::scene::SceneManager& scenes,
+                                                 GameUtil* gameUtil) {
+    namespace PKeys = Constants::PKeys;
+    auto responce = readParam<Ludo::model::Responce>(answer);
+    if (!responce.status) return responce;
+    store.set(PKeys::MULTI_PLAYER, 1);
+    store.set(PKeys::roomCategory, static_cast<std::int32_t>(responce.roomCategory));
+    if (SoundManager::instance) {
+        SoundManager::instance->stop(SoundManager::instance->backGroundAudioSource);
+    }
+    store.set(PKeys::ROOM_NAME, answer.GetUtfString("ROOM_NAME"));
+    LoadBoardSceneAsync(scenes, gameUtil);
+    return responce;
 }
 
 }  // namespace LudoGame

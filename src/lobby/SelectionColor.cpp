@@ -14,6 +14,7 @@
 #include "account/lang/LanguageController.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SceneController.h"
 #include "offline/LocalPlayerForSingleView.h"
 #include "platform/codec/NumberText.h"
@@ -506,17 +507,12 @@ void SelectionColor::OnRoomJoined(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = readParam<model::Responce>(param);
+    LocalStore& store = l->context().store;
+    responce = SceneController::enterRoom(param, store, l->context().scenes, l->context().gameUtil);
     if (!responce.status) {
         showMessage(responce.message.value_or(""));
         return;
     }
-    LocalStore& store = l->context().store;
-    store.set(PKeys::MULTI_PLAYER, 1);
-    store.set(PKeys::roomCategory, static_cast<std::int32_t>(responce.roomCategory));
-    stopMusic();
-    store.set(PKeys::ROOM_NAME, param.GetUtfString("ROOM_NAME"));
-    SceneController::LoadBoardSceneAsync(l->context().scenes, l->context().gameUtil);
     if (type() == static_cast<std::int32_t>(LobbyView::GameType::Classic)) {
         l->hooks().logEvent("Board", "Online_Multiplayer",
                             playerCount(store.get(LocalKeys::PlayerType)));

@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace platform::ui {
 
@@ -15,6 +16,11 @@ Stage::Stage(FrameLoop& loop) : loop_(loop) {
     root_ = std::make_unique<Node>(Node::Key{}, *this, nullptr, "Canvas");
     updateSub_ = loop_.on(FramePhase::Update, [this](const Time& t) { runUpdate(t); });
     endSub_ = loop_.on(FramePhase::EndFrame, [this](const Time&) { runEndFrame(); });
+}
+
+Vec2 Stage::measureText(std::string_view text, const Label& label, float wrapWidth) const {
+    return textMeasure_ ? textMeasure_->measure(text, label, wrapWidth)
+                        : estimateText(text, label, wrapWidth);
 }
 
 Stage::~Stage() {

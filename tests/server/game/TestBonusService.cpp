@@ -58,5 +58,23 @@ TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
     EXPECT_EQ(outbox.last(1, "PROFILE_EVENT").value("totalAmount", 0.0f), 400.0f);
 }
 
+// The chips and the claimed day are written together: when the day cannot
+// be stored nothing is paid, so the claim can be made again and never twice.
+TEST_F(BonusServiceTest, AClaimWhoseDayCannotBeStoredPaysNothing) {
+    const auto user = person(1, "daily@example.com", 0);
+    ASSERT_TRUE(
+        db->execFixed("CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_EQ(claim(1), "The bonus could not be paid, please try again.");
+    EXPECT_EQ(chipsOf(user), 0);
+    for (const auto& entry : ledger.entriesOf(user)) EXPECT_NE(entry.amount, 10000) << entry.reason;
+
+    ASSERT_TRUE(db->execFixed("DROP TRIGGER no_bonus"));
+    EXPECT_EQ(claim(1), "");
+    EXPECT_EQ(claim(1), "You have already claimed today's bonus.");
+    EXPECT_EQ(chipsOf(user), moneyFromUnits(100));
+    EXPECT_EQ(ledger.entriesOf(user).back().reference, "bonus-" + std::to_string(nowMs / kDay));
+}
+
 }  // namespace
 }  // namespace server::game::test

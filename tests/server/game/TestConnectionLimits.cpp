@@ -55,7 +55,11 @@ class ConnectionLimitsTest : public ServerFixture {
 TEST_F(ConnectionLimitsTest, AFrameHeaderCostsNothingUntilItsBytesCome) {
     start();
     std::vector<std::unique_ptr<TestClient>> peers;
-    for (int i = 0; i < 20; ++i) peers.push_back(newPlayer("p" + std::to_string(i) + "@x.org"));
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "p";  // appended piecewise: GCC 12 warns falsely on "p" + text
+        name += std::to_string(i);
+        peers.push_back(newPlayer(name + "@x.org"));
+    }
     const std::size_t idle = server->bufferedBytes();
     // Each announces 60 KiB and sends 1 KiB of it.
     for (auto& p : peers) p->sendRaw(frameStart(60 * 1024, 4 + 1024));
