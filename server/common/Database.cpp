@@ -86,6 +86,11 @@ std::string Statement::text(int column) const {
 }
 
 platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
+    return open(path, schemaMigrations());
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& path, const std::vector<const char*>& migrations) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &raw,
@@ -106,7 +111,7 @@ platform::Result<std::unique_ptr<Database>> Database::open(const std::string& pa
             return platform::Error{st.error()};
     }
     if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
-    if (auto st = db->migrate(); !st) return platform::Error{st.error()};
+    if (auto st = db->migrate(migrations); !st) return platform::Error{st.error()};
     return db;
 }
 
@@ -189,8 +194,7 @@ int Database::schemaVersion() {
     return static_cast<int>(st->int64(0));
 }
 
-platform::Status Database::migrate() {
-    const auto& steps = schemaMigrations();
+platform::Status Database::migrate(const std::vector<const char*>& steps) {
     const int current = schemaVersion();
     if (current < 0) return platform::Error{"cannot read the schema version"};
     if (current > static_cast<int>(steps.size()))

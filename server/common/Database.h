@@ -60,9 +60,13 @@ class Statement {
 
 class Database {
   public:
-    // Opens (creating when missing) the file and applies the migrations.
-    // ":memory:" gives a private in-memory database for tests.
+    // Opens (creating when missing) the file and applies the backend's
+    // migrations (Schema.h). ":memory:" gives a private in-memory database
+    // for tests.
     static platform::Result<std::unique_ptr<Database>> open(const std::string& path);
+    // The same with a schema of its own (a service that keeps its own file).
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& path, const std::vector<const char*>& migrations);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -91,7 +95,7 @@ class Database {
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
-    platform::Status migrate();
+    platform::Status migrate(const std::vector<const char*>& steps);
 
     sqlite3* db_ = nullptr;
 };

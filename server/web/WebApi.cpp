@@ -8,33 +8,15 @@
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Wire.h"
+#include "server/web/ApiReplies.h"
 #include "server/web/StaticFiles.h"
 
 namespace server::web {
 
 namespace {
 
-constexpr int kTokenRefused = 403;
 // Shown as the end of ownership of items that never expire.
 constexpr std::int64_t kNeverMs = 253402300799000;  // 9999-12-31T23:59:59Z
-
-Json refusal(int code, std::string_view message) {
-    Json j = Json::object();
-    j["status"] = false;
-    j["message"] = message;
-    j["code"] = code;
-    j["data"] = nullptr;
-    return j;
-}
-
-Json success(Json data, std::string_view message = "") {
-    Json j = Json::object();
-    j["status"] = true;
-    j["message"] = message;
-    j["code"] = 200;
-    j["data"] = std::move(data);
-    return j;
-}
 
 Json inventoryJson(const InventoryItem& item) {
     Json j = Json::object();
@@ -104,9 +86,20 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       uploadDir_(std::move(uploadDir)),
       accounts_(*db_, clock_, 1),
       store_(*db_, clock_),
+      shop_(*db_, clock_),
       records_(*db_, clock_) {
+    if (!settings_.storePublicKeyFile.empty()) {
+        auto key = Es256Verifier::fromPemFile(settings_.storePublicKeyFile);
+        if (key) {
+            storeKey_.emplace(std::move(key).value());
+        } else {
+            platform::Log::error("web server: no store key, store purchases are refused: " +
+                                 key.error());
+        }
+    }
     std::lock_guard lock(mutex_);
     store_.seedDefaults();
+    shop_.seedDefaults();
     EmojiCatalog(*db_).seedDefaults();
 }
 

@@ -82,4 +82,27 @@ Result<Bytes> base64Decode(std::string_view text) {
     return out;
 }
 
+std::string base64UrlEncode(ByteView data) {
+    std::string text = base64Encode(data);
+    while (!text.empty() && text.back() == '=') text.pop_back();
+    for (char& c : text) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return text;
+}
+
+Result<Bytes> base64UrlDecode(std::string_view text) {
+    // One character left over cannot hold a whole byte.
+    if (text.size() % 4 == 1) return invalid("length leaves a lone character");
+    std::string standard;
+    standard.reserve(text.size() + 3);
+    for (const char c : text) {
+        if (c == '+' || c == '/' || c == '=') return invalid("character outside the alphabet");
+        standard.push_back(c == '-' ? '+' : c == '_' ? '/' : c);
+    }
+    standard.append((4 - standard.size() % 4) % 4, '=');
+    return base64Decode(standard);
+}
+
 }  // namespace platform::codec

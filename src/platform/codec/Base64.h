@@ -1,7 +1,9 @@
 #pragma once
-// Base64 with the standard alphabet and padding, no line breaks.
-// Decoding refuses anything that is not canonical Base64 (wrong length,
-// characters outside the alphabet, misplaced padding). Thread-safe.
+// Base64 with the standard alphabet and padding, no line breaks, and its
+// URL-safe form of RFC 4648 section 5 ('-' and '_', no padding) used by
+// signed tokens (JWS). Decoding refuses anything that is not canonical
+// (wrong length, characters outside the alphabet, misplaced padding, unused
+// bits that are not zero). Thread-safe.
 
 #include <string>
 #include <string_view>
@@ -13,5 +15,7 @@ namespace platform::codec {
 
 std::string base64Encode(ByteView data);
 Result<Bytes> base64Decode(std::string_view text);
+std::string base64UrlEncode(ByteView data);
+Result<Bytes> base64UrlDecode(std::string_view text);
 
 }  // namespace platform::codec

@@ -64,5 +64,30 @@ TEST(Base64, RefusesTextThatIsNotCanonical) {
     EXPECT_FALSE(base64Decode(std::string_view("Zm9v\0\0\0\0", 8)).ok());  // NUL bytes
 }
 
+TEST(Base64, UrlFormUsesItsOwnAlphabetWithoutPadding) {
+    const struct {
+        std::string_view plain;
+        std::string_view encoded;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg"},
+        {"fo", "Zm8"},
+        {"foo", "Zm9v"},
+        {"\xff\xfe\xfd\xfc", "__79_A"},
+        {"\xfb\xef\xbe", "----"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(base64UrlEncode(bytesOf(c.plain)), c.encoded);
+        const auto decoded = base64UrlDecode(c.encoded);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
+        EXPECT_EQ(textOf(*decoded), c.plain);
+    }
+    for (const std::string_view text : {"Zg==", "Zm8=", "//79", "++++", "Z", "Zh", "Zm9", "Zm 9"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(base64UrlDecode(text).ok());
+    }
+}
+
 }  // namespace
 }  // namespace platform::codec

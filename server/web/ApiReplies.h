@@ -1,0 +1,33 @@
+#pragma once
+// The two shapes of the web API's replies: a refusal (`status` false, the
+// `code` and a `message` for the player, `data` null) and a success
+// (`status` true, code 200, the `data` and a message). Any thread.
+
+#include <string_view>
+
+#include "platform/codec/Json.h"
+
+namespace server::web {
+
+// The `code` of a refused access token: the app logs out.
+inline constexpr int kTokenRefused = 403;
+
+inline platform::codec::Json refusal(int code, std::string_view message) {
+    platform::codec::Json j = platform::codec::Json::object();
+    j["status"] = false;
+    j["message"] = message;
+    j["code"] = code;
+    j["data"] = nullptr;
+    return j;
+}
+
+inline platform::codec::Json success(platform::codec::Json data, std::string_view message = "") {
+    platform::codec::Json j = platform::codec::Json::object();
+    j["status"] = true;
+    j["message"] = message;
+    j["code"] = 200;
+    j["data"] = std::move(data);
+    return j;
+}
+
+}  // namespace server::web
