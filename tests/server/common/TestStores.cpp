@@ -281,7 +281,8 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
                                   "DROP INDEX ledger_reference; DROP TABLE match_events; "
                                   "DROP TABLE match_records; DROP TABLE match_record_players; "
-                                  "PRAGMA user_version=2")
+                                  "DROP TABLE shop_packs; DROP TABLE store_receipts; "
+                                  "DROP TABLE profile_notices; PRAGMA user_version=2")
                         .ok());
         AccountStore accounts(old, clock, 1000);
         const auto a = *accounts.registerAccount({"old@example.com", "pw-123456", "", "", "", ""});
