@@ -79,12 +79,15 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     }
     Settings settings = readSettings(options, *data);
     Log::setEnabled(settings.logViewer);
+    const std::filesystem::path contentFolder = options.contentDir
+                                                    ? std::filesystem::path(*options.contentDir)
+                                                    : content::builtInContentFolder();
     // The embedded default backend, unless the settings name another; made
     // before the web side so that it stops after that side's connections.
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, settings)
+        auto started = backendFolder ? startLocalBackend(*backendFolder, themesFolderBeside(contentFolder), settings)
                                      : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
                                            Error{backendFolder.error()});
         if (started) {
@@ -112,9 +115,6 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const std::unique_ptr<media::AudioOutput> audio = media::openAudioOutput();
     media::NoVibrator vibrator;
 
-    const std::filesystem::path contentFolder = options.contentDir
-                                                    ? std::filesystem::path(*options.contentDir)
-                                                    : content::builtInContentFolder();
     device::SdlLinkOpener links;
     device::SdlClipboard clipboard;
     FrontEndCapture capture;

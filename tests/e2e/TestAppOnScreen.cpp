@@ -604,7 +604,7 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
     ASSERT_TRUE(settings.embeddedBackend);
     const auto backendFolder = data->folder("backend");
     ASSERT_TRUE(backendFolder) << backendFolder.error();
-    auto backend = app::startLocalBackend(*backendFolder, settings);
+    auto backend = app::startLocalBackend(*backendFolder, app::themesFolderBeside(platform::content::builtInContentFolder()), settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.hostLocal, "127.0.0.1");
