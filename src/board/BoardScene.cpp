@@ -38,6 +38,8 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
     screens[2]->addComponent<DisconnectView>(view);
     screens[3]->addComponent<RequirePlayerNotFoundView>(view);
     screens[4]->addComponent<FairDiceView>();
+    // The pieces exist now (the view made them): the theme swaps every picture.
+    if (context.theme) context.theme->apply(**root);
     return &view;
 }
 
