@@ -8,6 +8,9 @@
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "wallet/IAPManager.h"
+#include "wallet/InventoryView.h"
+#include "wallet/StoreView.h"
 
 namespace app {
 
@@ -144,6 +147,24 @@ bool AppLobbyHooks::showPrivateTableForJoinRoom() {
 bool AppLobbyHooks::privateTableActive() const {
     pending("privateTableActive");
     return false;
+}
+
+// The store's screens are built with the app; without them (a layout that
+// could not be read, listed in the runtime's problems) the call is an error.
+void AppLobbyHooks::openStore() {
+    if (ludo::StoreView* store = ludo::StoreView::instance) return store->show();
+    platform::Log::error("openStore: there is no store screen");
+}
+
+void AppLobbyHooks::openInventory() {
+    if (ludo::InventoryView* inventory = ludo::InventoryView::instance)
+        return inventory->openTabByIndex(0);
+    platform::Log::error("openInventory: there is no inventory screen");
+}
+
+void AppLobbyHooks::buyProduct(std::string_view productId) {
+    if (ludo::IAPManager* iap = ludo::IAPManager::instance) return iap->buyProduct(std::string(productId));
+    platform::Log::error("buyProduct: there is no store");
 }
 
 void AppLobbyHooks::openLink(std::string_view url) {

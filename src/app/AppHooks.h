@@ -94,9 +94,9 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void hideProfile() override { pending("hideProfile"); }
     void openDailyBonus(const Ludo::model::BonusResponce&) override { pending("openDailyBonus"); }
     void openSettings() override { pending("openSettings"); }
-    void openStore() override { pending("openStore"); }
+    void openStore() override;
     void openAddCash() override { pending("openAddCash"); }
-    void openInventory() override { pending("openInventory"); }
+    void openInventory() override;
     void openWelcome(const Ludo::model::AdTw&, platform::ui::Node&) override {
         pending("openWelcome");
     }
@@ -107,7 +107,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     // The in-app web view's pages open in the browser until it exists.
     void openWebView(std::string_view url) override { openLink(url); }
     void openBrowser(std::string_view url) override { openLink(url); }
-    void buyProduct(std::string_view) override { pending("buyProduct"); }
+    void buyProduct(std::string_view productId) override;
     void logEvent(std::string_view, std::string_view, std::int32_t) override {
         pending("logEvent");
     }

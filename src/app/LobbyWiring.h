@@ -1,7 +1,8 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, each on the board theme picked
+// (or on the built-in look, with a message, when that theme cannot be had). Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry, the board's requests and hooks) and must outlive the
 // scene manager's use of them. Main thread only.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/AppHooks.h"
+#include "app/BoardThemes.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
 #include "lobby/OfflinePlay.h"
@@ -19,6 +21,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
 #include "platform/device/LinkOpener.h"
+#include "platform/content/ContentCatalogue.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Stage.h"
 #include "session/CacheService.h"
@@ -48,6 +51,9 @@ class LobbyWiring {
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
+        // Where downloaded board themes are found; none: boards keep their
+        // built-in look.
+        const platform::content::ContentCatalogue* content = nullptr;
     };
 
     explicit LobbyWiring(Services services);
@@ -72,6 +78,9 @@ class LobbyWiring {
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
     std::optional<LudoGame::OfflinePlay> playOnStart_;
+    std::optional<BoardThemes> themes_;
+    // Why the board being built is not on its theme (said once it is up).
+    std::string themeProblem_;
 };
 
 }  // namespace app

@@ -55,18 +55,13 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::hideProfile", "the profile screen", PendingNotice::Quiet},
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
     {"LobbyHooks::openSettings", "the settings screen", PendingNotice::Shown},
-    {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
-    {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
     {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
     {"LobbyHooks::showPrivateTableForCreatRoom", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::showPrivateTableForJoinRoom", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::hidePrivateTable", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::privateTableActive", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::buyProduct", "the store's purchases", PendingNotice::Shown},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
-    // services the splash uses
-    {"StartUpServices::billing", "the store's billing", PendingNotice::Quiet},
 };
 
 // The entry of `call`; nullptr when the table has none.

@@ -31,7 +31,6 @@ void PurchaseSheet::ask(const StoreProduct& product, std::function<void()> buy,
     if (auto* s = status_.get()) s->setText("");
     setButtons(true);
     node().setActive(true);
-    node().setAsLastSibling();
 }
 
 void PurchaseSheet::showProcessing() {
