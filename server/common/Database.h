@@ -51,20 +51,31 @@ class Statement {
     bool isNull(int column) const;
 
     const std::string& error() const { return error_; }
+    // The last failed step broke a UNIQUE, CHECK, NOT NULL or foreign-key
+    // rule (bad input), rather than the storage failing (a full disk).
+    bool constraintFailed() const { return constraintFailed_; }
 
   private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::string error_;
+    bool constraintFailed_ = false;
 };
 
 class Database {
   public:
-    // Opens (creating when missing) the file and applies the backend's
-    // migrations (Schema.h). ":memory:" gives a private in-memory database
-    // for tests.
-    static platform::Result<std::unique_ptr<Database>> open(const std::string& path);
-    // The same with a schema of its own (a service that keeps its own file).
+    // `Full` checks a file before and after the migrations (see
+    // DatabaseCheck.h); `Skip` is for a second connection of a process
+    // that has opened the same file with the checks already.
+    enum class Checks { Full, Skip };
+
+    // Opens (creating when missing) the file and applies the migrations;
+    // refuses a damaged, emptied or lost database with the recovery steps.
+    // ":memory:" gives a private in-memory database for tests.
+    static platform::Result<std::unique_ptr<Database>> open(const std::string& path,
+                                                            Checks checks = Checks::Full);
+    // The same with a schema of its own (a service that keeps its own file):
+    // the file's checks, but not the comparison with the backend's schema.
     static platform::Result<std::unique_ptr<Database>> open(
         const std::string& path, const std::vector<const char*>& migrations);
     ~Database();
@@ -95,6 +106,9 @@ class Database {
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& path, const std::vector<const char*>& migrations, Checks checks,
+        bool backendSchema);
     platform::Status migrate(const std::vector<const char*>& steps);
 
     sqlite3* db_ = nullptr;

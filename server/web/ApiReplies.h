@@ -1,11 +1,14 @@
 #pragma once
 // The two shapes of the web API's replies: a refusal (`status` false, the
 // `code` and a `message` for the player, `data` null) and a success
-// (`status` true, code 200, the `data` and a message). Any thread.
+// (`status` true, code 200, the `data` and a message), and the refusal of
+// an access token. Any thread.
 
 #include <string_view>
 
 #include "platform/codec/Json.h"
+#include "platform/core/Result.h"
+#include "server/common/AccountStore.h"
 
 namespace server::web {
 
@@ -28,6 +31,12 @@ inline platform::codec::Json success(platform::codec::Json data, std::string_vie
     j["code"] = 200;
     j["data"] = std::move(data);
     return j;
+}
+
+// An access token that cannot be used: refused (403, the app logs out), or
+// not checked at all because the database failed (500, the app stays in).
+inline platform::codec::Json tokenRefusal(const platform::Result<Account>& account) {
+    return refusal(account.error() == kStorageUnavailable ? 500 : kTokenRefused, account.error());
 }
 
 }  // namespace server::web

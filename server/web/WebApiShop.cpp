@@ -54,7 +54,7 @@ Json WebApi::storePurchase(PackKind kind, const Pairs& params) {
     const std::string none;
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "accessToken");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     if (!storeKey_)
         return refusal(503, "Store purchases are not available right now. Please try again later.");
     auto receipt = checkStoreReceipt(*storeKey_, paramOr(params, "receipt", none));

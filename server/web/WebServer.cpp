@@ -304,6 +304,10 @@ void WebServer::Impl::addRoutes() {
             return HttpsReply{200, file->contentType, std::move(file->content)};
         };
     };
+    // First: the promotions' own folder answers before the uploads'.
+    if (!settings.promotionDir.empty()) {
+        page("/upload/homebanner/", Tail::Rest, files(settings.promotionDir));
+    }
     // The shop items' pictures may come with the board themes' content.
     if (!settings.inventoryDir.empty())
         page("/upload/inventory/", Tail::Rest, files(settings.inventoryDir));

@@ -44,6 +44,10 @@ struct WebServerSettings {
     std::string storePublicKeyFile;
     // The app's package id, which a receipt must name.
     std::string packageName = "com.tavolinworks.ludo";
+    // Served under "upload/homebanner/": the pictures of the promotions the
+    // server names (welcome pop-ups, in-house ads); empty: those are files
+    // of dataDir's "upload/homebanner/" like any upload.
+    std::string promotionDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;
     // I/O threads; 0: one per core, at most four.

@@ -24,6 +24,7 @@ platform::Status readWebSettings(const platform::codec::Json& j, WebServerSettin
              settingText(j, "storePage", s.storePage),
              settingText(j, "contentDir", s.contentDir),
              settingText(j, "inventoryDir", s.inventoryDir),
+             settingText(j, "promotionDir", s.promotionDir),
              settingText(j, "storePublicKeyFile", s.storePublicKeyFile),
              settingText(j, "packageName", s.packageName),
              settingNumber(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),

@@ -79,15 +79,16 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     }
     Settings settings = readSettings(options, *data);
     Log::setEnabled(settings.logViewer);
+    // The embedded default backend, unless the settings name another; made
+    // before the web side so that it stops after that side's connections.
     const std::filesystem::path contentFolder = options.contentDir
                                                     ? std::filesystem::path(*options.contentDir)
                                                     : content::builtInContentFolder();
-    // The embedded default backend, unless the settings name another; made
-    // before the web side so that it stops after that side's connections.
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, themesFolderBeside(contentFolder), settings)
+        auto started = backendFolder ? startLocalBackend(*backendFolder, themesFolderBeside(contentFolder),
+                                                         settings, contentFolder / "Texture" / "Promotion")
                                      : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
                                            Error{backendFolder.error()});
         if (started) {
@@ -128,8 +129,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too.
-    render::CatalogueSprites sprites(runtime.content());
+    // ones show too, and from the picture cache (web pictures: banners,
+    // profile photos).
+    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolder());
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

@@ -6,6 +6,7 @@
 #include "account/ConfirmView.h"
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 
@@ -80,7 +81,7 @@ void askForNotifications(std::function<void(bool)> answer) {
     }
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
     LudoGame::ConfirmView::instance->show(
-        "Allow Ludo Tavolin to send you notifications?", "Notifications",
+        lang::text(lang::Key::allow_notifications), lang::text(lang::Key::notifications),
         [shared] {
             if (LudoGame::ConfirmView::instance) LudoGame::ConfirmView::instance->hide();
             (*shared)(true);
@@ -138,8 +139,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
-                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links,
-                    &content_}),
+                    &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
+                    services_.devices.links, &content_}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(
@@ -191,6 +192,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
+}
+
+std::filesystem::path AppRuntime::pictureFolder() const {
+    return dataSubfolder(services_.data, "image");
 }
 
 platform::Status AppRuntime::start() {

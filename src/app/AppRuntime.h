@@ -103,6 +103,8 @@ class AppRuntime {
     LudoGame::PermissionController& permissions() { return permissionController_; }
     // One picture from the player's files (profile photo, KYC documents).
     platform::device::ImagePicker& imagePicker() { return imagePicker_; }
+    // The picture cache of web pictures (the data folder's "image/").
+    std::filesystem::path pictureFolder() const;
     // Where the push service hands a new device token.
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 

@@ -2,20 +2,25 @@
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
 // and "LocalPlayerBoard" for offline ones, each on the board theme picked
-// (or on the built-in look, with a message, when that theme cannot be had). Made once by the app, after the
+// (or on the built-in look, with a message, when that theme cannot be had),
+// and the player's "RecentMatches" with the "ReplayBoard" of one of them.
+// Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
-// board geometry, the board's requests and hooks) and must outlive the
-// scene manager's use of them. Main thread only.
+// board geometry, the board's requests and hooks) and the run's in-house
+// promotions (AdTwView, which fills the lobby's banner slider), and must
+// outlive the scene manager's use of them. Main thread only.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "ads/AdTwView.h"
 #include "app/AppHooks.h"
 #include "app/BoardThemes.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "board/ReplayScene.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
@@ -27,6 +32,7 @@
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/RestClient.h"
 
 namespace app {
@@ -48,6 +54,7 @@ class LobbyWiring {
         LudoGame::RestClient* rest;
         LudoGame::GameUtil* gameUtil;
         LudoGame::CacheService* cache;
+        LudoGame::MatchHistory& history;
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
@@ -74,6 +81,7 @@ class LobbyWiring {
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
+    LudoGame::board::ReplayRequests replayRequests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
@@ -81,6 +89,7 @@ class LobbyWiring {
     std::optional<BoardThemes> themes_;
     // Why the board being built is not on its theme (said once it is up).
     std::string themeProblem_;
+    LudoGame::AdTwView adTw_{services_.loop, services_.rest};
 };
 
 }  // namespace app

@@ -3,7 +3,8 @@
 namespace app {
 
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings) {
+    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings,
+    const std::filesystem::path& promotionArt) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
     backendSettings.game.lobby.cashGame = settings.cashGame;
@@ -11,6 +12,7 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     // thumbnails the shop items' pictures.
     backendSettings.web.contentDir = (themes / "content").string();
     backendSettings.web.inventoryDir = (themes / "inventory").string();
+    backendSettings.web.promotionDir = promotionArt.string();
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};

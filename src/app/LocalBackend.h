@@ -21,9 +21,12 @@ namespace app {
 // Starts the backend with its data in `folder` (created when missing) and
 // points `settings` at it; it serves the board themes built into `themes`
 // (its content/ and inventory/ folders, see themesFolderBeside). The usual
-// ports (7933, 8443) when free, others when taken.
+// ports (7933, 8443) when free, others when taken. The promotions' pictures
+// are served from `promotionArt` (the built-in content's Texture/Promotion)
+// when given.
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings);
+    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings,
+    const std::filesystem::path& promotionArt = {});
 
 // The built board themes beside the built-in content folder (both in the
 // build tree and installed).

@@ -1,8 +1,10 @@
 #pragma once
 // Builds the "LobbyScene": the lobby layout (lobby/lobby.json) with the
-// update dialog, the online-mode chooser, the four selection panels and the
-// account panels (login, sign-up, forgotten and changed password) loaded
-// into it, and their controllers attached. The context's referenced
+// update dialog, the online-mode chooser, the four selection panels, the
+// how-to-play pop-up and the account panels (login, sign-up, forgotten and
+// changed password) loaded into it, and their controllers attached: the
+// home banner slider and the game-type carousel (both stepping on their
+// own) among them. The context's referenced
 // services must outlive every use of the builder. Main thread only.
 
 #include "lobby/LobbyContext.h"

@@ -61,7 +61,9 @@ class StoreWorld : public ::testing::Test {
             accounts.registerAccount({"buyer@example.com", "secret-pw", "Buyer", "", "", ""});
         ASSERT_TRUE(account) << account.error();
         userId = account->id;
-        store.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, accounts.issueToken(userId));
+        auto token = accounts.issueToken(userId);
+        ASSERT_TRUE(token) << token.error();
+        store.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, *token);
 
         http.emplace(loop, platform::io::HttpClient::Options{backend->caFile().string()});
         auto sheetNode = platform::ui::LayoutLoader().loadFile(
