@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "account/LanguageTables.h"
 #include "session/MatchSamples.h"
 #include "session/MatchSummary.h"
 #include "session/RestWorld.h"
@@ -38,6 +39,7 @@ class MatchHistoryTest : public ::testing::Test {
     }
 
     testing::RestWorld world;
+    langtest::LanguageTables english{world.store};
     ApiManager api{{world.rest, world.store, world.cache, world.app}};
     MatchHistory history{[this](auto done) { api.getRecentMatches(std::move(done)); }};
 };
