@@ -56,7 +56,10 @@ TheameRows theameRows(const std::vector<model::Inventory>& items,
     const std::int32_t picked = pickedItemId(pick);
     for (const model::Inventory& item : items) {
         if (item.type != model::InventoryType::THEAM) continue;
-        if (item.minVersion > appVersion || item.maxVersion < appVersion) continue;
+        // The bounds are the shop's 32-bit numbers: the version is compared as one
+        // too, so that a bound of 1.2 lets version "1.2" in.
+        const auto version = static_cast<float>(appVersion);
+        if (item.minVersion > version || item.maxVersion < version) continue;
         TheameRow row;
         row.item = item;
         setPrice(row);
