@@ -126,7 +126,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       content_({services_.loop, *builtIn_, &remote_, &scenes_}),
       storeWiring_({services_.loop, scenes_, store_, web_, LudoGame::defaultLayoutFolder(),
                     LUDO_APP_VERSION},
-                   settings, problems_),
+                   settings),
       shell_({stage_, scenes_, store_, services_.audio, services_.vibrator,
               [this] {
                   LudoGame::StartUpServices startUp = web_.startUp();
@@ -159,6 +159,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
           },
           platform::device::findOnPath("zenity")) {
     web_.attach(session_);
+    storeWiring_.build(problems_);
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }

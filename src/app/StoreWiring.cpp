@@ -15,9 +15,10 @@ void tell(std::string_view text) {
 
 }  // namespace
 
-StoreWiring::StoreWiring(Services services, const Settings& settings,
-                         std::vector<std::string>& problems)
-    : billing_(services.loop, services.web.http(),
+StoreWiring::StoreWiring(const Services& services, const Settings& settings)
+    : layoutFolder_(services.layoutFolder),
+      scenes_(services.scenes),
+      billing_(services.loop, services.web.http(),
                {settings.billingUrl, services.web.deviceFacts().packageName}),
       iap_({services.web.rest(), services.store, billing_, tell}),
       screens_({services.scenes,
@@ -36,10 +37,13 @@ StoreWiring::StoreWiring(Services services, const Settings& settings,
                     if (LudoGame::LobbyView* lobby = LudoGame::LobbyView::instance)
                         lobby->claimRewardCoinAnimation();
                 }}) {
+}
+
+void StoreWiring::build(std::vector<std::string>& problems) {
     if (platform::Status built = screens_.build(); !built) problems.push_back("store: " + built.error());
-    platform::ui::Node& kept = services.scenes.keptRoot();
+    platform::ui::Node& kept = scenes_.keptRoot();
     auto sheet = platform::ui::LayoutLoader().loadFile(
-        services.layoutFolder / "services" / "purchaseSheet.json", kept);
+        layoutFolder_ / "services" / "purchaseSheet.json", kept);
     if (!sheet) {
         problems.push_back("purchase sheet: " + sheet.error());
         return;

@@ -4,7 +4,8 @@
 // `IAPManager` over it (the splash initialises it), and the store's screens
 // (store, inventory, theme details) under the kept root, below the common
 // dialogs. Made once by the app after the web services and before the
-// shell; everything given must outlive it. Main thread only.
+// shell (whose splash initialises the billing), its screens built after
+// the shell; everything given must outlive it. Main thread only.
 
 #include <filesystem>
 #include <string>
@@ -33,16 +34,21 @@ class StoreWiring {
         std::string appVersion;
     };
 
-    // Builds the sheet and the screens; what could not be built is added
-    // to `problems`.
-    StoreWiring(Services services, const Settings& settings, std::vector<std::string>& problems);
+    // The billing and IAPManager; the screens are made by build().
+    StoreWiring(const Services& services, const Settings& settings);
     ~StoreWiring();
     StoreWiring(const StoreWiring&) = delete;
     StoreWiring& operator=(const StoreWiring&) = delete;
 
     ludo::IAPManager& iap() { return iap_; }
+    // Builds the sheet and the screens, once the shell has bound the
+    // layouts' texts to the language tables; what could not be built is
+    // added to `problems`.
+    void build(std::vector<std::string>& problems);
 
   private:
+    std::filesystem::path layoutFolder_;
+    platform::scene::SceneManager& scenes_;
     platform::services::DesktopStoreBilling billing_;
     ludo::IAPManager iap_;
     ludo::WalletScreens screens_;
