@@ -6,10 +6,10 @@
 // store's billing stand-in with its own database and signing key.
 //
 // `start()` runs the game server, the billing service (whose public key the
-// web server is given) and then the web server, whose settings reply names
-// the game server's actual port; a configured port that is taken falls back
-// to any free one. `stop()` stops all three and is safe to call twice.
-// start/stop/accessors from one controlling thread.
+// web server is given), then the web server, whose settings reply names the
+// game server's actual port, and the housekeeping thread; a configured port
+// that is taken falls back to any free one. `stop()` stops all of them and
+// is safe to call twice. start/stop/accessors from one controlling thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +18,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
+#include "server/backend/Housekeeping.h"
 #include "server/billing/BillingServer.h"
 #include "server/game/GameServer.h"
 #include "server/web/WebServer.h"
@@ -68,6 +69,7 @@ class EmbeddedBackend {
     std::unique_ptr<game::GameServer> game_;
     std::unique_ptr<web::WebServer> web_;
     std::unique_ptr<billing::BillingServer> billing_;
+    std::unique_ptr<Housekeeping> housekeeping_;
 };
 
 }  // namespace server::backend

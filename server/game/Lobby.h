@@ -37,6 +37,7 @@
 #include "server/game/PrivateTableService.h"
 #include "server/game/ProfileRefresh.h"
 #include "server/game/RoomService.h"
+#include "server/game/SessionRevocation.h"
 #include "server/game/Sessions.h"
 #include "server/game/SupportChatService.h"
 
@@ -94,6 +95,7 @@ class Lobby final : private SignInFollowUp {
     SupportChatService support_;
     ProfileNotices profileNotices_;
     ProfileRefresh profileRefresh_;
+    SessionRevocation revocation_;
     AccountService accountService_;
     RoomService rooms_;
     PrivateTableService tables_;

@@ -1,8 +1,7 @@
 #pragma once
-// The two shapes of the web API's replies: a refusal (`status` false, the
-// `code` and a `message` for the player, `data` null) and a success
-// (`status` true, code 200, the `data` and a message), and the refusal of
-// an access token. Any thread.
+// The two shapes of the web API's JSON replies (`ApiBase`): a refusal with
+// `status` false, a code and a message for the player, and a success with
+// `status` true and the data. Thread-safe.
 
 #include <string_view>
 
@@ -12,7 +11,7 @@
 
 namespace server::web {
 
-// The `code` of a refused access token: the app logs out.
+// 403: the access token is unknown, revoked or missing (the app logs out).
 inline constexpr int kTokenRefused = 403;
 
 inline platform::codec::Json refusal(int code, std::string_view message) {

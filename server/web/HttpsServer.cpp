@@ -299,6 +299,10 @@ class Session : public std::enable_shared_from_this<Session> {
             .append("\r\n");
         if (!reply.contentType.empty())
             out_.append("Content-Type: ").append(reply.contentType).append("\r\n");
+        for (const auto& [name, value] : reply.headers) {
+            if ((name + value).find_first_of("\r\n") != std::string::npos) continue;
+            out_.append(name).append(": ").append(value).append("\r\n");
+        }
         out_.append("X-Content-Type-Options: nosniff\r\nContent-Length: ")
             .append(std::to_string(reply.body.size()))
             .append("\r\n");

@@ -43,6 +43,9 @@ struct HttpsReply {
     int status = 200;
     std::string contentType;
     std::string body;
+    // Further headers (a redirect's Location, Cache-Control); one holding a
+    // line break is left out.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 struct HttpsServerSettings {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "server/common/EmailAddress.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Wire.h"
@@ -48,13 +49,6 @@ std::optional<std::int64_t> parseId(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
     return value;
-}
-
-bool plausibleEmail(std::string_view email) {
-    const auto at = email.find('@');
-    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
-           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
-           email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 // The picture's own type from its first bytes, whatever its name says.

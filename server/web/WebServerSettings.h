@@ -62,6 +62,16 @@ struct WebServerSettings {
     // Signatures of form requests remembered within the window, to refuse
     // a repeat; past this many the window narrows (see ReplayGuard).
     std::size_t replayMemory = 200000;
+    // The clients of the local identity provider, which the social logins
+    // take as the ID tokens' audience: the app's Google client id and its
+    // Facebook app id.
+    std::string googleClientId = "ludo-tavolin-google";
+    std::string facebookAppId = "ludo-tavolin-facebook";
+    // The PEM file of the identity provider's ES256 signing key; empty:
+    // "idp-key.pem" in dataDir, made on first start (mode 0600).
+    std::string idpKeyFile;
+    // Chips (hundredths) of an account opened by a social sign-in.
+    std::int64_t startChips = 100000;
 };
 
 }  // namespace server::web

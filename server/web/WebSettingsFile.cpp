@@ -34,6 +34,9 @@ platform::Status readWebSettings(const platform::codec::Json& j, WebServerSettin
              settingNumber(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
              settingNumber(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
              settingNumber(j, "replayMemory", s.replayMemory, 1000, 1e8),
+             settingText(j, "googleClientId", s.googleClientId),
+             settingText(j, "facebookAppId", s.facebookAppId),
+             settingText(j, "idpKeyFile", s.idpKeyFile),
          }) {
         if (!st) return st;
     }

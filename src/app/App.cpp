@@ -20,6 +20,7 @@
 #include "platform/render/AudioDevice.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
 
@@ -129,9 +130,10 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too, and from the picture cache (web pictures: banners,
-    // profile photos).
-    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolder());
+    // ones show too.
+    render::CatalogueSprites catalogueSprites(runtime.content());
+    // Web pictures and chosen photos are files of the picture cache.
+    render::PictureCacheSprites sprites(runtime.pictureFolder(), catalogueSprites);
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

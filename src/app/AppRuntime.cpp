@@ -157,9 +157,16 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
           [this](std::function<void(platform::device::ChooserAnswer)> done) {
               chooseFromList(std::move(done));
           },
-          platform::device::findOnPath("zenity")) {
+          platform::device::findOnPath("zenity")),
+      pictureFolder_(dataSubfolder(services_.data, "image")),
+      account_({services_.loop, scenes_, store_, web_.http(), services_.devices.links, web_.rest(),
+                web_.gameUtil(), imagePicker_, pending_, LudoGame::defaultLayoutFolder()},
+               settings) {
     web_.attach(session_);
     storeWiring_.build(problems_);
+    if (platform::Status built = account_.build(shell_.dialogs()); !built) {
+        problems_.push_back("account: " + built.error());
+    }
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
@@ -193,10 +200,6 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
-}
-
-std::filesystem::path AppRuntime::pictureFolder() const {
-    return dataSubfolder(services_.data, "image");
 }
 
 platform::Status AppRuntime::start() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "account/Shell.h"
+#include "app/AccountWiring.h"
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
@@ -103,10 +104,13 @@ class AppRuntime {
     LudoGame::PermissionController& permissions() { return permissionController_; }
     // One picture from the player's files (profile photo, KYC documents).
     platform::device::ImagePicker& imagePicker() { return imagePicker_; }
-    // The picture cache of web pictures (the data folder's "image/").
-    std::filesystem::path pictureFolder() const;
     // Where the push service hands a new device token.
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
+    // The settings screen's ways to other screens.
+    AppSettingHooks& settingHooks() { return account_.settingHooks(); }
+    // The picture cache (web pictures and chosen photos), the folder whose
+    // files the renderer shows by their full path.
+    const std::filesystem::path& pictureFolder() const { return pictureFolder_; }
 
   private:
     void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
@@ -138,6 +142,8 @@ class AppRuntime {
     LudoGame::PermissionController permissionController_;
     LudoGame::PushTokenPreference pushToken_{store_};
     platform::device::DesktopImagePicker imagePicker_;
+    std::filesystem::path pictureFolder_;
+    AccountWiring account_;
 };
 
 }  // namespace app

@@ -39,7 +39,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::openSettings", "the settings screen", PendingNotice::Shown},
     {"BoardHooks::preloadEmojis", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
@@ -47,14 +46,7 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::initFacebook", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::facebookLoggedIn", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::facebookLogOut", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::googleSignOut", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::openProfile", "the profile screen", PendingNotice::Shown},
-    {"LobbyHooks::hideProfile", "the profile screen", PendingNotice::Quiet},
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
-    {"LobbyHooks::openSettings", "the settings screen", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
     {"LobbyHooks::showPrivateTableForCreatRoom", "the private tables", PendingNotice::Quiet},
@@ -62,6 +54,12 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::hidePrivateTable", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::privateTableActive", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
+    // settings
+    // Opened in the browser meanwhile.
+    {"SettingHooks::openWebView", "the wallet's in-app web view", PendingNotice::Quiet},
+    {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
+    {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
+    {"SettingHooks::openSupportChat", "the support chat", PendingNotice::Shown},
 };
 
 // The entry of `call`; nullptr when the table has none.

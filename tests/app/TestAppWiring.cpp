@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "account/FBController.h"
+#include "account/GoogleSigninManager.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
+#include "account/ProfileView.h"
 #include "account/RateUsPopup.h"
+#include "account/SettingView.h"
+#include "account/VerificationPanel.h"
 #include "app/AppWorld.h"
 #include "app/PendingHooks.h"
 #include "device/RemoteContentController.h"
@@ -42,6 +47,7 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
 
     LudoGame::BoardHooks& board = w.runtime->boardHooks();
     LudoGame::LobbyHooks& lobby = w.runtime->lobbyHooks();
+    LudoGame::SettingHooks& settings = w.runtime->settingHooks();
     platform::ui::Node& parent = w.stage().root();
     platform::ui::Image picture;
     int quits = 0;
@@ -89,6 +95,15 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         [&] { lobby.logEvent("login", "", std::int32_t{0}); },
         [&] { lobby.logEvent("MoreGames", "Version", std::string_view("1.25")); },
         [&] { lobby.quit(); },
+        [&] { settings.openLanguage(); },
+        [&] { settings.openWebView("https://ludotavolin.example/privacy"); },
+        [&] { settings.openStore(); },
+        [&] { settings.openKyc(); },
+        [&] { settings.openWithdrawal(); },
+        [&] { settings.openSupportChat(); },
+        [&] { settings.openMail("mailto:support@ludotavolin.example"); },
+        [&] { settings.showLogInPanel(); },
+        [&] { settings.logOut(); },
     };
     for (const auto& call : calls) call();
     w.advance(0.5);
@@ -100,13 +115,19 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         << "the pending list and the calls that reach it differ";
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(w.devices.links.opened,
-              (std::vector<std::string>{"https://ludotavolin.example/leaderboard",
-                                        "https://ludotavolin.example/news"}));
+              (std::vector<std::string>{
+                  "https://ludotavolin.example/leaderboard", "https://ludotavolin.example/news",
+                  "https://ludotavolin.example/privacy", "mailto:support@ludotavolin.example"}));
     ASSERT_NE(LudoGame::InformationView::instance, nullptr);
     EXPECT_EQ(LudoGame::InformationView::instance->gameName->text(), "Play With Friends");
 
     // The long-lived services.
     EXPECT_NE(LudoGame::RemoteContentController::instance, nullptr);
+    EXPECT_NE(LudoGame::ProfileView::instance, nullptr);
+    EXPECT_NE(LudoGame::SettingView::instance, nullptr);
+    EXPECT_NE(LudoGame::VerificationPanel::instance, nullptr);
+    EXPECT_NE(LudoGame::GoogleSigninManager::Instance, nullptr);
+    EXPECT_NE(LudoGame::FBController::instance, nullptr);
     EXPECT_NE(LudoGame::ShareManager::instance, nullptr);
     EXPECT_NE(LudoGame::SocialShareView::instance, nullptr);
     EXPECT_NE(LudoGame::RateUsPopup::instance, nullptr);
@@ -135,7 +156,7 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     EXPECT_EQ(w.devices.links.opened.size(), 1u);
     message->node().setActive(false);
 
-    for (const char* button : {"settingButton", "dailyBonusButton"}) {
+    for (const char* button : {"dailyBonusButton"}) {
         ASSERT_TRUE(w.click(button)) << button;
         w.advance(0.5);
         EXPECT_TRUE(message->node().activeInHierarchy()) << button;

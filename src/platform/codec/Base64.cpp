@@ -92,15 +92,20 @@ std::string base64UrlEncode(ByteView data) {
     return text;
 }
 
+// The standard form of the same text, then its strict decoder: padding
+// restored, so a length no encoder makes (one letter over a group) fails.
 Result<Bytes> base64UrlDecode(std::string_view text) {
-    // One character left over cannot hold a whole byte.
-    if (text.size() % 4 == 1) return invalid("length leaves a lone character");
-    std::string standard;
-    standard.reserve(text.size() + 3);
-    for (const char c : text) {
-        if (c == '+' || c == '/' || c == '=') return invalid("character outside the alphabet");
-        standard.push_back(c == '-' ? '+' : c == '_' ? '/' : c);
+    std::string standard(text);
+    for (char& c : standard) {
+        if (c == '-') {
+            c = '+';
+        } else if (c == '_') {
+            c = '/';
+        } else if (c == '+' || c == '/' || c == '=') {
+            return invalid("character outside the URL-safe alphabet");
+        }
     }
+    if (standard.size() % 4 == 1) return invalid("length is not that of unpadded Base64");
     standard.append((4 - standard.size() % 4) % 4, '=');
     return base64Decode(standard);
 }

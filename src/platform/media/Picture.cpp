@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ Result<Picture> fromSurface(SDL_Surface* decoded) {
     SurfacePtr owned(decoded);
     if (decoded == nullptr)
         return Error{std::string("cannot decode the picture: ") + IMG_GetError()};
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide ||
+        decoded->h > kMaxPictureSide) {
         return Error{"picture size out of range"};
     }
     // Palettes and colour keys are resolved by a converted copy; every other
@@ -88,6 +90,83 @@ Status savePng(const Picture& picture, const std::filesystem::path& path) {
         return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
     }
     return success();
+}
+
+namespace {
+
+bool hasPixels(const Picture& picture) {
+    return picture.width > 0 && picture.height > 0 &&
+           picture.rgba.size() == static_cast<std::size_t>(picture.width) *
+                                      static_cast<std::size_t>(picture.height) * 4;
+}
+
+// A surface over the picture's own bytes (valid while the picture is).
+SurfacePtr surfaceOf(const Picture& picture) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+        picture.width * 4, SDL_PIXELFORMAT_RGBA32));
+}
+
+// SDL_RWops that appends what is written to a string.
+SDL_RWops* appendingTo(std::string& out) {
+    SDL_RWops* ops = SDL_AllocRW();
+    if (!ops) return nullptr;
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->hidden.unknown.data1 = &out;
+    ops->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    ops->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    ops->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    ops->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    ops->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return ops;
+}
+
+}  // namespace
+
+Result<std::string> encodeJpeg(const Picture& picture, int quality) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    // JPEG has no transparency: the picture goes onto a white ground first.
+    SurfacePtr ground(SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 24,
+                                                     SDL_PIXELFORMAT_RGB24));
+    SurfacePtr source = surfaceOf(picture);
+    if (!ground || !source) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
+    SDL_FillRect(ground.get(), nullptr, SDL_MapRGB(ground->format, 255, 255, 255));
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_BLEND);
+    if (SDL_BlitSurface(source.get(), nullptr, ground.get(), nullptr) != 0)
+        return Error{std::string("cannot draw the picture: ") + SDL_GetError()};
+    std::string bytes;
+    SDL_RWops* out = appendingTo(bytes);
+    if (!out) return Error{std::string("cannot write the picture: ") + SDL_GetError()};
+    if (IMG_SaveJPG_RW(ground.get(), out, 1, std::clamp(quality, 1, 100)) != 0 || bytes.empty())
+        return Error{std::string("cannot write the picture as JPEG: ") + IMG_GetError()};
+    return bytes;
+}
+
+Result<Picture> scaledToFit(const Picture& picture, int maxSide) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    const int side = std::max(picture.width, picture.height);
+    if (maxSide <= 0 || side <= maxSide) return picture;
+    const double factor = static_cast<double>(maxSide) / side;
+    Picture scaled;
+    scaled.width = std::max(1, static_cast<int>(picture.width * factor + 0.5));
+    scaled.height = std::max(1, static_cast<int>(picture.height * factor + 0.5));
+    scaled.rgba.resize(static_cast<std::size_t>(scaled.width) * scaled.height * 4);
+    SurfacePtr from = surfaceOf(picture);
+    SurfacePtr to = surfaceOf(scaled);
+    if (!from || !to || SDL_SoftStretchLinear(from.get(), nullptr, to.get(), nullptr) != 0)
+        return Error{std::string("cannot scale the picture: ") + SDL_GetError()};
+    return scaled;
 }
 
 }  // namespace platform::media

@@ -64,7 +64,7 @@ TEST(Base64, RefusesTextThatIsNotCanonical) {
     EXPECT_FALSE(base64Decode(std::string_view("Zm9v\0\0\0\0", 8)).ok());  // NUL bytes
 }
 
-TEST(Base64, UrlFormUsesItsOwnAlphabetWithoutPadding) {
+TEST(Base64Url, UsesTheUrlAlphabetWithoutPadding) {
     const struct {
         std::string_view plain;
         std::string_view encoded;
@@ -74,7 +74,7 @@ TEST(Base64, UrlFormUsesItsOwnAlphabetWithoutPadding) {
         {"fo", "Zm8"},
         {"foo", "Zm9v"},
         {"\xff\xfe\xfd\xfc", "__79_A"},
-        {"\xfb\xef\xbe", "----"},
+        {"\xfb\xef", "--8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoded);
@@ -83,8 +83,11 @@ TEST(Base64, UrlFormUsesItsOwnAlphabetWithoutPadding) {
         ASSERT_TRUE(decoded.ok()) << decoded.error();
         EXPECT_EQ(textOf(*decoded), c.plain);
     }
-    for (const std::string_view text : {"Zg==", "Zm8=", "//79", "++++", "Z", "Zh", "Zm9", "Zm 9"}) {
-        SCOPED_TRACE(text);
+}
+
+TEST(Base64Url, RefusesPaddingTheStandardAlphabetAndImpossibleLengths) {
+    for (const std::string_view text : {"Zg==", "Zm8=", "//79", "++8", "Z", "Zm9vY", "Zh", "Zm9"}) {
+        SCOPED_TRACE(std::string(text));
         EXPECT_FALSE(base64UrlDecode(text).ok());
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/render/CatalogueSprites.h"
+#include "platform/render/PictureCacheSprites.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 class OnePicture final : public platform::content::ContentCatalogue {
   public:
     explicit OnePicture(fs::path file) : file_(std::move(file)) {}
-    platform::Result<const platform::content::ContentEntry*> entry(std::string_view) const override {
+    platform::Result<const platform::content::ContentEntry*> entry(
+        std::string_view) const override {
         return platform::Error{"no entries"};
     }
     platform::Result<fs::path> locate(std::string_view key) const override {
@@ -30,15 +32,17 @@ class OnePicture final : public platform::content::ContentCatalogue {
 };
 
 TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
-    const fs::path root = fs::temp_directory_path() / ("ludo-sprites-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("ludo-sprites-" + std::to_string(::getpid()));
     fs::create_directories(root / "image");
     for (const fs::path& f : {root / "image" / "1700000000000", root / "secret.png"}) {
         std::ofstream(f) << "picture";
     }
     OnePicture catalogue(root / "coin.png");
-    const platform::render::CatalogueSprites sprites(catalogue, root / "image");
+    // As the app chains them: the picture cache in front of the catalogue.
     const platform::render::CatalogueSprites withoutCache(catalogue);
-    const std::string cached = (root / "image" / "1700000000000").string();
+    const platform::render::PictureCacheSprites sprites(root / "image", withoutCache);
+    const std::string cached = fs::weakly_canonical(root / "image" / "1700000000000").string();
     struct Case {
         std::string key;
         std::string path;
@@ -48,8 +52,8 @@ TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
         {"Ui/none", ""},
         {cached, cached},
         {(root / "image" / "missing").string(), ""},
-        {(root / "secret.png").string(), ""},                      // beside the cache
-        {(root / "image" / ".." / "secret.png").string(), ""},     // out of it
+        {(root / "secret.png").string(), ""},                   // beside the cache
+        {(root / "image" / ".." / "secret.png").string(), ""},  // out of it
         {"/etc/passwd", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(sprites.pathFor(c.key), c.path) << c.key;

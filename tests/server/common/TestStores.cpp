@@ -281,14 +281,28 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
                                   "DROP INDEX ledger_reference; DROP TABLE match_events; "
                                   "DROP TABLE match_records; DROP TABLE match_record_players; "
-                                  "DROP TABLE shop_packs; DROP TABLE store_receipts; "
+                                  "DROP INDEX users_deleted; DROP INDEX tokens_revoked_at; "
+                                  "ALTER TABLE users DROP COLUMN mobile_no; "
+                                  "ALTER TABLE users DROP COLUMN email_verify; "
+                                  "ALTER TABLE users DROP COLUMN mobile_verify; "
+                                  "ALTER TABLE users DROP COLUMN deleted_at; "
+                                  "ALTER TABLE users DROP COLUMN anonymised; "
+                                  "ALTER TABLE tokens DROP COLUMN revoked_at; "
+                                  "DROP TABLE social_logins; DROP TABLE id_token_nonces; "
+                                  "DROP TABLE otp_codes; DROP TABLE outbox; "
+                                  "DROP TABLE idp_identities; DROP TABLE idp_codes; "
+                                  "DROP TABLE idp_access_tokens; DROP TABLE shop_packs; DROP TABLE store_receipts; "
                                   "DROP TABLE profile_notices; PRAGMA user_version=2")
                         .ok());
-        AccountStore accounts(old, clock, 1000);
-        const auto a = *accounts.registerAccount({"old@example.com", "pw-123456", "", "", "", ""});
+        // The account as that schema held it (today's account store reads
+        // columns it did not have).
+        ASSERT_TRUE(
+            old.execFixed("INSERT INTO users (user_name, created_at) VALUES ('old@example.com', 0)")
+                .ok());
+        const std::int64_t id = old.lastInsertId();
         Ledger ledger(old, clock);
         for (const char* reference : {"room-3-41", "room-12-7", "game 3", "room-x", ""})
-            ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 1, "entry fee refund", reference).ok());
+            ASSERT_TRUE(ledger.change(id, Wallet::Chips, 1, "entry fee refund", reference).ok());
     }
     {
         auto opened = Database::open(path.string());
