@@ -192,8 +192,7 @@ void WebStore::seedDefaults() {
         // Item 1 is the default board theme, which the lobby asks for by id
         // and the theme panel knows by its name.
         const Seed seeds[] = {
-            {InventoryType::THEAM, PayType::COIN, "Default", 0, "default",
-             "theme-default.png", 0},
+            {InventoryType::THEAM, PayType::COIN, "Default", 0, "default", "theme-default.png", 0},
             {InventoryType::THEAM, PayType::DIAMOND, "Royal Board", 20, "Theme/Royal",
              "theme-royal.png", 0},
             {InventoryType::THEAM, PayType::COIN, "Garden Board", 500, "Theme/Garden",

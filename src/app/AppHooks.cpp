@@ -16,10 +16,10 @@
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/ServerManager.h"
 #include "wallet/IAPManager.h"
 #include "wallet/InventoryView.h"
 #include "wallet/StoreView.h"
-#include "session/ServerManager.h"
 
 namespace app {
 
@@ -228,7 +228,8 @@ void AppLobbyHooks::openInventory() {
 }
 
 void AppLobbyHooks::buyProduct(std::string_view productId) {
-    if (ludo::IAPManager* iap = ludo::IAPManager::instance) return iap->buyProduct(std::string(productId));
+    if (ludo::IAPManager* iap = ludo::IAPManager::instance)
+        return iap->buyProduct(std::string(productId));
     platform::Log::error("buyProduct: there is no store");
 }
 

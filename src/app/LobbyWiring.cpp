@@ -12,7 +12,8 @@
 namespace app {
 
 LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {
-    if (services_.gameUtil && services_.content) themes_.emplace(*services_.gameUtil, *services_.content);
+    if (services_.gameUtil && services_.content)
+        themes_.emplace(*services_.gameUtil, *services_.content);
 }
 
 platform::Status LobbyWiring::registerScenes() {
@@ -52,7 +53,8 @@ platform::Status LobbyWiring::registerScenes() {
     const auto themed = [this](platform::scene::SceneBuilder build) {
         return [this, build = std::move(build)](platform::ui::Node& root) -> platform::Status {
             platform::Status built = build(root);
-            if (const std::string problem = std::exchange(themeProblem_, {}); built && !problem.empty())
+            if (const std::string problem = std::exchange(themeProblem_, {});
+                built && !problem.empty())
                 boardHooks_.showMessage(problem);
             return built;
         };
@@ -61,9 +63,9 @@ platform::Status LobbyWiring::registerScenes() {
     services_.scenes.registerScene(
         "withComputerPlayerBoard",
         themed(LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::Computer)));
-    services_.scenes.registerScene(
-        "LocalPlayerBoard",
-        themed(LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::LocalPlayers)));
+    services_.scenes.registerScene("LocalPlayerBoard",
+                                   themed(LudoGame::offline::buildLocalBoardScene(
+                                       context, LudoGame::BoardMode::LocalPlayers)));
 
     namespace Scene = LudoGame::Constants::Scene;
     services_.scenes.registerScene(

@@ -21,12 +21,8 @@ StoreWiring::StoreWiring(const Services& services, const Settings& settings)
       billing_(services.loop, services.web.http(),
                {settings.billingUrl, services.web.deviceFacts().packageName}),
       iap_({services.web.rest(), services.store, billing_, tell}),
-      screens_({services.scenes,
-                services.layoutFolder,
-                services.web.rest(),
-                services.web.api(),
-                services.web.cache(),
-                services.web.gameUtil(),
+      screens_({services.scenes, services.layoutFolder, services.web.rest(), services.web.api(),
+                services.web.cache(), services.web.gameUtil(),
                 platform::codec::digitGroupingFor(services.web.deviceFacts().language),
                 services.appVersion,
                 [] {
@@ -36,11 +32,11 @@ StoreWiring::StoreWiring(const Services& services, const Settings& settings)
                 [] {
                     if (LudoGame::LobbyView* lobby = LudoGame::LobbyView::instance)
                         lobby->claimRewardCoinAnimation();
-                }}) {
-}
+                }}) {}
 
 void StoreWiring::build(std::vector<std::string>& problems) {
-    if (platform::Status built = screens_.build(); !built) problems.push_back("store: " + built.error());
+    if (platform::Status built = screens_.build(); !built)
+        problems.push_back("store: " + built.error());
     platform::ui::Node& kept = scenes_.keptRoot();
     auto sheet = platform::ui::LayoutLoader().loadFile(
         layoutFolder_ / "services" / "purchaseSheet.json", kept);

@@ -45,8 +45,9 @@ platform::Result<BoardTheme> BoardTheme::parse(std::string_view json) {
     if (const auto name = doc->find("name"); name != doc->end() && name->is_string())
         theme.name_ = name->get<std::string>();
     if (const auto colour = doc->find("background"); colour != doc->end()) {
-        const auto parsed = colour->is_string() ? platform::ui::Color::parse(colour->get<std::string>())
-                                                : std::nullopt;
+        const auto parsed = colour->is_string()
+                                ? platform::ui::Color::parse(colour->get<std::string>())
+                                : std::nullopt;
         if (!parsed) return platform::Error{"\"background\" is not a colour"};
         theme.background_ = parsed;
     }

@@ -28,13 +28,28 @@
 
 namespace LudoGame::board {
 
-inline constexpr std::array<std::string_view, 22> kThemeableSprites{
-    "Board/board",      "Board/colour-box", "Board/turn-ring", "Board/timer-ring",
-    "Board/movable-ring", "Pin/RED",        "Pin/GREEN",       "Pin/YELLOW",
-    "Pin/BLUE",         "Dice/1",           "Dice/2",          "Dice/3",
-    "Dice/4",           "Dice/5",           "Dice/6",          "Dice/roll1",
-    "Dice/roll2",       "Board/game-emblem", "Board/skip-mark", "Board/left-badge",
-    "Badge/crown",      "Badge/glow"};
+inline constexpr std::array<std::string_view, 22> kThemeableSprites{"Board/board",
+                                                                    "Board/colour-box",
+                                                                    "Board/turn-ring",
+                                                                    "Board/timer-ring",
+                                                                    "Board/movable-ring",
+                                                                    "Pin/RED",
+                                                                    "Pin/GREEN",
+                                                                    "Pin/YELLOW",
+                                                                    "Pin/BLUE",
+                                                                    "Dice/1",
+                                                                    "Dice/2",
+                                                                    "Dice/3",
+                                                                    "Dice/4",
+                                                                    "Dice/5",
+                                                                    "Dice/6",
+                                                                    "Dice/roll1",
+                                                                    "Dice/roll2",
+                                                                    "Board/game-emblem",
+                                                                    "Board/skip-mark",
+                                                                    "Board/left-badge",
+                                                                    "Badge/crown",
+                                                                    "Badge/glow"};
 
 class BoardTheme {
   public:

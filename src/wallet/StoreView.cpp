@@ -60,10 +60,10 @@ void StoreView::openTab(int index) {
 void StoreView::onEnable() {
     refreshHeader();
     shown_.clear();
-    shown_.push_back(ServerManager::ProfileEventer.subscribe(
-        [this](const VNT::VNObject&) { refreshHeader(); }));
-    shown_.push_back(ServerManager::BonusClaimResponseEventer.subscribe(
-        [this](const VNT::VNObject& param) {
+    shown_.push_back(
+        ServerManager::ProfileEventer.subscribe([this](const VNT::VNObject&) { refreshHeader(); }));
+    shown_.push_back(
+        ServerManager::BonusClaimResponseEventer.subscribe([this](const VNT::VNObject& param) {
             if (!LudoGame::readParam<Ludo::model::Responce>(param).status) return;
             hide();
             if (services_.rewardClaimed) services_.rewardClaimed();

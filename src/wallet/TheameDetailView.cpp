@@ -48,8 +48,8 @@ void TheameDetailView::show(const model::Inventory& theme) {
                                       ? "for " + std::to_string(theme.expireDays) + " day's"
                                       : std::string());
     if (platform::ui::Node* b = buyButton.get()) b->setActive(theme.amount > 0);
-    if (auto* image = thumbnail.get(); image && services_.gameUtil &&
-                                       !services_.downloadInventory.empty()) {
+    if (auto* image = thumbnail.get();
+        image && services_.gameUtil && !services_.downloadInventory.empty()) {
         services_.gameUtil->loadProfile(services_.downloadInventory + theme.image, image, {});
     }
     dialog::playPopUpSound();

@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
-#include "platform/ui/Stage.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutLoader.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Stage.h"
 #include "session/ConstantsPKeys.h"
 #include "session/model/RecordJson.h"
 #include "wallet/TheameItem.h"
@@ -62,8 +62,7 @@ void TheamePanel::fill(const std::vector<model::Inventory>& themes,
     const TheameRows table = theameRows(themes, owned, cachedPick(), services_.appVersion);
     if (table.clearPick) setPick(std::nullopt);
     for (const TheameRow& row : table.rows) addRow(row);
-    holder->setSizeDelta(
-        {holder->sizeDelta().x, static_cast<float>(table.rows.size()) * kRowStep});
+    holder->setSizeDelta({holder->sizeDelta().x, static_cast<float>(table.rows.size()) * kRowStep});
     if (auto* scroll = holder->getComponentInParent<ui::ScrollView>()) scroll->refresh();
 }
 
@@ -85,8 +84,8 @@ void TheamePanel::addRow(const TheameRow& row) {
         icon->node().setActive(row.icon != PriceIcon::None);
         icon->setSprite(iconSprite(row.icon));
     }
-    if (auto* image = item.thumbnail.get(); image && services_.gameUtil &&
-                                            !services_.downloadInventory.empty()) {
+    if (auto* image = item.thumbnail.get();
+        image && services_.gameUtil && !services_.downloadInventory.empty()) {
         services_.gameUtil->loadProfile(services_.downloadInventory + row.item.image, image, {});
     }
     if (auto* thumb = item.thumbnailButton.get()) {
@@ -106,9 +105,10 @@ void TheamePanel::addRow(const TheameRow& row) {
     // A group turns its old toggle off when a new one turns on, in either
     // order: only turning on decides the pick.
     if (row.owned) {
-        rowHandlers_.push_back(toggle->onValueChanged.subscribe([this, owned = *row.owned](bool on) {
-            if (on) setPick(owned);
-        }));
+        rowHandlers_.push_back(
+            toggle->onValueChanged.subscribe([this, owned = *row.owned](bool on) {
+                if (on) setPick(owned);
+            }));
     } else if (row.isDefault) {
         rowHandlers_.push_back(toggle->onValueChanged.subscribe([this](bool on) {
             if (on) setPick(std::nullopt);

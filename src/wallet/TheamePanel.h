@@ -36,7 +36,7 @@ class TheamePanel : public platform::ui::Component {
   public:
     struct Services {
         LudoGame::CacheService& cache;
-        LudoGame::ApiManager* api = nullptr;    // the owned items
+        LudoGame::ApiManager* api = nullptr;     // the owned items
         LudoGame::GameUtil* gameUtil = nullptr;  // thumbnails
         std::string downloadInventory;           // DOWNLOAD_INVENTORY
         std::filesystem::path itemTemplate;      // wallet/theameItem.json

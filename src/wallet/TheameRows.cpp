@@ -69,9 +69,10 @@ TheameRows theameRows(const std::vector<model::Inventory>& items,
             // The default theme cached as the pick is no pick at all.
             row.on = !pick || picked == item.id;
         }
-        const auto mine = std::find_if(owned.begin(), owned.end(), [&](const model::InventoryBuy& o) {
-            return o.inventory && o.inventory->id == item.id;
-        });
+        const auto mine =
+            std::find_if(owned.begin(), owned.end(), [&](const model::InventoryBuy& o) {
+                return o.inventory && o.inventory->id == item.id;
+            });
         if (mine != owned.end()) {
             row.owned = *mine;
             row.toggleShown = true;
@@ -79,8 +80,8 @@ TheameRows theameRows(const std::vector<model::Inventory>& items,
         }
         out.rows.push_back(std::move(row));
     }
-    const bool anyOn = std::any_of(out.rows.begin(), out.rows.end(),
-                                   [](const TheameRow& r) { return r.on; });
+    const bool anyOn =
+        std::any_of(out.rows.begin(), out.rows.end(), [](const TheameRow& r) { return r.on; });
     if (!anyOn) {
         const auto defaultRow = std::find_if(out.rows.begin(), out.rows.end(),
                                              [](const TheameRow& r) { return r.isDefault; });

@@ -29,8 +29,8 @@ platform::Status WalletScreens::build() {
     };
     auto store = load("store.json");
     if (!store) return platform::Error{store.error()};
-    (*store)->addComponent<StoreView>(
-        StoreView::Services{services_.digits, folder / "productItem.json", services_.rewardClaimed});
+    (*store)->addComponent<StoreView>(StoreView::Services{
+        services_.digits, folder / "productItem.json", services_.rewardClaimed});
 
     auto inventory = load("inventory.json");
     if (!inventory) return platform::Error{inventory.error()};

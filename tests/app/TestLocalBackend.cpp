@@ -18,8 +18,9 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("ludo-local-" + server::randomHex(6));
     Settings settings;
-    auto backend = startLocalBackend(folder / "backend", themesFolderBeside(platform::content::builtInContentFolder()),
-                                     settings);
+    auto backend =
+        startLocalBackend(folder / "backend",
+                          themesFolderBeside(platform::content::builtInContentFolder()), settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.apiBaseUrlLocal, (*backend)->baseUrl());

@@ -4,9 +4,9 @@
 #include <set>
 #include <sstream>
 
+#include "BoardFixture.h"
 #include "board/BoardTheme.h"
 #include "platform/ui/Image.h"
-#include "BoardFixture.h"
 
 namespace LudoGame::test {
 namespace {
@@ -23,8 +23,9 @@ TEST(BoardTheme, ReadsAThemeFileAndRefusesWhatIsNotOne) {
     EXPECT_TRUE(royal->background());
     EXPECT_EQ(royal->sprite("Board/board"), "Theme/Royal/board");
     EXPECT_EQ(royal->sprite("Pin/BLUE"), "Pin/BLUE") << "kept by the theme";
-    EXPECT_EQ(royal->pictures(), (std::vector<std::string>{"Theme/Royal/board", "Theme/Royal/dice-1",
-                                                           "Theme/Royal/pin-RED"}));
+    EXPECT_EQ(royal->pictures(),
+              (std::vector<std::string>{"Theme/Royal/board", "Theme/Royal/dice-1",
+                                        "Theme/Royal/pin-RED"}));
 
     const struct {
         const char* json;
@@ -35,8 +36,10 @@ TEST(BoardTheme, ReadsAThemeFileAndRefusesWhatIsNotOne) {
         {R"({"name": "x"})", "a theme file names its \"sprites\""},
         {R"({"sprites": {"Lobby/logo": "Theme/x/logo"}})",
          "the board has no picture \"Lobby/logo\" to replace"},
-        {R"({"sprites": {"Board/board": "../../secret"}})", "\"Board/board\" does not name a picture"},
-        {R"({"sprites": {"Board/board": "/etc/passwd"}})", "\"Board/board\" does not name a picture"},
+        {R"({"sprites": {"Board/board": "../../secret"}})",
+         "\"Board/board\" does not name a picture"},
+        {R"({"sprites": {"Board/board": "/etc/passwd"}})",
+         "\"Board/board\" does not name a picture"},
         {R"({"sprites": {"Board/board": "Theme/a b"}})", "\"Board/board\" does not name a picture"},
         {R"({"sprites": {"Board/board": 7}})", "\"Board/board\" does not name a picture"},
         {R"({"background": "purple", "sprites": {}})", "\"background\" is not a colour"},

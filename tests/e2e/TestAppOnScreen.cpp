@@ -636,7 +636,8 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     ASSERT_TRUE(click(shownIn("PurchaseSheet", "buyButton")));
     ASSERT_TRUE(runUntil([&] {
         return !shown("PurchaseSheet") && labelIn("StoreView", "diamondText") != diamondsBefore;
-    })) << "the header kept " << diamondsBefore;
+    })) << "the header kept "
+        << diamondsBefore;
     const std::string diamondsAfter = labelIn("StoreView", "diamondText");
     camera.save(stage(), loop.time(), "store-3-credited");
     {
@@ -646,7 +647,8 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
         const auto account = accounts.byUserName(kEmail);
         ASSERT_TRUE(account);
         int diamondRows = 0;
-        for (const auto& entry : server::Ledger(**db, server::systemWallClock()).entriesOf(account->id))
+        for (const auto& entry :
+             server::Ledger(**db, server::systemWallClock()).entriesOf(account->id))
             if (entry.wallet == server::Wallet::Diamond) ++diamondRows;
         EXPECT_EQ(diamondRows, 1) << "one ledger row for the pack";
         EXPECT_GT(account->diamond, 0);
@@ -704,14 +706,14 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
 
     // A game against the computer: the theme comes down, the board wears it.
     ASSERT_TRUE(click(shown("playWithComputerButton")));
-    ASSERT_TRUE(runUntil(
-        [&] { return shown("withComputerPlayerButton") != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return shown("withComputerPlayerButton") != nullptr; }));
     frames(30);
     const auto tapped = Clock::now();
     ASSERT_TRUE(click(shown("withComputerPlayerButton")));
     const auto boardPicture = [&]() -> std::string {
-        auto* picture = board() ? platform::ui::find<platform::ui::Image>(board()->node(), "boardImage")
-                                : nullptr;
+        auto* picture = board()
+                            ? platform::ui::find<platform::ui::Image>(board()->node(), "boardImage")
+                            : nullptr;
         return picture ? picture->sprite() : "";
     };
     ASSERT_TRUE(runUntil([&] { return !boardPicture().empty(); })) << "no board opened";
@@ -814,7 +816,9 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
     ASSERT_TRUE(settings.embeddedBackend);
     const auto backendFolder = data->folder("backend");
     ASSERT_TRUE(backendFolder) << backendFolder.error();
-    auto backend = app::startLocalBackend(*backendFolder, app::themesFolderBeside(platform::content::builtInContentFolder()), settings);
+    auto backend = app::startLocalBackend(
+        *backendFolder, app::themesFolderBeside(platform::content::builtInContentFolder()),
+        settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.hostLocal, "127.0.0.1");

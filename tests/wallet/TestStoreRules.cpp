@@ -39,7 +39,8 @@ TEST(StoreTexts, TheListPriceIsStruckThroughUnlessItIsNothingOrThePrice) {
         float mrp;
         bool shown;
     } cases[] = {
-        {99, 149, true}, {99, 0, false}, {99, 99, false}, {149, 99, true}, {0, 10, true}, {0, 0, false},
+        {99, 149, true}, {99, 0, false}, {99, 99, false},
+        {149, 99, true}, {0, 10, true},  {0, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ludo::showsListPrice(c.price, c.mrp), c.shown) << c.price << " " << c.mrp;
@@ -50,11 +51,12 @@ TEST(StoreTexts, TheAppVersionAsANumber) {
         const char* text;
         double number;
     } cases[] = {{"1.25", 1.25}, {"1.2.3", 1.2}, {"2", 2}, {"", 0}, {"v1.0", 0}, {"0.1.0", 0.1}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ludo::appVersionNumber(c.text), c.number) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ludo::appVersionNumber(c.text), c.number) << c.text;
 }
 
-model::Inventory theme(std::int32_t id, std::string name, model::InventoryPayType pay, double amount,
-                       float minVersion = 0, float maxVersion = 1000) {
+model::Inventory theme(std::int32_t id, std::string name, model::InventoryPayType pay,
+                       double amount, float minVersion = 0, float maxVersion = 1000) {
     model::Inventory item;
     item.id = id;
     item.name = std::move(name);
@@ -109,16 +111,36 @@ TEST(TheameRows, PricesTogglesAndThePick) {
         std::vector<bool> on;
         bool clearPick;
     } cases[] = {
-        {"nothing picked: the default row", {}, std::nullopt,
-         {true, false, false, false, false}, {true, false, false, false, false}, false},
-        {"an owned theme picked", {bought(kRoyal)}, bought(kRoyal),
-         {true, true, false, false, false}, {false, true, false, false, false}, false},
-        {"the default theme picked", {bought(kRoyal)}, bought(kDefault),
-         {true, true, false, false, false}, {true, false, false, false, false}, false},
-        {"a pick no longer owned is stale", {bought(kGarden)}, bought(kRoyal),
-         {true, false, true, false, false}, {true, false, false, false, false}, true},
-        {"a pick no longer listed is stale", {}, bought(theme(77, "Gone", model::InventoryPayType::COIN, 1)),
-         {true, false, false, false, false}, {true, false, false, false, false}, true},
+        {"nothing picked: the default row",
+         {},
+         std::nullopt,
+         {true, false, false, false, false},
+         {true, false, false, false, false},
+         false},
+        {"an owned theme picked",
+         {bought(kRoyal)},
+         bought(kRoyal),
+         {true, true, false, false, false},
+         {false, true, false, false, false},
+         false},
+        {"the default theme picked",
+         {bought(kRoyal)},
+         bought(kDefault),
+         {true, true, false, false, false},
+         {true, false, false, false, false},
+         false},
+        {"a pick no longer owned is stale",
+         {bought(kGarden)},
+         bought(kRoyal),
+         {true, false, true, false, false},
+         {true, false, false, false, false},
+         true},
+        {"a pick no longer listed is stale",
+         {},
+         bought(theme(77, "Gone", model::InventoryPayType::COIN, 1)),
+         {true, false, false, false, false},
+         {true, false, false, false, false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,7 +130,8 @@ DigitGrouping digitGroupingFor(std::string_view tag) {
     // "de_DE.UTF-8" and "de-DE" alike: the language, then the region.
     const std::string_view language = tag.substr(0, tag.find_first_of("-_.@"));
     std::string_view region;
-    if (language.size() < tag.size() && (tag[language.size()] == '-' || tag[language.size()] == '_')) {
+    if (language.size() < tag.size() &&
+        (tag[language.size()] == '-' || tag[language.size()] == '_')) {
         region = tag.substr(language.size() + 1);
         region = region.substr(0, region.find_first_of("-_.@"));
     }

@@ -131,7 +131,8 @@ TEST(NumberText, GroupedAmountsInTheDigitsOfALanguage) {
         {"en-IN", 0, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(groupedAmount(c.value, digitGroupingFor(c.tag)), c.text) << c.tag << " " << c.value;
+        EXPECT_EQ(groupedAmount(c.value, digitGroupingFor(c.tag)), c.text)
+            << c.tag << " " << c.value;
     }
 }
 
