@@ -10,20 +10,12 @@ import math
 import os
 
 from make_board import DEFAULT_STYLE, board_svg
+from make_pieces import PIPS  # the dice faces' pips
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "themes")
 COLOURS = ["red", "green", "yellow", "blue"]
 PIN_NAMES = {"red": "RED", "green": "GREEN", "yellow": "YELLOW", "blue": "BLUE"}
-
-PIPS = {
-    1: [(0, 0)],
-    2: [(-1, -1), (1, 1)],
-    3: [(-1, -1), (0, 0), (1, 1)],
-    4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
-    5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
-    6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)],
-}
 
 
 def style(**changes):
