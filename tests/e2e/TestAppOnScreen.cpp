@@ -368,6 +368,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     EXPECT_TRUE(verdict->verified) << verdict->problem;
     ASSERT_TRUE(board()->fairDice().witness().ownSeed());
     EXPECT_GT(verdict->rolls.size(), 10u);
+    frames(180);  // the last pin's walk, under the end screen
     const auto livePins = boardPins();
 
     // The balance: 1000 chips, less the fee of 100, plus the prize of 180
