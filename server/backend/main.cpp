@@ -1,9 +1,9 @@
-// ludo-backend: the reference backend in one process. Runs the game server
-// and the web server until SIGINT or SIGTERM; `ludo-backend support ...`
-// lets support staff read and answer the players' support chats in the same
-// database, `ludo-backend match ...` lists and exports the records of
-// finished matches, and `ludo-backend outbox list` shows the mail and SMS the
-// backend sent.
+// ludo-backend: the reference backend in one process. Runs the game server,
+// the web server and the app store's billing stand-in until SIGINT or
+// SIGTERM; `ludo-backend support ...` lets support staff read and answer the
+// players' support chats in the same database, `ludo-backend match ...`
+// lists and exports the records of finished matches, and `ludo-backend
+// outbox list` shows the mail and SMS the backend sent.
 
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +17,8 @@
 #include "server/backend/BackendSettings.h"
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
+#include "server/billing/BillingServer.h"
+#include "server/billing/BillingSettingsFile.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
 #include "server/common/SupportChatStore.h"
@@ -148,8 +150,11 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", verbose, "log to stderr");
     // Web server options.
     int webPort = -1;
+    int billingPort = -1;
     std::string publicHost;
     app.add_option("--web-port", webPort, "web server HTTPS port (default 8443, 0 = any free)");
+    app.add_option("--billing-port", billingPort,
+                   "the store's billing stand-in, HTTPS port (default 8444, 0 = any free)");
     app.add_option("--public-host", publicHost,
                    "host name the settings reply gives for the game server (default 127.0.0.1)");
 
@@ -190,7 +195,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
+    billing::BillingSettings billingSettings;
+    if (auto st =
+            billing::loadBillingSettings(settingsFile.empty() ? "ludo-backend.json" : settingsFile,
+                                         !settingsFile.empty(), billingSettings);
+        !st) {
+        std::cerr << st.error() << "\n";
+        return 2;
+    }
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
+    if (billingPort >= 0 && billingPort <= 65535)
+        billingSettings.port = static_cast<std::uint16_t>(billingPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
@@ -269,6 +284,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "game server listening on port " << server.port() << std::endl;
+    // The store, whose public key the web server checks receipts with.
+    billingSettings.bindAddress = settings.game.bindAddress;
+    billingSettings.dataDir = settings.dataDir;
+    billingSettings.publicHost = webSettings.publicHost;
+    billing::BillingServer billingServer(billingSettings);
+    if (auto st = billingServer.start(); !st) {
+        std::cerr << st.error() << "\n";
+        server.stop();
+        return 1;
+    }
+    std::cout << "billing service listening on port " << billingServer.port() << " ("
+              << billingServer.baseUrl() << ")" << std::endl;
+    webSettings.storePublicKeyFile = billingServer.publicKeyFile().string();
+    webSettings.packageName = billingSettings.packageName;
     // The web server beside it, over the same database.
     webSettings.bindAddress = settings.game.bindAddress;
     webSettings.dataDir = settings.dataDir;
@@ -278,6 +307,7 @@ int main(int argc, char** argv) {
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";
+        billingServer.stop();
         server.stop();
         return 1;
     }
@@ -290,6 +320,7 @@ int main(int argc, char** argv) {
     sigwait(&signals, &received);
     housekeeping.stop();
     webServer.stop();
+    billingServer.stop();
     server.stop();
     return 0;
 }

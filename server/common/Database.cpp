@@ -91,6 +91,17 @@ std::string Statement::text(int column) const {
 }
 
 platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path, Checks checks) {
+    return open(path, schemaMigrations(), checks, true);
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& path, const std::vector<const char*>& migrations) {
+    return open(path, migrations, Checks::Full, false);
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& path, const std::vector<const char*>& migrations, Checks checks,
+    bool backendSchema) {
     const bool file = path != ":memory:";
     if (file && checks == Checks::Full) {
         auto found = checkDatabaseFile(path);
@@ -121,8 +132,8 @@ platform::Result<std::unique_ptr<Database>> Database::open(const std::string& pa
             return platform::Error{st.error()};
     }
     if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
-    if (auto st = db->migrate(); !st) return platform::Error{st.error()};
-    if (file && checks == Checks::Full)
+    if (auto st = db->migrate(migrations); !st) return platform::Error{st.error()};
+    if (file && checks == Checks::Full && backendSchema)
         if (auto st = checkDatabaseSchema(raw, path); !st) return platform::Error{st.error()};
     return db;
 }
@@ -206,8 +217,7 @@ int Database::schemaVersion() {
     return static_cast<int>(st->int64(0));
 }
 
-platform::Status Database::migrate() {
-    const auto& steps = schemaMigrations();
+platform::Status Database::migrate(const std::vector<const char*>& steps) {
     const int current = schemaVersion();
     if (current < 0) return platform::Error{"cannot read the schema version"};
     if (current > static_cast<int>(steps.size()))

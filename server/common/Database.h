@@ -74,6 +74,10 @@ class Database {
     // ":memory:" gives a private in-memory database for tests.
     static platform::Result<std::unique_ptr<Database>> open(const std::string& path,
                                                             Checks checks = Checks::Full);
+    // The same with a schema of its own (a service that keeps its own file):
+    // the file's checks, but not the comparison with the backend's schema.
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& path, const std::vector<const char*>& migrations);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -102,7 +106,10 @@ class Database {
 
   private:
     explicit Database(sqlite3* db) : db_(db) {}
-    platform::Status migrate();
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& path, const std::vector<const char*>& migrations, Checks checks,
+        bool backendSchema);
+    platform::Status migrate(const std::vector<const char*>& steps);
 
     sqlite3* db_ = nullptr;
 };

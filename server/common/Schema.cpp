@@ -243,6 +243,36 @@ CREATE TABLE idp_access_tokens (
 DELETE FROM emojis WHERE prefab_id IN
     ('Emoji/Smile', 'Emoji/Laugh', 'Emoji/Angry', 'Emoji/Kiss', 'Emoji/Crown', 'Emoji/Rose');
 )sql",
+        // Web server: the chip and diamond packs sold through the app store,
+        // the store receipts already credited (an order id counts once), and
+        // the players whose balance the web server changed, for the game
+        // server to send a fresh profile.
+        R"sql(
+CREATE TABLE shop_packs (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL,
+    platform TEXT NOT NULL COLLATE NOCASE,
+    product_id TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    price INTEGER NOT NULL,
+    mrp INTEGER NOT NULL DEFAULT 0,
+    active INTEGER NOT NULL DEFAULT 1,
+    UNIQUE (platform, product_id)
+);
+CREATE TABLE store_receipts (
+    order_id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    pack_id INTEGER NOT NULL REFERENCES shop_packs(id),
+    product_id TEXT NOT NULL,
+    price INTEGER NOT NULL,
+    purchase_time INTEGER NOT NULL,
+    credited_at INTEGER NOT NULL
+);
+CREATE TABLE profile_notices (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    created_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }

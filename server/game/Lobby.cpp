@@ -18,6 +18,8 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
+      profileNotices_(db, wallClock),
+      profileRefresh_(profileNotices_, sessions_, clock, settings.profilePoll),
       revocation_(accounts_, sessions_, clock, wallClock, settings.supportPoll,
                   [this](std::int64_t user) { signedOut(user); }),
       accountService_(context(), db, sessions_, *this,
@@ -94,6 +96,7 @@ void Lobby::tick() {
     matches_.tick();
     tables_.tick();
     support_.tick();
+    profileRefresh_.tick();
     revocation_.tick();
     matches_.saveChanged();
     matches_.sweep();

@@ -80,9 +80,20 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       uploadDir_(std::move(uploadDir)),
       accounts_(*db_, clock_, 1),
       store_(*db_, clock_),
+      shop_(*db_, clock_),
       records_(*db_, clock_) {
+    if (!settings_.storePublicKeyFile.empty()) {
+        auto key = Es256Verifier::fromPemFile(settings_.storePublicKeyFile);
+        if (key) {
+            storeKey_.emplace(std::move(key).value());
+        } else {
+            platform::Log::error("web server: no store key, store purchases are refused: " +
+                                 key.error());
+        }
+    }
     std::lock_guard lock(mutex_);
     store_.seedDefaults();
+    shop_.seedDefaults();
     EmojiCatalog(*db_).seedDefaults();
 }
 
@@ -171,7 +182,7 @@ Json WebApi::recentMatches(const Pairs& params) {
     constexpr int kRecent = 10;
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     for (const auto& r : records_.recent(account->id, kRecent)) {
         Json j = Json::object();

@@ -20,6 +20,9 @@
 #include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
 #include "wallet/SupportChatView.h"
+#include "wallet/IAPManager.h"
+#include "wallet/InventoryView.h"
+#include "wallet/StoreView.h"
 
 namespace app {
 
@@ -219,6 +222,25 @@ void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
     if (done) done(false);
 }
 
+// The store's screens are built with the app; without them (a layout that
+// could not be read, listed in the runtime's problems) the call is an error.
+void AppLobbyHooks::openStore() {
+    if (ludo::StoreView* store = ludo::StoreView::instance) return store->show();
+    platform::Log::error("openStore: there is no store screen");
+}
+
+void AppLobbyHooks::openInventory() {
+    if (ludo::InventoryView* inventory = ludo::InventoryView::instance)
+        return inventory->openTabByIndex(0);
+    platform::Log::error("openInventory: there is no inventory screen");
+}
+
+void AppLobbyHooks::buyProduct(std::string_view productId) {
+    if (ludo::IAPManager* iap = ludo::IAPManager::instance)
+        return iap->buyProduct(std::string(productId));
+    platform::Log::error("buyProduct: there is no store");
+}
+
 void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
     if (platform::Status opened = links.open(url); !opened && LudoGame::MessageView::instance) {
         LudoGame::MessageView::instance->show(lang::format(AppLobbyHooks::kPageNotOpened, {url}));
@@ -241,6 +263,11 @@ void AppLobbyHooks::quit() {
 
 void AppSettingHooks::pending(std::string_view hook) const {
     pending_.report("SettingHooks::" + std::string(hook));
+}
+
+void AppSettingHooks::openStore() {
+    if (ludo::StoreView* store = ludo::StoreView::instance) return store->show();
+    platform::Log::error("openStore: there is no store screen");
 }
 
 void AppSettingHooks::openLanguage() {

@@ -97,9 +97,9 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void openProfile() override;
     void hideProfile() override;
     void openSettings() override;
-    void openStore() override { pending("openStore"); }
+    void openStore() override;
     void openAddCash() override { pending("openAddCash"); }
-    void openInventory() override { pending("openInventory"); }
+    void openInventory() override;
     // No rewarded ad is ready until the ad controller exists.
     void requestRewardAd(std::function<void(bool)> done) override;
     void showRewardAd(std::function<void()>, std::function<void()>) override {
@@ -110,7 +110,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     // The in-app web view's pages open in the browser until it exists.
     void openWebView(std::string_view url) override { openLink(url); }
     void openBrowser(std::string_view url) override { openLink(url); }
-    void buyProduct(std::string_view) override { pending("buyProduct"); }
+    void buyProduct(std::string_view productId) override;
     void registerProduct(std::string_view) override { pending("registerProduct"); }
     void logEvent(std::string_view, std::string_view, std::int32_t) override {
         pending("logEvent");
@@ -149,7 +149,7 @@ class AppSettingHooks final : public LudoGame::SettingHooks {
 
     void openLanguage() override;
     void openWebView(std::string_view url) override;
-    void openStore() override { pending("openStore"); }
+    void openStore() override;
     void openKyc() override { pending("openKyc"); }
     void openWithdrawal() override { pending("openWithdrawal"); }
     void openSupportChat() override;

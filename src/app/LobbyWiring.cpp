@@ -13,7 +13,10 @@
 
 namespace app {
 
-LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {}
+LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {
+    if (services_.gameUtil && services_.content)
+        themes_.emplace(*services_.gameUtil, *services_.content);
+}
 
 platform::Status LobbyWiring::addNoOpponentDialog() {
     auto built = platform::ui::LayoutLoader().loadFile(
@@ -53,15 +56,30 @@ platform::Status LobbyWiring::registerScenes() {
         ctx.gameUtil = services_.gameUtil;
         ctx.cache = services_.cache;
         ctx.layouts = &boardLayouts_;
+        if (themes_) {
+            BoardThemes::Choice choice = themes_->current();
+            ctx.theme = std::move(choice.theme);
+            themeProblem_ = std::move(choice.problem);
+        }
         return ctx;
     };
-    services_.scenes.registerScene("Board", LudoGame::board::buildBoardScene(context));
+    // Once the board is up it says why it is not on its theme.
+    const auto themed = [this](platform::scene::SceneBuilder build) {
+        return [this, build = std::move(build)](platform::ui::Node& root) -> platform::Status {
+            platform::Status built = build(root);
+            if (const std::string problem = std::exchange(themeProblem_, {});
+                built && !problem.empty())
+                boardHooks_.showMessage(problem);
+            return built;
+        };
+    };
+    services_.scenes.registerScene("Board", themed(LudoGame::board::buildBoardScene(context)));
     services_.scenes.registerScene(
         "withComputerPlayerBoard",
-        LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::Computer));
-    services_.scenes.registerScene(
-        "LocalPlayerBoard",
-        LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::LocalPlayers));
+        themed(LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::Computer)));
+    services_.scenes.registerScene("LocalPlayerBoard",
+                                   themed(LudoGame::offline::buildLocalBoardScene(
+                                       context, LudoGame::BoardMode::LocalPlayers)));
 
     namespace Scene = LudoGame::Constants::Scene;
     services_.scenes.registerScene(

@@ -43,24 +43,18 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
-    {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
     {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},
     {"LobbyHooks::showRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::hideBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::showBottomBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::buyProduct", "the store's purchases", PendingNotice::Shown},
     {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
     // settings
     // Opened in the browser meanwhile.
     {"SettingHooks::openWebView", "the wallet's in-app web view", PendingNotice::Quiet},
-    {"SettingHooks::openStore", "the store", PendingNotice::Shown},
     {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
     {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
-    // services the splash uses
-    {"StartUpServices::billing", "the store's billing", PendingNotice::Quiet},
 };
 
 // The entry of `call`; nullptr when the table has none.

@@ -45,6 +45,8 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
     screens[1]->addComponent<LoseView>(view);
     screens[2]->addComponent<DisconnectView>(view);
     screens[3]->addComponent<FairDiceView>();
+    // The pieces exist now (the view made them): the theme swaps every picture.
+    if (context.theme) context.theme->apply(**root);
     return &view;
 }
 

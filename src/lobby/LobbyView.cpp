@@ -139,6 +139,7 @@ void LobbyView::bindButtons() {
         {"leaderBoardButton", [this] { leaderBoard(); }},
         {"moreGamesButton", [this] { moreGames(); }},
         {"recentMatchesButton", [this] { recentMatches(); }},
+        {"themesButton", [this] { themesClick(); }},
         {"backButton", [this] { backButtonClick(); }},
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
@@ -505,6 +506,15 @@ void LobbyView::leaderBoard() {
         return;
     }
     if (context_.rest) hooks_->openWebView(context_.rest->siteUrl().LEADERBOARD);
+}
+
+void LobbyView::themesClick() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+        return;
+    }
+    hooks_->openInventory();
 }
 
 void LobbyView::recentMatches() {

@@ -115,6 +115,8 @@ class LobbyView : public platform::ui::Component {
     void leaderBoard();
     // The player's recent online matches, with their replays.
     void recentMatches();
+    // The inventory on its theme panel (a guest logs in first).
+    void themesClick();
     void homeBannerClick(const Ludo::model::AdTw& item);
     // The language pop-up (the settings screen's entry, reachable from the header).
     void languageClick();

@@ -34,20 +34,35 @@ bool SceneController::isDefaultTheme(std::string_view prefabId) {
     return id == "default";
 }
 
-void SceneController::LoadBoardSceneAsync(platform::scene::SceneManager& scenes, GameUtil* gameUtil,
-                                          std::function<void()> onDone) {
-    if (!gameUtil) {
-        loadBuiltInBoard(scenes);
+void SceneController::prepareTheme(GameUtil* gameUtil, std::function<void()> ready,
+                                   std::function<void()> downloading) {
+    if (!gameUtil || !RemoteContentController::instance) {
+        ready();
         return;
     }
-    gameUtil->getSelectedTheam(
-        [&scenes, onDone = std::move(onDone)](const Ludo::model::Inventory& theme) {
-            if (isDefaultTheme(theme.prefabId) || !RemoteContentController::instance) {
-                loadBuiltInBoard(scenes);
+    // The pick as cached: a game offline never waits for the web server.
+    const auto theme = gameUtil->cachedTheam();
+    if (!theme || isDefaultTheme(theme->prefabId)) {
+        ready();
+        return;
+    }
+    const std::string key = theme->prefabId;
+    RemoteContentController::getDownloadSize(
+        key,
+        [ready, downloading, key](std::int64_t bytes) {
+            if (bytes == 0) {
+                ready();
                 return;
             }
-            RemoteContentController::loadScene(theme.prefabId, onDone);
-        });
+            if (downloading) downloading();
+            RemoteContentController::downloadContent(key, ready, ready);
+        },
+        ready);
+}
+
+void SceneController::LoadBoardSceneAsync(platform::scene::SceneManager& scenes,
+                                          GameUtil* gameUtil) {
+    prepareTheme(gameUtil, [&scenes] { loadBuiltInBoard(scenes); });
 }
 
 Ludo::model::Responce SceneController::enterRoom(const VNT::VNObject& answer, LocalStore& store,

@@ -98,6 +98,7 @@ class BoardFixture : public ::testing::Test {
         ctx.cache = &cache;
         ctx.scenes = &scenes;
         ctx.mode = mode;
+        ctx.theme = theme;
         root = &stage.root().addChild("BoardScene");
         auto built = board::buildBoard(*root, ctx);
         EXPECT_TRUE(built.ok()) << built.error();
@@ -126,6 +127,7 @@ class BoardFixture : public ::testing::Test {
     App app;
     RecordingRequests requests;
     RecordingHooks hooks;
+    std::shared_ptr<const board::BoardTheme> theme;  // the board's, when set before open()
     platform::ui::Node* root = nullptr;
     platform::ui::Node* noOpponent = nullptr;
     BoardView* view = nullptr;

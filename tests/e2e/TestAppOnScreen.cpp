@@ -52,6 +52,7 @@
 #include "platform/render/StageCamera.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerInput.h"
@@ -96,8 +97,12 @@ class AppOnScreen : public ::testing::Test {
     virtual void adjustSettings(app::Settings&) {}
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
-        backend = std::make_unique<server::backend::EmbeddedBackend>(
-            fastBackendSettings(folder / "backend", kSecret, gamePort, webPort));
+        auto backendSettings = fastBackendSettings(folder / "backend", kSecret, gamePort, webPort);
+        // The built board themes, as the app's embedded backend serves them.
+        const auto themes = app::themesFolderBeside(LUDO_CONTENT_DIR);
+        backendSettings.web.contentDir = (themes / "content").string();
+        backendSettings.web.inventoryDir = (themes / "inventory").string();
+        backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
         const auto started = backend->start();
         ASSERT_TRUE(started.ok()) << started.error();
     }
@@ -575,6 +580,134 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
 
 // Logging out from the lobby while the match goes on without the player:
 // the board was left through the disconnect screen.
+// The store and the inventory as a player meets them: diamonds bought
+// through the store's purchase sheet (credited through the ledger, the
+// header follows), a board theme bought with them and picked, and a game
+// against the computer on that board, downloaded on the way. Draws
+// screenshots/store-*.png and prints the download-and-open figures.
+TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    frames(30);
+    const auto labelIn = [&](std::string_view panel, std::string_view name) -> std::string {
+        Node* p = shown(panel);
+        auto* label = p ? platform::ui::find<platform::ui::Label>(*p, name) : nullptr;
+        return label ? label->text() : "<none>";
+    };
+
+    // The store: the diamond packs, the first one through the sheet.
+    ASSERT_TRUE(click(shown("purchaseCoinButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("StoreView", "diamondsTab") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("StoreView", "diamondsTab")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("DiamondPanel", "priceButton") != nullptr; }))
+        << "no diamond packs";
+    const std::string diamondsBefore = labelIn("StoreView", "diamondText");
+    camera.save(stage(), loop.time(), "store-1-diamonds");
+    ASSERT_TRUE(click(shownIn("DiamondPanel", "priceButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("PurchaseSheet", "buyButton") != nullptr; }));
+    frames(30);
+    camera.save(stage(), loop.time(), "store-2-purchase-sheet");
+    ASSERT_TRUE(click(shownIn("PurchaseSheet", "buyButton")));
+    ASSERT_TRUE(runUntil([&] {
+        return !shown("PurchaseSheet") && labelIn("StoreView", "diamondText") != diamondsBefore;
+    })) << "the header kept "
+        << diamondsBefore;
+    const std::string diamondsAfter = labelIn("StoreView", "diamondText");
+    camera.save(stage(), loop.time(), "store-3-credited");
+    {
+        auto db = server::Database::open((folder / "backend" / "ludo.db").string());
+        ASSERT_TRUE(db) << db.error();
+        server::AccountStore accounts(**db, server::systemWallClock(), 1000);
+        const auto account = accounts.byUserName(kEmail);
+        ASSERT_TRUE(account);
+        int diamondRows = 0;
+        for (const auto& entry :
+             server::Ledger(**db, server::systemWallClock()).entriesOf(account->id))
+            if (entry.wallet == server::Wallet::Diamond) ++diamondRows;
+        EXPECT_EQ(diamondRows, 1) << "one ledger row for the pack";
+        EXPECT_GT(account->diamond, 0);
+    }
+    ASSERT_TRUE(click(shownIn("StoreView", "closeButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("StoreView"); }));
+    frames(10);
+
+    // The inventory: the Royal board, bought with diamonds, then picked.
+    ASSERT_TRUE(click(shown("themesButton")));
+    const auto royalRow = [&]() -> Node* {
+        Node* panel = shown("TheamePanel");
+        if (!panel) return nullptr;
+        Node* found = nullptr;
+        const std::function<void(Node&)> walk = [&](Node& n) {
+            auto* label = n.getComponent<platform::ui::Label>();
+            if (!found && n.name() == "nameText" && label && label->text() == "Royal Board" &&
+                n.activeInHierarchy())
+                found = n.parent();
+            for (std::size_t i = 0; i < n.childCount(); ++i) walk(*n.child(i));
+        };
+        walk(*panel);
+        return found;
+    };
+    ASSERT_TRUE(runUntil([&] { return royalRow() != nullptr; })) << "no Royal row";
+    frames(30);
+    camera.save(stage(), loop.time(), "store-4-themes");
+    ASSERT_TRUE(click(shown(*royalRow(), "thumbnail")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("TheameDetailView", "buyButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("TheameDetailView", "buyButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "PositiveButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("ConfirmView", "PositiveButton")));
+    ASSERT_TRUE(runUntil([&] { return royalRow() && shown(*royalRow(), "toggle"); }))
+        << "the Royal board was not bought";
+    frames(30);
+    camera.save(stage(), loop.time(), "store-5-royal-bought");
+    if (shownIn("MessageView", "okButton")) {
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+    }
+    EXPECT_TRUE(runUntil([&] { return labelIn("InventoryView", "diamondText") != diamondsAfter; },
+                         std::chrono::seconds(5)))
+        << "the header kept " << diamondsAfter << " after the price";
+    ASSERT_TRUE(click(shown(*royalRow(), "toggle")));
+    frames(5);
+    const auto pick = runtime->web().gameUtil().cachedTheam();
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->prefabId, "Theme/Royal");
+    camera.save(stage(), loop.time(), "store-6-royal-picked");
+    ASSERT_TRUE(click(shownIn("InventoryView", "closeButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("InventoryView"); }));
+    frames(10);
+
+    // A game against the computer: the theme comes down, the board wears it.
+    ASSERT_TRUE(click(shown("playWithComputerButton")));
+    ASSERT_TRUE(runUntil([&] { return shown("withComputerPlayerButton") != nullptr; }));
+    frames(30);
+    const auto tapped = Clock::now();
+    ASSERT_TRUE(click(shown("withComputerPlayerButton")));
+    const auto boardPicture = [&]() -> std::string {
+        auto* picture = board()
+                            ? platform::ui::find<platform::ui::Image>(board()->node(), "boardImage")
+                            : nullptr;
+        return picture ? picture->sprite() : "";
+    };
+    ASSERT_TRUE(runUntil([&] { return !boardPicture().empty(); })) << "no board opened";
+    const auto firstFrame = Clock::now();
+    EXPECT_EQ(boardPicture(), "Theme/Royal/board");
+    EXPECT_FALSE(shown("MessageView")) << "the theme came down whole";
+    frames(60);
+    // The app's own pictures, the downloaded theme's among them.
+    rendertest::StageCamera themed{runtime->content(),
+                                   std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots"};
+    themed.save(stage(), loop.time(), "store-7-royal-board");
+    std::uintmax_t bytes = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder / "app" / "content"))
+        if (f.is_regular_file()) bytes += f.file_size();
+    std::cout << "themed board, first time: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(firstFrame - tapped).count()
+              << " ms from the tap to the board's first frame, " << bytes
+              << " bytes downloaded on disk\n";
+}
+
 TEST_F(AppOnScreen, LoggingOutWithAMatchStillRunningAsksFirst) {
     ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
     ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
@@ -658,7 +791,9 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
     ASSERT_TRUE(settings.embeddedBackend);
     const auto backendFolder = data->folder("backend");
     ASSERT_TRUE(backendFolder) << backendFolder.error();
-    auto backend = app::startLocalBackend(*backendFolder, settings);
+    auto backend = app::startLocalBackend(
+        *backendFolder, app::themesFolderBeside(platform::content::builtInContentFolder()),
+        settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.hostLocal, "127.0.0.1");

@@ -291,7 +291,9 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "DROP TABLE social_logins; DROP TABLE id_token_nonces; "
                                   "DROP TABLE otp_codes; DROP TABLE outbox; "
                                   "DROP TABLE idp_identities; DROP TABLE idp_codes; "
-                                  "DROP TABLE idp_access_tokens; PRAGMA user_version=2")
+                                  "DROP TABLE idp_access_tokens; DROP TABLE shop_packs; DROP TABLE "
+                                  "store_receipts; "
+                                  "DROP TABLE profile_notices; PRAGMA user_version=2")
                         .ok());
         // The account as that schema held it (today's account store reads
         // columns it did not have).
