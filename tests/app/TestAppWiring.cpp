@@ -49,7 +49,6 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
     LudoGame::BoardHooks& board = w.runtime->boardHooks();
     LudoGame::LobbyHooks& lobby = w.runtime->lobbyHooks();
     LudoGame::SettingHooks& settings = w.runtime->settingHooks();
-    platform::ui::Node& parent = w.stage().root();
     platform::ui::Image picture;
     int quits = 0;
     w.runtime->setQuit([&] { ++quits; });
