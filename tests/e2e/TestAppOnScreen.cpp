@@ -602,18 +602,18 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     ASSERT_TRUE(runUntil([&] { return shownIn("DiamondPanel", "priceButton") != nullptr; }))
         << "no diamond packs";
     const std::string diamondsBefore = labelIn("StoreView", "diamondText");
-    camera.save(stage(), loop.time(), "store-1-diamonds");
+    save("store-1-diamonds");
     ASSERT_TRUE(click(shownIn("DiamondPanel", "priceButton")));
     ASSERT_TRUE(runUntil([&] { return shownIn("PurchaseSheet", "buyButton") != nullptr; }));
     frames(30);
-    camera.save(stage(), loop.time(), "store-2-purchase-sheet");
+    save("store-2-purchase-sheet");
     ASSERT_TRUE(click(shownIn("PurchaseSheet", "buyButton")));
     ASSERT_TRUE(runUntil([&] {
         return !shown("PurchaseSheet") && labelIn("StoreView", "diamondText") != diamondsBefore;
     })) << "the header kept "
         << diamondsBefore;
     const std::string diamondsAfter = labelIn("StoreView", "diamondText");
-    camera.save(stage(), loop.time(), "store-3-credited");
+    save("store-3-credited");
     {
         auto db = server::Database::open((folder / "backend" / "ludo.db").string());
         ASSERT_TRUE(db) << db.error();
@@ -649,7 +649,7 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     };
     ASSERT_TRUE(runUntil([&] { return royalRow() != nullptr; })) << "no Royal row";
     frames(30);
-    camera.save(stage(), loop.time(), "store-4-themes");
+    save("store-4-themes");
     ASSERT_TRUE(click(shown(*royalRow(), "thumbnail")));
     ASSERT_TRUE(runUntil([&] { return shownIn("TheameDetailView", "buyButton") != nullptr; }));
     frames(30);
@@ -660,7 +660,7 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     ASSERT_TRUE(runUntil([&] { return royalRow() && shown(*royalRow(), "toggle"); }))
         << "the Royal board was not bought";
     frames(30);
-    camera.save(stage(), loop.time(), "store-5-royal-bought");
+    save("store-5-royal-bought");
     if (shownIn("MessageView", "okButton")) {
         ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
         ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
@@ -673,7 +673,7 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     const auto pick = runtime->web().gameUtil().cachedTheam();
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->prefabId, "Theme/Royal");
-    camera.save(stage(), loop.time(), "store-6-royal-picked");
+    save("store-6-royal-picked");
     ASSERT_TRUE(click(shownIn("InventoryView", "closeButton")));
     ASSERT_TRUE(runUntil([&] { return !shown("InventoryView"); }));
     frames(10);
@@ -698,7 +698,7 @@ TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn)
     // The app's own pictures, the downloaded theme's among them.
     rendertest::StageCamera themed{runtime->content(),
                                    std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots"};
-    themed.save(stage(), loop.time(), "store-7-royal-board");
+    themed.save(stage(), player->loop.time(), "store-7-royal-board");
     std::uintmax_t bytes = 0;
     for (const auto& f : std::filesystem::recursive_directory_iterator(folder / "app" / "content"))
         if (f.is_regular_file()) bytes += f.file_size();
