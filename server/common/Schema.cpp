@@ -236,6 +236,7 @@ CREATE TABLE idp_access_tokens (
     client_id TEXT NOT NULL,
     expires_at INTEGER NOT NULL
 );
+)sql",
         // The first standard emojis named pictures that never existed; the
         // emoji table is filled again with the content's emoji set when it
         // is left empty.
