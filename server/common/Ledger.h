@@ -3,7 +3,9 @@
 // transaction: no balance changes without its row, and no balance goes below
 // zero. Entry fees of cash games are taken from deposited cash first and then
 // from winnings; a refund gives back exactly what the fee took.
-// Not thread-safe: one owner thread.
+// Not thread-safe: one owner thread. Several connections (threads, processes)
+// may change the same accounts at once: each change locks the account's row
+// first (SqlDialect::lockRows), so no two changes read the same balance.
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +53,13 @@ class Ledger {
     platform::Result<Money> changeTogether(std::int64_t userId, Wallet wallet, Money amount,
                                            std::string_view reason, std::string_view reference,
                                            const std::function<platform::Status()>& alongside);
+
+    // `change`, once for a reason and reference: when this account already
+    // has a row of that reason and reference in this wallet, nothing changes
+    // and the balance is returned as it is (a prize paid by one process is
+    // not paid again by another that ends the same match).
+    platform::Result<Money> creditOnce(std::int64_t userId, Wallet wallet, Money amount,
+                                       std::string_view reason, std::string_view reference);
 
     // Entry fee: chips for FUN games (`cashGame` false), deposit then cash
     // for CASH games. Refused without change when the balance is short.

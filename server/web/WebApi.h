@@ -3,11 +3,12 @@
 // parameters to the JSON reply: settings, profile, promotions, shop items and
 // purchases, the store's chip and diamond packs and their receipts
 // (WebApiShop.cpp), emoji, ad waterfall, push token, install report,
-// forgotten password, the profile-picture upload and the player's recent
-// matches. Token-bearing calls check
-// the access token and answer an unknown, revoked or missing one with `status` false and `code`
-// 403. Refusals are replies with `status` false and a `message` for the player; nothing here throws
-// or crashes on bad input.
+// forgotten password, the profile-picture upload, the player's recent
+// matches, the house ad network and the rewards of its videos. Token-bearing
+// calls check the access token and answer an unknown, revoked or missing one
+// with `status` false and `code` 403. Refusals are replies with `status`
+// false and a `message` for the player; nothing here throws or crashes on
+// bad input.
 //
 // Not the transport (see WebServer). Thread-safe: every call holds the lock
 // of the one database connection.
@@ -21,10 +22,13 @@
 
 #include "platform/codec/Json.h"
 #include "server/common/AccountStore.h"
+#include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
 #include "server/common/Es256Jws.h"
 #include "server/common/MatchRecordStore.h"
+#include "server/web/HouseAdNetwork.h"
 #include "server/web/RequestSignature.h"
+#include "server/web/RewardClaims.h"
 #include "server/web/ShopStore.h"
 #include "server/web/WebServerSettings.h"
 #include "server/web/WebStore.h"
@@ -68,6 +72,15 @@ class WebApi {
     // The signed-in player's latest finished matches, each with its record.
     Json recentMatches(const Pairs& params);
 
+    // The house ad network: a creative of `format` (after the network's
+    // wait), or no fill; `failed` is set when the network fails on purpose.
+    Json adServe(std::string_view format, bool& failed);
+    // Fields `id` (the impression): the completion token, the click token.
+    Json adComplete(const Pairs& params);
+    Json adClick(const Pairs& params);
+    // "api/v1/ads/rewardadclaim": `token`, `name`, `adToken`.
+    Json rewardClaim(const Pairs& params);
+
     std::vector<LeaderboardRow> leaderboard(int limit);
     const std::string& baseUrl() const { return baseUrl_; }
 
@@ -85,6 +98,9 @@ class WebApi {
     ShopStore shop_;
     std::optional<Es256Verifier> storeKey_;
     MatchRecordStore records_;
+    DailyBonus bonus_;
+    HouseAdNetwork ads_;
+    RewardClaims rewards_;
 };
 
 // The value of `key`, or nothing.

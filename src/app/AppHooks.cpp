@@ -11,6 +11,7 @@
 #include "account/SettingView.h"
 #include "account/SoundManager.h"
 #include "account/lang/LanguageController.h"
+#include "ads/AdController.h"
 #include "ads/AdTwView.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
@@ -55,6 +56,36 @@ void AppBoardHooks::pending(std::string_view hook) {
 
 void AppBoardHooks::unbound(std::string_view hook) const {
     services_.unbound.report("BoardHooks::" + std::string(hook));
+}
+
+namespace {
+
+// The run's ad controller; without one (an app whose ads were not made) the
+// call is reported as unbound.
+template <class Report>
+com::tw::ads::AdController* ads(Report report, std::string_view hook) {
+    auto* controller = com::tw::ads::AdController::instance;
+    if (!controller) report(hook);
+    return controller;
+}
+
+}  // namespace
+
+void AppBoardHooks::refreshMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "refreshMiddleBanner"))
+        a->refreshMiddleBanner();
+}
+
+void AppBoardHooks::showMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showMiddleBanner")) a->showMiddleBanner();
+}
+
+void AppBoardHooks::hideMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "hideMiddleBanner")) a->HideMiddleBanner();
+}
+
+void AppBoardHooks::showInterstitial() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showInterstitial")) a->ShowFullScreenAd();
 }
 
 void AppBoardHooks::playSound(BoardSound sound) {
@@ -172,6 +203,16 @@ void AppLobbyHooks::pending(std::string_view hook) const {
 
 void AppLobbyHooks::unbound(std::string_view hook) const {
     unbound_.report("LobbyHooks::" + std::string(hook));
+}
+
+void AppLobbyHooks::refreshMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "refreshMiddleBanner"))
+        a->refreshMiddleBanner();
+}
+
+void AppLobbyHooks::loadInterstialRewardAd() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "loadInterstialRewardAd"))
+        a->loadInterstialRewardAd({}, {});
 }
 
 void AppLobbyHooks::loadAdTwData() {

@@ -1,8 +1,9 @@
 #pragma once
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
-// the game-information dialog, catalogue pictures through GameUtil, the
-// emoji list (ApiManager) and pictures (the content controller), the
+// the game-information dialog, the ad controller's banners and full-screen
+// ads, catalogue pictures through GameUtil, the emoji list (ApiManager) and
+// pictures (the content controller), the
 // screens' "release unused assets", the browser for outside pages (and, for
 // now, for the pages meant for the in-app web view) and quitting. Every call
 // is answered here: the calls whose screens are not built yet go to
@@ -50,10 +51,10 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
 
     void playSound(LudoGame::BoardSound sound) override;
     void vibrate() override;
-    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
-    void showMiddleBanner() override { pending("showMiddleBanner"); }
-    void hideMiddleBanner() override { pending("hideMiddleBanner"); }
-    void showInterstitial() override { pending("showInterstitial"); }
+    void refreshMiddleBanner() override;
+    void showMiddleBanner() override;
+    void hideMiddleBanner() override;
+    void showInterstitial() override;
     void openSettings() override;
     void openInformation() override;
     void hideSettingsAndInformation() override;
@@ -85,8 +86,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     // is reported as unbound.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
-    void loadInterstialRewardAd() override { pending("loadInterstialRewardAd"); }
+    void refreshMiddleBanner() override;
+    void loadInterstialRewardAd() override;
     void showAdIntro(float) override { pending("showAdIntro"); }
     // The in-house promotions of the run (AdTwView).
     void loadAdTwData() override;

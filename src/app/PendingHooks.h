@@ -35,13 +35,7 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board
-    {"BoardHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
     // lobby
-    {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},

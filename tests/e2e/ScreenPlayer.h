@@ -18,7 +18,7 @@
 #include "account/DailyBonusView.h"
 #include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
-#include "e2e/Greetings.h"
+#include "e2e/PlayerWay.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
