@@ -20,10 +20,10 @@
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
-#include "wallet/SupportChatView.h"
 #include "wallet/IAPManager.h"
 #include "wallet/InventoryView.h"
 #include "wallet/StoreView.h"
+#include "wallet/SupportChatView.h"
 
 namespace app {
 
@@ -259,8 +259,39 @@ void AppLobbyHooks::openSettings() {
 }
 
 void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
-    pending("requestRewardAd");
-    if (done) done(false);
+    auto* a = ads([this](auto h) { unbound(h); }, "requestRewardAd");
+    if (!a) {
+        if (done) done(false);
+        return;
+    }
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    a->RequestRewardAd(
+        [shared] {
+            if (*shared) (*shared)(true);
+        },
+        [shared] {
+            if (*shared) (*shared)(false);
+        });
+}
+
+void AppLobbyHooks::showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) {
+    auto* a = ads([this](auto h) { unbound(h); }, "showRewardAd");
+    if (!a) return;
+    a->ShowRewardAd(
+        [clicked = std::move(clicked)](const com::tw::ads::AdProof& proof) {
+            if (clicked) clicked(proof.token);
+        },
+        [rewarded = std::move(rewarded)](const com::tw::ads::AdProof& proof) {
+            if (rewarded) rewarded(proof.token);
+        });
+}
+
+void AppLobbyHooks::hideBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "hideBottomBanner")) a->hideBottomBanner();
+}
+
+void AppLobbyHooks::showBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showBottomBanner")) a->showBottomBanner();
 }
 
 // The store's screens are built with the app; without them (a layout that

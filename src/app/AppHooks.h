@@ -103,11 +103,9 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void openInventory() override;
     // No rewarded ad is ready until the ad controller exists.
     void requestRewardAd(std::function<void(bool)> done) override;
-    void showRewardAd(std::function<void()>, std::function<void()>) override {
-        pending("showRewardAd");
-    }
-    void hideBottomBanner() override { pending("hideBottomBanner"); }
-    void showBottomBanner() override { pending("showBottomBanner"); }
+    void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) override;
+    void hideBottomBanner() override;
+    void showBottomBanner() override;
     // The in-app web view's pages open in the browser until it exists.
     void openWebView(std::string_view url) override { openLink(url); }
     void openBrowser(std::string_view url) override { openLink(url); }

@@ -38,10 +38,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     // lobby
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
-    {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},
-    {"LobbyHooks::showRewardAd", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::hideBottomBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::showBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
     // settings
