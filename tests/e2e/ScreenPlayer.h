@@ -43,9 +43,13 @@ struct BackendAddress {
     std::string host;
     std::uint16_t gamePort = 0;
     std::string caFile;
+    // The billing stand-in: a port of its own, any free one when several
+    // backends run at once.
+    std::string billingUrl;
 
     static BackendAddress of(const server::backend::EmbeddedBackend& backend) {
-        return {backend.baseUrl(), backend.host(), backend.gamePort(), backend.caFile().string()};
+        return {backend.baseUrl(), backend.host(), backend.gamePort(), backend.caFile().string(),
+                backend.billingUrl()};
     }
 };
 
@@ -68,6 +72,7 @@ class ScreenPlayer {
         settings_.host = settings_.hostLocal = backend.host;
         settings_.tcpPort = backend.gamePort;
         settings_.caFile = backend.caFile;
+        settings_.billingUrl = backend.billingUrl;
         if (adjust) adjust(settings_);
         start();
     }

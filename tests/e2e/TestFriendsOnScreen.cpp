@@ -45,13 +45,14 @@ constexpr const char* kGuest = "gita@example.com";
 constexpr auto kLine = std::chrono::seconds(60);
 
 std::string addressLine(const BackendAddress& a) {
-    return a.baseUrl + " " + a.host + " " + std::to_string(a.gamePort) + " " + a.caFile;
+    return a.baseUrl + " " + a.host + " " + std::to_string(a.gamePort) + " " + a.caFile + " " +
+           a.billingUrl;
 }
 
 BackendAddress readAddress(const std::string& line) {
     std::istringstream in(line);
     BackendAddress a;
-    in >> a.baseUrl >> a.host >> a.gamePort >> a.caFile;
+    in >> a.baseUrl >> a.host >> a.gamePort >> a.caFile >> a.billingUrl;
     return a;
 }
 
