@@ -1,6 +1,8 @@
-# Writes the content catalogue's index.json from the manifest made at
-# configure time (one line per entry: file|kind|labels|keys) and the sizes of
-# the built files. Run as: cmake -DMANIFEST=... -DCONTENT_DIR=... -DROOT=... -P MakeIndex.cmake
+# Writes a content catalogue's index.json from the manifest made at configure
+# time (one line per entry: file|kind|labels|keys|dependencies) and the sizes
+# and SHA-256 of the built files; files under FOLDERS that no entry lists are
+# removed. Run as: cmake -DMANIFEST=... -DCONTENT_DIR=... -DROOT=... -DFOLDERS=a,b
+# -P MakeIndex.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,13 +15,14 @@ set(listed)
 foreach(line IN LISTS lines)
   string(REPLACE "|" ";" fields "${line}")
   list(LENGTH fields count)
-  if(NOT count EQUAL 4)
+  if(NOT count EQUAL 5)
     message(FATAL_ERROR "bad manifest line: ${line}")
   endif()
   list(GET fields 0 file)
   list(GET fields 1 kind)
   list(GET fields 2 labels)
   list(GET fields 3 keys)
+  list(GET fields 4 dependencies)
   if(NOT EXISTS ${CONTENT_DIR}/${file})
     message(FATAL_ERROR "content file missing: ${CONTENT_DIR}/${file}")
   endif()
@@ -40,14 +43,27 @@ foreach(line IN LISTS lines)
     string(JSON entry SET "${entry}" labels ${l} "\"${label}\"")
     math(EXPR l "${l} + 1")
   endforeach()
+  if(NOT dependencies STREQUAL "")
+    string(JSON entry SET "${entry}" dependencies "[]")
+    string(REPLACE "," ";" dependencies "${dependencies}")
+    set(d 0)
+    foreach(dependency IN LISTS dependencies)
+      string(JSON entry SET "${entry}" dependencies ${d} "\"${dependency}\"")
+      math(EXPR d "${d} + 1")
+    endforeach()
+  endif()
   string(JSON json SET "${json}" entries ${index} "${entry}")
   math(EXPR index "${index} + 1")
 endforeach()
 
 # Files of entries that were removed from the build would otherwise linger
 # (and be installed): the folder holds exactly what the index lists.
-file(GLOB_RECURSE present RELATIVE ${CONTENT_DIR} ${CONTENT_DIR}/Texture/* ${CONTENT_DIR}/Audio/*
-     ${CONTENT_DIR}/Data/*)
+set(globs)
+string(REPLACE "," ";" FOLDERS "${FOLDERS}")
+foreach(folder IN LISTS FOLDERS)
+  list(APPEND globs ${CONTENT_DIR}/${folder}/*)
+endforeach()
+file(GLOB_RECURSE present RELATIVE ${CONTENT_DIR} ${globs})
 foreach(file IN LISTS present)
   if(NOT file IN_LIST listed)
     file(REMOVE ${CONTENT_DIR}/${file})

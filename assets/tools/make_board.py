@@ -112,96 +112,114 @@ def star(cx, cy, r_out, r_in, fill, stroke, sw):
             f'stroke-width="{sw}" stroke-linejoin="round"/>')
 
 
-svg = []
-S = N * CELL
-PAD = 30
-svg.append(f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{-PAD} {-PAD} {S + 2 * PAD} {S + 2 * PAD}">')
-svg.append("<defs>")
-for c in COLOURS:
-    svg.append(f'<radialGradient id="yard-{c}" cx="35%" cy="30%" r="85%">'
-               f'<stop offset="0" stop-color="{LIGHT[c]}"/><stop offset="1" stop-color="{BASE[c]}"/></radialGradient>')
-    svg.append(f'<linearGradient id="cell-{c}" x1="0" y1="0" x2="0" y2="1">'
-               f'<stop offset="0" stop-color="{LIGHT[c]}"/><stop offset="1" stop-color="{BASE[c]}"/></linearGradient>')
-    svg.append(f'<radialGradient id="spot-{c}" cx="40%" cy="35%" r="70%">'
-               f'<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="{LIGHT[c]}"/></radialGradient>')
-svg.append('<linearGradient id="frame" x1="0" y1="0" x2="0" y2="1">'
-           '<stop offset="0" stop-color="#FFD66B"/><stop offset="0.5" stop-color="#E9A526"/>'
-           '<stop offset="1" stop-color="#B86E0E"/></linearGradient>')
-svg.append('<linearGradient id="track" x1="0" y1="0" x2="0" y2="1">'
-           '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#EEF1F7"/></linearGradient>')
-svg.append('<radialGradient id="inner" cx="50%" cy="45%" r="65%">'
-           '<stop offset="0.6" stop-color="#FFFFFF"/><stop offset="1" stop-color="#E3E7F0"/></radialGradient>')
-svg.append("</defs>")
-# frame and surface
-svg.append(f'<rect x="{-PAD + 4}" y="{-PAD + 10}" width="{S + 2 * PAD - 8}" height="{S + 2 * PAD - 8}" rx="60" fill="#000000" opacity="0.25"/>')
-svg.append(f'<rect x="{-PAD}" y="{-PAD}" width="{S + 2 * PAD}" height="{S + 2 * PAD}" rx="60" fill="url(#frame)"/>')
-svg.append(f'<rect x="{-PAD + 8}" y="{-PAD + 8}" width="{S + 2 * PAD - 16}" height="{S + 2 * PAD - 16}" rx="52" fill="none" stroke="#FFF3C4" stroke-width="4" opacity="0.7"/>')
-svg.append(f'<rect x="-4" y="-4" width="{S + 8}" height="{S + 8}" rx="30" fill="#5B3A12"/>')
-svg.append(f'<rect x="0" y="0" width="{S}" height="{S}" rx="26" fill="#FFFFFF"/>')
-
-# yards
-for k, c in enumerate(COLOURS):
-    ox, oy = rotations((0, 9), k)
-    # rotations of a top-left corner of a 6x6 block: use the block's corner cell
-    corners = [rotations(p, k) for p in [(0, 9), (5, 14)]]
-    x0 = min(p[0] for p in corners) * CELL
-    y0 = min(p[1] for p in corners) * CELL
-    svg.append(f'<rect x="{x0 + 6}" y="{y0 + 6}" width="{6 * CELL - 12}" height="{6 * CELL - 12}" rx="34" fill="url(#yard-{c})" stroke="{DARK[c]}" stroke-width="6"/>')
-    svg.append(f'<rect x="{x0 + 86}" y="{y0 + 94}" width="{6 * CELL - 172}" height="{6 * CELL - 172}" rx="44" fill="{DARK[c]}" opacity="0.45"/>')
-    svg.append(f'<rect x="{x0 + 86}" y="{y0 + 86}" width="{6 * CELL - 172}" height="{6 * CELL - 172}" rx="44" fill="url(#inner)"/>')
-    for s in range(4):
-        sx, sy = yard_spot(k, s)
-        svg.append(f'<circle cx="{sx}" cy="{sy + 5}" r="50" fill="#000000" opacity="0.12"/>')
-        svg.append(f'<circle cx="{sx}" cy="{sy}" r="50" fill="url(#spot-{c})" stroke="{BASE[c]}" stroke-width="10"/>')
-        svg.append(f'<circle cx="{sx}" cy="{sy}" r="30" fill="none" stroke="{LIGHT[c]}" stroke-width="4" opacity="0.8"/>')
-
-# track cells
-colour_of_home = {}
-for c in COLOURS:
-    for p in homes[c]:
-        colour_of_home[p] = c
-for i, p in enumerate(track):
-    x, y = p[0] * CELL, p[1] * CELL
-    fill = "url(#track)"
-    if i in start_cells:
-        fill = f"url(#cell-{start_cells[i]})"
-    svg.append(f'<rect x="{x + 3}" y="{y + 3}" width="{CELL - 6}" height="{CELL - 6}" rx="12" fill="{fill}" stroke="#C9CFDC" stroke-width="3"/>')
-for p, c in colour_of_home.items():
-    x, y = p[0] * CELL, p[1] * CELL
-    svg.append(f'<rect x="{x + 3}" y="{y + 3}" width="{CELL - 6}" height="{CELL - 6}" rx="12" fill="url(#cell-{c})" stroke="{DARK[c]}" stroke-width="3"/>')
-    svg.append(f'<rect x="{x + 14}" y="{y + 12}" width="{CELL - 28}" height="16" rx="8" fill="#FFFFFF" opacity="0.35"/>')
-for i in safe:
-    cx, cy = centre(track[i])
-    if i in start_cells:
-        svg.append(star(cx, cy, 36, 16, "#FFFFFF", DARK[start_cells[i]], 4))
-    else:
-        svg.append(star(cx, cy, 36, 16, "#D5DAE6", "#9AA3B8", 4))
-# entry arrows on the cell before each home column
-for k, c in enumerate(COLOURS):
-    ax, ay = centre(rotations((7, 14), k))
-    angle = -90 + 90 * k
-    svg.append(f'<g transform="translate({ax},{ay}) rotate({angle})">'
-               f'<path d="M -26 -16 L 10 -16 L 10 -30 L 34 0 L 10 30 L 10 16 L -26 16 Z" '
-               f'fill="{BASE[c]}" stroke="{DARK[c]}" stroke-width="3" stroke-linejoin="round"/></g>')
-
-# centre: four home triangles
-c0, c1 = 6 * CELL, 9 * CELL
-mid = 7.5 * CELL
-tri = {
-    "red": f"{c0},{c1} {c1},{c1} {mid},{mid}",
-    "green": f"{c0},{c0} {c0},{c1} {mid},{mid}",
-    "yellow": f"{c0},{c0} {c1},{c0} {mid},{mid}",
-    "blue": f"{c1},{c0} {c1},{c1} {mid},{mid}",
+# The built-in board's look; a themed board (make_themes.py) passes its own.
+DEFAULT_STYLE = {
+    "base": BASE, "light": LIGHT, "dark": DARK,
+    "frame": ("#FFD66B", "#E9A526", "#B86E0E"), "frameLine": "#FFF3C4",
+    "rim": "#5B3A12", "surface": "#FFFFFF", "pattern": "",
+    "track": ("#FFFFFF", "#EEF1F7"), "cellLine": "#C9CFDC",
+    "inner": ("#FFFFFF", "#E3E7F0"), "safe": ("#D5DAE6", "#9AA3B8"),
+    "centre": "#FFFFFF", "centreStar": ("#FFC61A", "#D48F00"),
 }
-svg.append(f'<rect x="{c0}" y="{c0}" width="{3 * CELL}" height="{3 * CELL}" fill="#FFFFFF"/>')
-for c in COLOURS:
-    svg.append(f'<polygon points="{tri[c]}" fill="url(#yard-{c})" stroke="#FFFFFF" stroke-width="6" stroke-linejoin="round"/>')
-svg.append(f'<circle cx="{mid}" cy="{mid}" r="46" fill="#FFFFFF" stroke="#E9A526" stroke-width="8"/>')
-svg.append(star(mid, mid, 30, 13, "#FFC61A", "#D48F00", 3))
-svg.append("</svg>")
 
-with open(os.path.join(OUT, "board.svg"), "w") as f:
-    f.write("\n".join(svg) + "\n")
-with open(os.path.join(OUT, "geometry.json"), "w") as f:
-    json.dump(geometry, f, indent=1)
-    f.write("\n")
+
+def board_svg(st=DEFAULT_STYLE):
+    """The board picture's SVG text in the style `st`."""
+    BASE_, LIGHT_, DARK_ = st["base"], st["light"], st["dark"]
+    svg = []
+    S = N * CELL
+    PAD = 30
+    svg.append(f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="{-PAD} {-PAD} {S + 2 * PAD} {S + 2 * PAD}">')
+    svg.append("<defs>")
+    for c in COLOURS:
+        svg.append(f'<radialGradient id="yard-{c}" cx="35%" cy="30%" r="85%">'
+                   f'<stop offset="0" stop-color="{LIGHT_[c]}"/><stop offset="1" stop-color="{BASE_[c]}"/></radialGradient>')
+        svg.append(f'<linearGradient id="cell-{c}" x1="0" y1="0" x2="0" y2="1">'
+                   f'<stop offset="0" stop-color="{LIGHT_[c]}"/><stop offset="1" stop-color="{BASE_[c]}"/></linearGradient>')
+        svg.append(f'<radialGradient id="spot-{c}" cx="40%" cy="35%" r="70%">'
+                   f'<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="{LIGHT_[c]}"/></radialGradient>')
+    svg.append('<linearGradient id="frame" x1="0" y1="0" x2="0" y2="1">'
+               f'<stop offset="0" stop-color="{st["frame"][0]}"/><stop offset="0.5" stop-color="{st["frame"][1]}"/>'
+               f'<stop offset="1" stop-color="{st["frame"][2]}"/></linearGradient>')
+    svg.append('<linearGradient id="track" x1="0" y1="0" x2="0" y2="1">'
+               f'<stop offset="0" stop-color="{st["track"][0]}"/><stop offset="1" stop-color="{st["track"][1]}"/></linearGradient>')
+    svg.append('<radialGradient id="inner" cx="50%" cy="45%" r="65%">'
+               f'<stop offset="0.6" stop-color="{st["inner"][0]}"/><stop offset="1" stop-color="{st["inner"][1]}"/></radialGradient>')
+    svg.append("</defs>")
+    # frame and surface
+    svg.append(f'<rect x="{-PAD + 4}" y="{-PAD + 10}" width="{S + 2 * PAD - 8}" height="{S + 2 * PAD - 8}" rx="60" fill="#000000" opacity="0.25"/>')
+    svg.append(f'<rect x="{-PAD}" y="{-PAD}" width="{S + 2 * PAD}" height="{S + 2 * PAD}" rx="60" fill="url(#frame)"/>')
+    svg.append(f'<rect x="{-PAD + 8}" y="{-PAD + 8}" width="{S + 2 * PAD - 16}" height="{S + 2 * PAD - 16}" rx="52" fill="none" stroke="{st["frameLine"]}" stroke-width="4" opacity="0.7"/>')
+    svg.append(f'<rect x="-4" y="-4" width="{S + 8}" height="{S + 8}" rx="30" fill="{st["rim"]}"/>')
+    svg.append(f'<rect x="0" y="0" width="{S}" height="{S}" rx="26" fill="{st["surface"]}"/>')
+    svg.append(st["pattern"])
+
+    # yards
+    for k, c in enumerate(COLOURS):
+        ox, oy = rotations((0, 9), k)
+        # rotations of a top-left corner of a 6x6 block: use the block's corner cell
+        corners = [rotations(p, k) for p in [(0, 9), (5, 14)]]
+        x0 = min(p[0] for p in corners) * CELL
+        y0 = min(p[1] for p in corners) * CELL
+        svg.append(f'<rect x="{x0 + 6}" y="{y0 + 6}" width="{6 * CELL - 12}" height="{6 * CELL - 12}" rx="34" fill="url(#yard-{c})" stroke="{DARK_[c]}" stroke-width="6"/>')
+        svg.append(f'<rect x="{x0 + 86}" y="{y0 + 94}" width="{6 * CELL - 172}" height="{6 * CELL - 172}" rx="44" fill="{DARK_[c]}" opacity="0.45"/>')
+        svg.append(f'<rect x="{x0 + 86}" y="{y0 + 86}" width="{6 * CELL - 172}" height="{6 * CELL - 172}" rx="44" fill="url(#inner)"/>')
+        for s in range(4):
+            sx, sy = yard_spot(k, s)
+            svg.append(f'<circle cx="{sx}" cy="{sy + 5}" r="50" fill="#000000" opacity="0.12"/>')
+            svg.append(f'<circle cx="{sx}" cy="{sy}" r="50" fill="url(#spot-{c})" stroke="{BASE_[c]}" stroke-width="10"/>')
+            svg.append(f'<circle cx="{sx}" cy="{sy}" r="30" fill="none" stroke="{LIGHT_[c]}" stroke-width="4" opacity="0.8"/>')
+
+    # track cells
+    colour_of_home = {}
+    for c in COLOURS:
+        for p in homes[c]:
+            colour_of_home[p] = c
+    for i, p in enumerate(track):
+        x, y = p[0] * CELL, p[1] * CELL
+        fill = "url(#track)"
+        if i in start_cells:
+            fill = f"url(#cell-{start_cells[i]})"
+        svg.append(f'<rect x="{x + 3}" y="{y + 3}" width="{CELL - 6}" height="{CELL - 6}" rx="12" fill="{fill}" stroke="{st["cellLine"]}" stroke-width="3"/>')
+    for p, c in colour_of_home.items():
+        x, y = p[0] * CELL, p[1] * CELL
+        svg.append(f'<rect x="{x + 3}" y="{y + 3}" width="{CELL - 6}" height="{CELL - 6}" rx="12" fill="url(#cell-{c})" stroke="{DARK_[c]}" stroke-width="3"/>')
+        svg.append(f'<rect x="{x + 14}" y="{y + 12}" width="{CELL - 28}" height="16" rx="8" fill="#FFFFFF" opacity="0.35"/>')
+    for i in safe:
+        cx, cy = centre(track[i])
+        if i in start_cells:
+            svg.append(star(cx, cy, 36, 16, "#FFFFFF", DARK_[start_cells[i]], 4))
+        else:
+            svg.append(star(cx, cy, 36, 16, st["safe"][0], st["safe"][1], 4))
+    # entry arrows on the cell before each home column
+    for k, c in enumerate(COLOURS):
+        ax, ay = centre(rotations((7, 14), k))
+        angle = -90 + 90 * k
+        svg.append(f'<g transform="translate({ax},{ay}) rotate({angle})">'
+                   f'<path d="M -26 -16 L 10 -16 L 10 -30 L 34 0 L 10 30 L 10 16 L -26 16 Z" '
+                   f'fill="{BASE_[c]}" stroke="{DARK_[c]}" stroke-width="3" stroke-linejoin="round"/></g>')
+
+    # centre: four home triangles
+    c0, c1 = 6 * CELL, 9 * CELL
+    mid = 7.5 * CELL
+    tri = {
+        "red": f"{c0},{c1} {c1},{c1} {mid},{mid}",
+        "green": f"{c0},{c0} {c0},{c1} {mid},{mid}",
+        "yellow": f"{c0},{c0} {c1},{c0} {mid},{mid}",
+        "blue": f"{c1},{c0} {c1},{c1} {mid},{mid}",
+    }
+    svg.append(f'<rect x="{c0}" y="{c0}" width="{3 * CELL}" height="{3 * CELL}" fill="{st["centre"]}"/>')
+    for c in COLOURS:
+        svg.append(f'<polygon points="{tri[c]}" fill="url(#yard-{c})" stroke="#FFFFFF" stroke-width="6" stroke-linejoin="round"/>')
+    svg.append(f'<circle cx="{mid}" cy="{mid}" r="46" fill="{st["centre"]}" stroke="{st["frame"][1]}" stroke-width="8"/>')
+    svg.append(star(mid, mid, 30, 13, st["centreStar"][0], st["centreStar"][1], 3))
+    svg.append("</svg>")
+    return "\n".join(s for s in svg if s) + "\n"
+
+
+if __name__ == "__main__":
+    with open(os.path.join(OUT, "board.svg"), "w") as f:
+        f.write(board_svg())
+    with open(os.path.join(OUT, "geometry.json"), "w") as f:
+        json.dump(geometry, f, indent=1)
+        f.write("\n")

@@ -19,6 +19,8 @@ EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dat
     s.web.port = 8443;
     s.web.publicHost = "127.0.0.1";
     s.web.secretKey = secretKey;
+    s.billing.bindAddress = "127.0.0.1";
+    s.billing.port = 8444;
     return s;
 }
 
@@ -52,6 +54,27 @@ platform::Status EmbeddedBackend::start() {
         }
     }
 
+    settings_.billing.dataDir = settings_.dataDir.string();
+    settings_.billing.publicHost = settings_.web.publicHost;
+    billing_ = std::make_unique<billing::BillingServer>(settings_.billing);
+    if (auto st = billing_->start(); !st) {
+        billing_.reset();
+        if (settings_.billing.port != 0) {
+            auto anyPort = settings_.billing;
+            anyPort.port = 0;
+            billing_ = std::make_unique<billing::BillingServer>(anyPort);
+            st = billing_->start();
+        }
+        if (!st) {
+            billing_.reset();
+            game_->stop();
+            game_.reset();
+            return st;
+        }
+    }
+
+    settings_.web.storePublicKeyFile = billing_->publicKeyFile().string();
+    settings_.web.packageName = settings_.billing.packageName;
     settings_.web.databasePath = database;
     settings_.web.dataDir = settings_.dataDir.string();
     settings_.web.gamePort = game_->port();
@@ -67,6 +90,8 @@ platform::Status EmbeddedBackend::start() {
             if (!web_->start()) web_.reset();
         }
         if (!web_) {
+            billing_->stop();
+            billing_.reset();
             game_->stop();
             game_.reset();
             return st;
@@ -81,6 +106,8 @@ void EmbeddedBackend::stop() {
     housekeeping_.reset();
     if (web_) web_->stop();
     web_.reset();
+    if (billing_) billing_->stop();
+    billing_.reset();
     if (game_) game_->stop();
     game_.reset();
 }
@@ -95,6 +122,14 @@ std::uint16_t EmbeddedBackend::wsPort() const {
 
 std::uint16_t EmbeddedBackend::webPort() const {
     return web_ ? web_->port() : 0;
+}
+
+std::uint16_t EmbeddedBackend::billingPort() const {
+    return billing_ ? billing_->port() : 0;
+}
+
+std::string EmbeddedBackend::billingUrl() const {
+    return billing_ ? billing_->baseUrl() : std::string();
 }
 
 std::string EmbeddedBackend::baseUrl() const {

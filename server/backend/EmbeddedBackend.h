@@ -2,14 +2,16 @@
 // The whole reference backend inside another program (the app's embedded
 // default, tests): the game server and the web server on loopback, on their
 // own threads, over one database in their own data folder, with the web
-// server's certificate made there on first start.
+// server's certificate made there on first start, and beside them the app
+// store's billing stand-in with its own database and signing key.
 //
 // `start()` runs the game server (with a WebSocket listener on a free port
-// unless the settings say otherwise), then the web server, whose settings
-// reply names the game server's actual ports, and the housekeeping thread; a
-// configured port that is taken falls back to any free one. `stop()` stops
-// all of them and is safe to call twice. start/stop/accessors from one
-// controlling thread.
+// unless the settings say otherwise), the billing service (whose public key
+// the web server is given), then the web server, whose settings reply names
+// the game server's actual ports, and the housekeeping thread; a configured
+// port that is taken falls back to any free one. `stop()` stops all of them
+// and is safe to call twice. start/stop/accessors from one controlling
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
 #include "server/backend/Housekeeping.h"
+#include "server/billing/BillingServer.h"
 #include "server/game/GameServer.h"
 #include "server/web/WebServer.h"
 
@@ -28,11 +31,12 @@ struct EmbeddedBackendSettings {
     std::filesystem::path dataDir;
     game::GameServerSettings game;
     web::WebServerSettings web;
+    billing::BillingSettings billing;
 };
 
-// Loopback on both servers, the usual ports (7933, 8443; WebSocket on any
-// free port), the database and
-// certificate in `dataDir`, and the signing secret the app uses.
+// Loopback on every server, the usual ports (7933, 8443, 8444; WebSocket on
+// any free port), the databases, certificate and keys in `dataDir`, and the
+// signing secret the app uses.
 EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dataDir,
                                                 const std::string& secretKey);
 
@@ -51,6 +55,9 @@ class EmbeddedBackend {
     // The game server's WebSocket listener; 0 when it has none.
     std::uint16_t wsPort() const;
     std::uint16_t webPort() const;
+    std::uint16_t billingPort() const;
+    // The app's `billingUrl`, ending with "/".
+    std::string billingUrl() const;
     // The app's `apiBaseUrl` (and `apiBaseUrlLocal`), ending with "/".
     std::string baseUrl() const;
     // The certificate the app trusts through its CA-file setting.
@@ -65,6 +72,7 @@ class EmbeddedBackend {
     platform::SystemClock clock_;
     std::unique_ptr<game::GameServer> game_;
     std::unique_ptr<web::WebServer> web_;
+    std::unique_ptr<billing::BillingServer> billing_;
     std::unique_ptr<Housekeeping> housekeeping_;
 };
 

@@ -1,10 +1,10 @@
-// ludo-backend: the reference backend in one process. Runs the game server
-// and the web server until SIGINT or SIGTERM; `ludo-backend support ...`
-// lets support staff read and answer the players' support chats in the same
-// database, `ludo-backend match ...` lists and exports the records of
-// finished matches, `ludo-backend outbox list` shows the mail and SMS the
-// backend sent, and `ludo-backend push send ...` sends push messages to the
-// players' devices.
+// ludo-backend: the reference backend in one process. Runs the game server,
+// the web server and the app store's billing stand-in until SIGINT or
+// SIGTERM; `ludo-backend support ...` lets support staff read and answer the
+// players' support chats in the same database, `ludo-backend match ...`
+// lists and exports the records of finished matches, `ludo-backend outbox
+// list` shows the mail and SMS the backend sent, and `ludo-backend push
+// send ...` sends push messages to the players' devices.
 
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +19,8 @@
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
 #include "server/backend/PushCommand.h"
+#include "server/billing/BillingServer.h"
+#include "server/billing/BillingSettingsFile.h"
 #include "server/common/DatabaseUrl.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
@@ -164,8 +166,11 @@ int main(int argc, char** argv) {
     app.add_flag("-v,--verbose", verbose, "log to stderr");
     // Web server options.
     int webPort = -1;
+    int billingPort = -1;
     std::string publicHost;
     app.add_option("--web-port", webPort, "web server HTTPS port (default 8443, 0 = any free)");
+    app.add_option("--billing-port", billingPort,
+                   "the store's billing stand-in, HTTPS port (default 8444, 0 = any free)");
     app.add_option("--public-host", publicHost,
                    "host name the settings reply gives for the game server (default 127.0.0.1)");
 
@@ -216,7 +221,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
+    billing::BillingSettings billingSettings;
+    if (auto st =
+            billing::loadBillingSettings(settingsFile.empty() ? "ludo-backend.json" : settingsFile,
+                                         !settingsFile.empty(), billingSettings);
+        !st) {
+        std::cerr << st.error() << "\n";
+        return 2;
+    }
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
+    if (billingPort >= 0 && billingPort <= 65535)
+        billingSettings.port = static_cast<std::uint16_t>(billingPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
     settings.game.publicHost = webSettings.publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
@@ -310,6 +325,20 @@ int main(int argc, char** argv) {
     std::cout << "game server listening on port " << server.port() << std::endl;
     if (server.wsPort() != 0)
         std::cout << "game server WebSocket listening on port " << server.wsPort() << std::endl;
+    // The store, whose public key the web server checks receipts with.
+    billingSettings.bindAddress = settings.game.bindAddress;
+    billingSettings.dataDir = settings.dataDir;
+    billingSettings.publicHost = webSettings.publicHost;
+    billing::BillingServer billingServer(billingSettings);
+    if (auto st = billingServer.start(); !st) {
+        std::cerr << st.error() << "\n";
+        server.stop();
+        return 1;
+    }
+    std::cout << "billing service listening on port " << billingServer.port() << " ("
+              << billingServer.baseUrl() << ")" << std::endl;
+    webSettings.storePublicKeyFile = billingServer.publicKeyFile().string();
+    webSettings.packageName = billingSettings.packageName;
     // The web server beside it, over the same database.
     webSettings.bindAddress = settings.game.bindAddress;
     webSettings.dataDir = settings.dataDir;
@@ -321,6 +350,7 @@ int main(int argc, char** argv) {
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";
+        billingServer.stop();
         server.stop();
         return 1;
     }
@@ -333,6 +363,7 @@ int main(int argc, char** argv) {
     sigwait(&signals, &received);
     housekeeping.stop();
     webServer.stop();
+    billingServer.stop();
     server.stop();
     return 0;
 }

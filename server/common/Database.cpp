@@ -69,13 +69,25 @@ Database::Database(std::unique_ptr<ConnectionEngine> engine) : engine_(std::move
 Database::~Database() = default;
 
 platform::Result<std::unique_ptr<Database>> Database::open(const std::string& url, Checks checks) {
+    return open(url, schemaMigrations(), checks, true);
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& url, const std::vector<const char*>& migrations) {
+    return open(url, migrations, Checks::Full, false);
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& url, const std::vector<const char*>& migrations, Checks checks,
+    bool backendSchema) {
     const DatabaseUrl where = parseDatabaseUrl(url);
     auto engine = where.engine == DatabaseEngine::Postgres ? openPostgres(where.target)
                                                            : openSqlite(where.target, checks);
     if (!engine) return platform::Error{engine.error()};
     std::unique_ptr<Database> db(new Database(std::move(*engine)));
-    if (auto st = db->migrate(); !st) return platform::Error{st.error()};
-    if (auto st = db->engine_->checkSchema(); !st) return platform::Error{st.error()};
+    if (auto st = db->migrate(migrations); !st) return platform::Error{st.error()};
+    if (backendSchema)
+        if (auto st = db->engine_->checkSchema(); !st) return platform::Error{st.error()};
     return db;
 }
 
@@ -124,8 +136,7 @@ int Database::schemaVersion() {
 
 // One step a transaction; each reads the version again under the schema
 // lock, so that two processes opening a new database migrate it once.
-platform::Status Database::migrate() {
-    const auto& steps = schemaMigrations();
+platform::Status Database::migrate(const std::vector<const char*>& steps) {
     for (;;) {
         Transaction tx(*this);
         if (!tx.ok()) return platform::Error{"cannot start a migration"};

@@ -80,6 +80,10 @@ class Database {
     // URL's password.
     static platform::Result<std::unique_ptr<Database>> open(const std::string& url,
                                                             Checks checks = Checks::Full);
+    // The same with a schema of its own (a service that keeps its own file):
+    // the file's checks, but not the comparison with the backend's schema.
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& url, const std::vector<const char*>& migrations);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -116,7 +120,10 @@ class Database {
 
   private:
     explicit Database(std::unique_ptr<ConnectionEngine> engine);
-    platform::Status migrate();
+    static platform::Result<std::unique_ptr<Database>> open(
+        const std::string& url, const std::vector<const char*>& migrations, Checks checks,
+        bool backendSchema);
+    platform::Status migrate(const std::vector<const char*>& steps);
 
     std::unique_ptr<ConnectionEngine> engine_;
 };

@@ -22,10 +22,14 @@ void EmojiCatalog::seedDefaults() {
         PayType pay;
         double amount;
     };
+    // The emoji pictures of the content catalogue, by their keys.
     const Seed seeds[] = {
-        {"Emoji/Smile", "Smile", PayType::ADS, 0},     {"Emoji/Laugh", "Laugh", PayType::COIN, 10},
-        {"Emoji/Angry", "Angry", PayType::COIN, 10},   {"Emoji/Kiss", "Kiss", PayType::COIN, 20},
-        {"Emoji/Crown", "Crown", PayType::DIAMOND, 1}, {"Emoji/Rose", "Rose", PayType::DIAMOND, 2},
+        {"Emoji/2", "Smile", PayType::ADS, 0},      {"Emoji/10", "Thumbs up", PayType::ADS, 0},
+        {"Emoji/1", "Laugh", PayType::COIN, 10},    {"Emoji/4", "Cool", PayType::COIN, 10},
+        {"Emoji/5", "Wink", PayType::COIN, 10},     {"Emoji/8", "Wow", PayType::COIN, 10},
+        {"Emoji/9", "Thinking", PayType::COIN, 10}, {"Emoji/6", "Cry", PayType::COIN, 10},
+        {"Emoji/7", "Angry", PayType::COIN, 10},    {"Emoji/3", "Love", PayType::COIN, 20},
+        {"Emoji/12", "Party", PayType::DIAMOND, 1}, {"Emoji/11", "Heart", PayType::DIAMOND, 2},
     };
     auto st =
         db_.prepare("INSERT INTO emojis (prefab_id, name, pay_type, amount) VALUES (?,?,?,?)");

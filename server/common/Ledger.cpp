@@ -75,10 +75,19 @@ platform::Result<Money> Ledger::changeInTransaction(std::int64_t userId, Wallet 
 
 platform::Result<Money> Ledger::change(std::int64_t userId, Wallet wallet, Money amount,
                                        std::string_view reason, std::string_view reference) {
+    return changeTogether(userId, wallet, amount, reason, reference, {});
+}
+
+platform::Result<Money> Ledger::changeTogether(std::int64_t userId, Wallet wallet, Money amount,
+                                               std::string_view reason, std::string_view reference,
+                                               const std::function<platform::Status()>& alongside) {
     Transaction tx(db_);
     if (!tx.ok()) return platform::Error{"cannot start a transaction"};
     auto result = changeInTransaction(userId, wallet, amount, reason, reference);
     if (!result) return result;
+    if (alongside) {
+        if (platform::Status done = alongside(); !done) return platform::Error{done.error()};
+    }
     if (!tx.commit()) return platform::Error{"cannot commit"};
     return result;
 }

@@ -8,6 +8,7 @@
 // first (SqlDialect::lockRows), so no two changes read the same balance.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ class Ledger {
     // below zero. Returns the new balance.
     platform::Result<Money> change(std::int64_t userId, Wallet wallet, Money amount,
                                    std::string_view reason, std::string_view reference);
+    // The same, with `alongside` (another write over this database) in the
+    // same transaction: both are kept, or neither.
+    platform::Result<Money> changeTogether(std::int64_t userId, Wallet wallet, Money amount,
+                                           std::string_view reason, std::string_view reference,
+                                           const std::function<platform::Status()>& alongside);
 
     // `change`, once for a reason and reference: when this account already
     // has a row of that reason and reference in this wallet, nothing changes

@@ -313,6 +313,43 @@ ALTER TABLE push_devices ADD COLUMN seen_at INTEGER NOT NULL DEFAULT 0;
 UPDATE push_devices SET seen_at = created_at;
 CREATE INDEX push_devices_seen ON push_devices (seen_at);
 )sql",
+        // The first standard emojis named pictures that never existed; the
+        // emoji table is filled again with the content's emoji set when it
+        // is left empty.
+        R"sql(
+DELETE FROM emojis WHERE prefab_id IN
+    ('Emoji/Smile', 'Emoji/Laugh', 'Emoji/Angry', 'Emoji/Kiss', 'Emoji/Crown', 'Emoji/Rose');
+)sql",
+        // Web server: the chip and diamond packs sold through the app store,
+        // the store receipts already credited (an order id counts once), and
+        // the players whose balance the web server changed, for the game
+        // server to send a fresh profile.
+        R"sql(
+CREATE TABLE shop_packs (
+    id INTEGER PRIMARY KEY,
+    kind INTEGER NOT NULL,
+    platform TEXT NOT NULL COLLATE NOCASE,
+    product_id TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    price INTEGER NOT NULL,
+    mrp INTEGER NOT NULL DEFAULT 0,
+    active INTEGER NOT NULL DEFAULT 1,
+    UNIQUE (platform, product_id)
+);
+CREATE TABLE store_receipts (
+    order_id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    pack_id INTEGER NOT NULL REFERENCES shop_packs(id),
+    product_id TEXT NOT NULL,
+    price INTEGER NOT NULL,
+    purchase_time INTEGER NOT NULL,
+    credited_at INTEGER NOT NULL
+);
+CREATE TABLE profile_notices (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    created_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }

@@ -23,14 +23,6 @@ void BonusService::sendState(ConnectionId id, const Account& account) {
 void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
     const auto claimed = p.integer("id");
     if (p.broken()) return;
-    // The payment and the day it records are one transaction: a bonus is
-    // never paid without its day, so it cannot be claimed twice.
-    Transaction tx(db_);
-    if (!tx.ok()) {
-        context_.replies.refuse(id, "BonusClaimRequest",
-                                "The bonus could not be paid, please try again.");
-        return;
-    }
     auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const auto today = DailyBonus::utcDay(wallClock_());
@@ -44,10 +36,14 @@ void BonusService::onClaim(ConnectionId id, Session& session, Params& p) {
         context_.replies.refuse(id, "BonusClaimRequest", "This bonus cannot be claimed today.");
         return;
     }
-    auto paid = context_.ledger.change(session.userId, Wallet::Chips, step.cash, "daily bonus",
-                                       "day " + std::to_string(state.day));
-    if (!paid || !context_.accounts.setBonusState(session.userId, state.day, today) ||
-        !tx.commit()) {
+    // The chips and the day they were claimed on are kept together, so a
+    // failed write can neither pay twice nor lose the claim. One claim a day
+    // makes the day its reference.
+    auto paid = context_.ledger.changeTogether(
+        session.userId, Wallet::Chips, step.cash, "daily bonus day " + std::to_string(state.day),
+        "bonus-" + std::to_string(today),
+        [&] { return context_.accounts.setBonusState(session.userId, state.day, today); });
+    if (!paid) {
         context_.replies.refuse(id, "BonusClaimRequest",
                                 "The bonus could not be paid, please try again.");
         return;

@@ -1,11 +1,10 @@
 #pragma once
 // The daily bonus: its state after every sign-in ("DailyBonusEvent") and
 // the claim, one a UTC day (of the wall clock), paid in chips through the
-// ledger in the same transaction that records the day. The steps and the day rules are
-// `DailyBonus`'s. Not thread-safe: the I/O thread owns it.
+// ledger. The steps and the day rules are `DailyBonus`'s. Not thread-safe:
+// the I/O thread owns it.
 
 #include "server/common/DailyBonus.h"
-#include "server/common/Database.h"
 #include "server/game/Params.h"
 #include "server/game/ServiceContext.h"
 #include "server/game/Sessions.h"
@@ -14,8 +13,8 @@ namespace server::game {
 
 class BonusService {
   public:
-    BonusService(ServiceContext context, Database& db, const DailyBonus& bonus, WallClock wallClock)
-        : context_(context), db_(db), bonus_(bonus), wallClock_(std::move(wallClock)) {}
+    BonusService(ServiceContext context, const DailyBonus& bonus, WallClock wallClock)
+        : context_(context), bonus_(bonus), wallClock_(std::move(wallClock)) {}
 
     void onClaim(ConnectionId id, Session& session, Params& p);
     // "DailyBonusEvent": the steps, whether one is due, and which day.
@@ -23,7 +22,6 @@ class BonusService {
 
   private:
     ServiceContext context_;
-    Database& db_;
     const DailyBonus& bonus_;
     WallClock wallClock_;
 };

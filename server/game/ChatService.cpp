@@ -1,8 +1,45 @@
 #include "server/game/ChatService.h"
 
+#include <algorithm>
+
+#include "server/common/ChatPhrases.h"
 #include "server/common/Utf8.h"
 
 namespace server::game {
+
+bool ChatService::take(std::int64_t userId) {
+    const platform::Seconds now = clock_.now();
+    auto [it, fresh] = allowance_.try_emplace(userId, Allowance{limits_.burst, now});
+    Allowance& a = it->second;
+    if (!fresh) {
+        a.tokens = std::min(limits_.burst, a.tokens + (now - a.at).count() * limits_.perSecond);
+        a.at = now;
+    }
+    if (a.tokens < 1) return false;
+    a.tokens -= 1;
+    return true;
+}
+
+const char* ChatService::refusalOfText(const std::string& text, const Match& match) const {
+    if (isPresetPhrase(text)) return nullptr;
+    if (match.category() != RoomCategory::privates) return kPrivateOnly;
+    if (text.empty() || utf8Length(text) > limits_.maxLength) return kCannotSend;
+    return nullptr;
+}
+
+const char* ChatService::charge(const Account& account, const EmojiPrice& emoji) {
+    if (emoji.amount <= 0 ||
+        (emoji.payType != PayType::COIN && emoji.payType != PayType::DIAMOND)) {
+        return nullptr;
+    }
+    const bool chips = emoji.payType == PayType::COIN;
+    if (!context_.ledger.change(account.id, chips ? Wallet::Chips : Wallet::Diamond, -emoji.amount,
+                                "emoji", emoji.prefabId)) {
+        return chips ? kNoChips : kNoDiamonds;
+    }
+    context_.users.sendProfile(account.id);
+    return nullptr;
+}
 
 void ChatService::onChat(ConnectionId id, Session& session, Params& p) {
     const std::string to = p.text("to");
@@ -13,39 +50,27 @@ void ChatService::onChat(ConnectionId id, Session& session, Params& p) {
     if (p.broken()) return;
     Match* match = matches_.room(session.userId, room);
     if (!match) {
-        context_.replies.refuse(id, "ChatRequest", "You are not in this room.");
+        context_.replies.refuse(id, "ChatRequest", kNotInRoom);
         return;
     }
     auto account = context_.accounts.byId(session.userId);
     if (!account) return;
     const int kind = static_cast<int>(type.value_or(0));
     const std::string text = trimmed(message);
+    const char* refusal = nullptr;
+    std::optional<EmojiPrice> emoji;
     if (kind == 0) {
-        if (text.empty() || text.size() > maxLength_) {
-            context_.replies.refuse(id, "ChatRequest", "The message cannot be sent.");
-            return;
-        }
+        refusal = refusalOfText(text, *match);
     } else if (kind == 1) {
-        const auto emoji = emojis_.find(text);
-        if (!emoji) {
-            context_.replies.refuse(id, "ChatRequest", "This emoji is not available.");
-            return;
-        }
-        if (emoji->amount > 0 &&
-            (emoji->payType == PayType::COIN || emoji->payType == PayType::DIAMOND)) {
-            const bool chips = emoji->payType == PayType::COIN;
-            const Wallet wallet = chips ? Wallet::Chips : Wallet::Diamond;
-            if (!context_.ledger.change(account->id, wallet, -emoji->amount, "emoji",
-                                        emoji->prefabId)) {
-                context_.replies.refuse(
-                    id, "ChatRequest",
-                    chips ? "You do not have enough chips." : "You do not have enough diamonds.");
-                return;
-            }
-            context_.users.sendProfile(account->id);
-        }
+        emoji = emojis_.find(text);
+        if (!emoji) refusal = kNoEmoji;
     } else {
-        context_.replies.refuse(id, "ChatRequest", "The message cannot be sent.");
+        refusal = kCannotSend;
+    }
+    if (!refusal && !take(account->id)) refusal = kTooFast;
+    if (!refusal && emoji) refusal = charge(*account, *emoji);
+    if (refusal) {
+        context_.replies.refuse(id, "ChatRequest", refusal);
         return;
     }
     Json j = Json::object();

@@ -18,6 +18,8 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
+      profileNotices_(db, wallClock),
+      profileRefresh_(profileNotices_, sessions_, clock, settings.profilePoll),
       revocation_(accounts_, sessions_, clock, wallClock, settings.supportPoll,
                   [this](std::int64_t user) { signedOut(user); }),
       accountService_(context(), db, sessions_, *this,
@@ -26,8 +28,8 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
       rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
       tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime, settings.codes),
-      chat_(context(), matches_, emojis_, settings.maxChatLength),
-      bonusService_(context(), db, bonus_, wallClock),
+      chat_(context(), matches_, emojis_, clock, settings.chat),
+      bonusService_(context(), bonus_, wallClock),
       router_(outbox) {
     addRoutes();
     matches_.restore();
@@ -83,7 +85,10 @@ void Lobby::request(ConnectionId id, const Request& request) {
 }
 
 void Lobby::disconnected(ConnectionId id) {
-    if (const auto user = sessions_.close(id)) rooms_.away(user);
+    if (const auto user = sessions_.close(id)) {
+        rooms_.away(user);
+        chat_.forget(user);
+    }
     matches_.sweep();
 }
 
@@ -91,6 +96,7 @@ void Lobby::tick() {
     matches_.tick();
     tables_.tick();
     support_.tick();
+    profileRefresh_.tick();
     revocation_.tick();
     matches_.saveChanged();
     matches_.sweep();
@@ -103,6 +109,7 @@ void Lobby::signedIn(ConnectionId id, const Account& account) {
 
 void Lobby::signedOut(std::int64_t userId) {
     rooms_.away(userId);
+    chat_.forget(userId);
     // Sign-ins may finish off a request (after a password check), and a
     // seat given up there ends a waiting match.
     matches_.sweep();

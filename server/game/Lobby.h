@@ -1,7 +1,8 @@
 #pragma once
 // The protocol logic of the game server, put together: the stores, the
 // sessions, one service per concern (accounts, rooms and their matches,
-// private tables, chat, the daily bonus, the support chat) and the
+// private tables, chat, the daily bonus, the support chat, the profiles
+// after the web server's changes) and the
 // `CommandRouter` that hands each request to its service.
 //
 // `Lobby` receives decoded requests per connection and answers through a
@@ -23,6 +24,7 @@
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
 #include "server/common/MatchStore.h"
+#include "server/common/ProfileNotices.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/AccountService.h"
@@ -33,6 +35,7 @@
 #include "server/game/MatchRegistry.h"
 #include "server/game/Outbox.h"
 #include "server/game/PrivateTableService.h"
+#include "server/game/ProfileRefresh.h"
 #include "server/game/RoomService.h"
 #include "server/game/SessionRevocation.h"
 #include "server/game/Sessions.h"
@@ -47,6 +50,8 @@ struct LobbySettings {
     MatchSettings match;
     Millis privateCodeLifetime{600000};
     Millis supportPoll{2000};
+    // How often the web server's profile notices are looked for.
+    Millis profilePoll{500};
     Money startChips = 100000;  // 1000 chips for a new account
     std::vector<std::string> avatars = AccountRules{}.avatars;
     SignInLimits signIn;
@@ -54,7 +59,7 @@ struct LobbySettings {
     std::vector<Money> bonusLadder = kStandardBonusLadder;
     int botCount = 12;
     int passwordIterations = 120000;
-    std::size_t maxChatLength = 200;
+    ChatLimits chat;
     // The deployment's currency, as the app's `cashGame`: only CASH games
     // are listed and joined when set, only FUN (chips) games otherwise.
     bool cashGame = false;
@@ -95,6 +100,8 @@ class Lobby final : private SignInFollowUp {
     Sessions sessions_;
     MatchRegistry matches_;
     SupportChatService support_;
+    ProfileNotices profileNotices_;
+    ProfileRefresh profileRefresh_;
     SessionRevocation revocation_;
     AccountService accountService_;
     RoomService rooms_;

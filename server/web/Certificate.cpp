@@ -1,18 +1,16 @@
 #include "server/web/Certificate.h"
 
-#include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
-#include <unistd.h>
 
 #include <arpa/inet.h>
 
-#include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "server/common/AtomicFile.h"
 #include "server/common/SecureRandom.h"
 
 namespace server::web {
@@ -102,32 +100,6 @@ platform::Status makeCertificate(const CertificateFiles& files,
 }
 
 }  // namespace
-
-platform::Status writeFileAtomically(const std::filesystem::path& path, const std::string& text,
-                                     unsigned mode) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
-    if (fd < 0) return platform::Error{"cannot create " + temporary.string()};
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return platform::Error{"cannot write " + temporary.string()};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return platform::Error{"cannot write " + path.string()};
-    }
-    return platform::success();
-}
 
 platform::Result<CertificateFiles> ensureCertificate(const std::filesystem::path& folder,
                                                      const std::vector<std::string>& hosts) {

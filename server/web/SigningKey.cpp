@@ -13,7 +13,7 @@
 
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hash.h"
-#include "server/web/Certificate.h"
+#include "server/common/AtomicFile.h"
 
 namespace server::web {
 

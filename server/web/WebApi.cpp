@@ -91,12 +91,23 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       uploadDir_(std::move(uploadDir)),
       accounts_(*db_, clock_, 1),
       store_(*db_, clock_),
+      shop_(*db_, clock_),
       records_(*db_, clock_),
       bonus_(kStandardBonusLadder),
       ads_(*db_, clock_, settings.ads, baseUrl_ + "upload/homebanner/", settings.storePage),
       rewards_(*db_, clock_, ads_, bonus_) {
+    if (!settings_.storePublicKeyFile.empty()) {
+        auto key = Es256Verifier::fromPemFile(settings_.storePublicKeyFile);
+        if (key) {
+            storeKey_.emplace(std::move(key).value());
+        } else {
+            platform::Log::error("web server: no store key, store purchases are refused: " +
+                                 key.error());
+        }
+    }
     std::lock_guard lock(mutex_);
     store_.seedDefaults();
+    shop_.seedDefaults();
     EmojiCatalog(*db_).seedDefaults();
 }
 
@@ -185,7 +196,7 @@ Json WebApi::recentMatches(const Pairs& params) {
     constexpr int kRecent = 10;
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     for (const auto& r : records_.recent(account->id, kRecent)) {
         Json j = Json::object();

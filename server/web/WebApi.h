@@ -1,12 +1,14 @@
 #pragma once
 // The endpoints of the web server as functions from the signed request
 // parameters to the JSON reply: settings, profile, promotions, shop items and
-// purchases, emoji, ad waterfall, push token, install report, forgotten
-// password, the profile-picture upload, the player's recent matches, the
-// house ad network and the rewards of its videos. Token-bearing calls check
-// the access token and answer an unknown, revoked or missing one with `status` false and `code`
-// 403. Refusals are replies with `status` false and a `message` for the player; nothing here throws
-// or crashes on bad input.
+// purchases, the store's chip and diamond packs and their receipts
+// (WebApiShop.cpp), emoji, ad waterfall, push token, install report,
+// forgotten password, the profile-picture upload, the player's recent
+// matches, the house ad network and the rewards of its videos. Token-bearing
+// calls check the access token and answer an unknown, revoked or missing one
+// with `status` false and `code` 403. Refusals are replies with `status`
+// false and a `message` for the player; nothing here throws or crashes on
+// bad input.
 //
 // Not the transport (see WebServer). Thread-safe: every call holds the lock
 // of the one database connection.
@@ -22,10 +24,12 @@
 #include "server/common/AccountStore.h"
 #include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
+#include "server/common/Es256Jws.h"
 #include "server/common/MatchRecordStore.h"
 #include "server/web/HouseAdNetwork.h"
 #include "server/web/RequestSignature.h"
 #include "server/web/RewardClaims.h"
+#include "server/web/ShopStore.h"
 #include "server/web/WebServerSettings.h"
 #include "server/web/WebStore.h"
 
@@ -51,6 +55,14 @@ class WebApi {
     Json inventoryById(std::string_view id);
     Json inventoryPurchased(const Pairs& params);
     Json inventoryBuy(std::string_view id, const Pairs& params);
+    // The store's packs for the `platform` parameter (`ShopProduct`).
+    Json shopProducts(const Pairs& params);
+    // A store receipt (`accessToken`, `id`, `receipt`, `packageName`,
+    // `platform`) for a pack of `kind`: credited once when the store signed
+    // it for this app, a pack of that kind and its price. Refusals: `code`
+    // 400 or 404 (never credited), 208 (credited before), 403 (token), 503
+    // and 500 (try again later).
+    Json storePurchase(PackKind kind, const Pairs& params);
     Json emojiAll();
     Json adsWaterfall(std::string_view appId, const Pairs& params) const;
     Json fcm(const Pairs& params);
@@ -83,6 +95,8 @@ class WebApi {
     std::filesystem::path uploadDir_;
     AccountStore accounts_;
     WebStore store_;
+    ShopStore shop_;
+    std::optional<Es256Verifier> storeKey_;
     MatchRecordStore records_;
     DailyBonus bonus_;
     HouseAdNetwork ads_;

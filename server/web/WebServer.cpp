@@ -288,6 +288,12 @@ void WebServer::Impl::addRoutes() {
              [&a](C c, T id) { return a.inventoryBuy(id, c.params); });
     apiRoute(get, "/api/v1/inventory/", Tail::Segment, fields,
              [&a](C, T id) { return a.inventoryById(id); });
+    apiRoute(get, "/api/v2/shop/chips", Tail::None, fields,
+             [&a](C c, T) { return a.shopProducts(c.params); });
+    apiRoute(post, "/api/v1/shop/chips/purchase2", Tail::None, fields,
+             [&a](C c, T) { return a.storePurchase(PackKind::Chips, c.params); });
+    apiRoute(post, "/api/v1/shop/diamond/purchase", Tail::None, fields,
+             [&a](C c, T) { return a.storePurchase(PackKind::Diamonds, c.params); });
     apiRoute(get, "/api/v1/emoji/all", Tail::None, fields, [&a](C, T) { return a.emojiAll(); });
     apiRoute(get, "/adsapi/v1/ads/waterfall-setting/", Tail::Segment, fields,
              [&a](C c, T appId) { return a.adsWaterfall(appId, c.params); });
@@ -341,6 +347,9 @@ void WebServer::Impl::addRoutes() {
     if (!settings.promotionDir.empty()) {
         page("/upload/homebanner/", Tail::Rest, files(settings.promotionDir));
     }
+    // The shop items' pictures may come with the board themes' content.
+    if (!settings.inventoryDir.empty())
+        page("/upload/inventory/", Tail::Rest, files(settings.inventoryDir));
     page("/upload/", Tail::Rest, files(uploadDir));
     if (!settings.contentDir.empty()) page("/content/", Tail::Rest, files(settings.contentDir));
 }

@@ -48,6 +48,15 @@ struct WebServerSettings {
     std::string storePage = "https://ludotavolin.example/app";
     // Served under "content/" (board themes); empty: nothing is served.
     std::string contentDir;
+    // Served under "upload/inventory/" (the shop items' pictures); empty:
+    // dataDir's "upload/inventory".
+    std::string inventoryDir;
+    // The app store's public key (PEM), which checks the receipts of store
+    // purchases; empty or unreadable: store purchases are refused (and the
+    // app keeps them to send again).
+    std::string storePublicKeyFile;
+    // The app's package id, which a receipt must name.
+    std::string packageName = "com.tavolinworks.ludo";
     // Served under "upload/homebanner/": the pictures of the promotions the
     // server names (welcome pop-ups, in-house ads); empty: those are files
     // of dataDir's "upload/homebanner/" like any upload.

@@ -1,44 +1,15 @@
 #include "server/web/WebSettingsFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "server/common/SettingsJson.h"
 
 namespace server::web {
 
 namespace {
 
-using platform::codec::Json;
-
-platform::Status text(const Json& j, const char* key, std::string& out) {
-    const auto it = j.find(key);
-    if (it == j.end()) return platform::success();
-    if (!it->is_string()) return platform::Error{std::string(key) + " must be a text"};
-    out = it->get<std::string>();
-    return platform::success();
-}
-
-platform::Status flag(const Json& j, const char* key, bool& out) {
-    const auto it = j.find(key);
-    if (it == j.end()) return platform::success();
-    if (!it->is_boolean()) return platform::Error{std::string(key) + " must be true or false"};
-    out = it->get<bool>();
-    return platform::success();
-}
-
-template <class T>
-platform::Status number(const Json& j, const char* key, T& out, double low, double high) {
-    const auto it = j.find(key);
-    if (it == j.end()) return platform::success();
-    if (!it->is_number()) return platform::Error{std::string(key) + " must be a number"};
-    const double value = it->get<double>();
-    if (value < low || value > high) return platform::Error{std::string(key) + " is out of range"};
-    out = static_cast<T>(value);
-    return platform::success();
-}
-
 // {"freeTries": n, "firstWaitMs": ms, "maxWaitMs": ms, "forgetAfterMs": ms}, each optional.
-platform::Status limits(const Json& j, const char* key, game::AttemptLimits& out) {
+platform::Status limits(const platform::codec::Json& j, const char* key, game::AttemptLimits& out) {
     const auto it = j.find(key);
     if (it == j.end()) return platform::success();
     if (!it->is_object()) return platform::Error{std::string(key) + " must be an object"};
@@ -46,10 +17,10 @@ platform::Status limits(const Json& j, const char* key, game::AttemptLimits& out
     double firstWait = static_cast<double>(out.firstWait.count());
     double maxWait = static_cast<double>(out.maxWait.count());
     double forgetAfter = static_cast<double>(out.forgetAfter.count());
-    for (auto st : {number(*it, "freeTries", out.freeTries, 0, 1e9),
-                    number(*it, "firstWaitMs", firstWait, 0, kDay),
-                    number(*it, "maxWaitMs", maxWait, 0, kDay),
-                    number(*it, "forgetAfterMs", forgetAfter, 0, 30 * kDay)}) {
+    for (auto st : {settingNumber(*it, "freeTries", out.freeTries, 0, 1e9),
+                    settingNumber(*it, "firstWaitMs", firstWait, 0, kDay),
+                    settingNumber(*it, "maxWaitMs", maxWait, 0, kDay),
+                    settingNumber(*it, "forgetAfterMs", forgetAfter, 0, 30 * kDay)}) {
         if (!st) return platform::Error{std::string(key) + ": " + st.error()};
     }
     out.firstWait = game::Millis(static_cast<long long>(firstWait));
@@ -60,42 +31,45 @@ platform::Status limits(const Json& j, const char* key, game::AttemptLimits& out
 
 }  // namespace
 
-platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
+platform::Status readWebSettings(const platform::codec::Json& j, WebServerSettings& s) {
     for (auto st : {
-             number(j, "webPort", s.port, 0, 65535),
-             text(j, "publicHost", s.publicHost),
-             text(j, "publicBaseUrl", s.publicBaseUrl),
-             text(j, "certFile", s.certFile),
-             text(j, "keyFile", s.keyFile),
-             text(j, "secretKey", s.secretKey),
-             number(j, "wsPort", s.wsPort, 0, 65535),
-             number(j, "wssPort", s.wssPort, 0, 65535),
-             number(j, "minVersion", s.minVersion, 0, 1e6),
-             number(j, "maxVersion", s.maxVersion, 0, 1e6),
-             flag(j, "maintenance", s.maintenance),
-             text(j, "maintenanceMessage", s.maintenanceMessage),
-             text(j, "apkUrl", s.apkUrl),
-             text(j, "storePage", s.storePage),
-             text(j, "contentDir", s.contentDir),
-             text(j, "promotionDir", s.promotionDir),
-             number(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
-             number(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
-             number(j, "webThreads", s.threads, 0, 64),
-             number(j, "webIdleTimeoutMs", s.idleTimeoutMs, 100, 3600.0 * 1000),
-             number(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
-             number(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
-             number(j, "replayMemory", s.replayMemory, 1000, 1e8),
-             text(j, "googleClientId", s.googleClientId),
-             text(j, "facebookAppId", s.facebookAppId),
-             text(j, "idpKeyFile", s.idpKeyFile),
-             number(j, "adFillRate", s.ads.fillRate, 0, 1),
-             number(j, "adFailRate", s.ads.failRate, 0, 1),
-             number(j, "adLatencyMs", s.ads.latencyMs, 0, 10000),
-             number(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
-             number(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
-             text(j, "adTokenKey", s.ads.tokenKey),
-             number(j, "pushPollMs", s.pushPollMs, 1, 60000),
-             number(j, "pushHeartbeatMs", s.pushHeartbeatMs, 100, 3600.0 * 1000),
+             settingNumber(j, "webPort", s.port, 0, 65535),
+             settingText(j, "publicHost", s.publicHost),
+             settingText(j, "publicBaseUrl", s.publicBaseUrl),
+             settingText(j, "certFile", s.certFile),
+             settingText(j, "keyFile", s.keyFile),
+             settingText(j, "secretKey", s.secretKey),
+             settingNumber(j, "wsPort", s.wsPort, 0, 65535),
+             settingNumber(j, "wssPort", s.wssPort, 0, 65535),
+             settingNumber(j, "minVersion", s.minVersion, 0, 1e6),
+             settingNumber(j, "maxVersion", s.maxVersion, 0, 1e6),
+             settingFlag(j, "maintenance", s.maintenance),
+             settingText(j, "maintenanceMessage", s.maintenanceMessage),
+             settingText(j, "apkUrl", s.apkUrl),
+             settingText(j, "storePage", s.storePage),
+             settingText(j, "contentDir", s.contentDir),
+             settingText(j, "inventoryDir", s.inventoryDir),
+             settingText(j, "promotionDir", s.promotionDir),
+             settingText(j, "storePublicKeyFile", s.storePublicKeyFile),
+             settingText(j, "packageName", s.packageName),
+             settingNumber(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
+             settingNumber(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
+             settingNumber(j, "webThreads", s.threads, 0, 64),
+             settingNumber(j, "webIdleTimeoutMs", s.idleTimeoutMs, 100, 3600.0 * 1000),
+             settingNumber(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
+             settingNumber(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
+             settingNumber(j, "replayMemory", s.replayMemory, 1000, 1e8),
+             settingText(j, "googleClientId", s.googleClientId),
+             settingText(j, "facebookAppId", s.facebookAppId),
+             settingText(j, "idpKeyFile", s.idpKeyFile),
+             settingNumber(j, "adFillRate", s.ads.fillRate, 0, 1),
+             settingNumber(j, "adFailRate", s.ads.failRate, 0, 1),
+             settingNumber(j, "adLatencyMs", s.ads.latencyMs, 0, 10000),
+             settingNumber(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
+             settingNumber(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
+             settingText(j, "adTokenKey", s.ads.tokenKey),
+             settingNumber(j, "pushPollMs", s.pushPollMs, 1, 60000),
+             settingNumber(j, "pushHeartbeatMs", s.pushHeartbeatMs, 100, 3600.0 * 1000),
              limits(j, "pushTokensPerAddress", s.pushTokensPerAddress),
          }) {
         if (!st) return st;
@@ -105,17 +79,11 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
 
 platform::Status loadWebSettings(const std::string& file, bool required,
                                  WebServerSettings& settings) {
-    std::ifstream in(file);
-    if (in) {
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        auto parsed = platform::codec::parseJson(buffer.str());
-        if (!parsed || !parsed->is_object())
-            return platform::Error{"settings file " + file + " is not a JSON object"};
-        if (auto st = readWebSettings(*parsed, settings); !st)
+    auto object = readSettingsObject(file, required);
+    if (!object) return platform::Error{object.error()};
+    if (*object) {
+        if (auto st = readWebSettings(**object, settings); !st)
             return platform::Error{file + ": " + st.error()};
-    } else if (required) {
-        return platform::Error{"cannot read settings file " + file};
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
     if (const char* key = std::getenv("LUDO_AD_TOKEN_KEY")) settings.ads.tokenKey = key;

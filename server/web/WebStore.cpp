@@ -1,6 +1,7 @@
 #include "server/web/WebStore.h"
 
 #include "server/common/Ledger.h"
+#include "server/common/ProfileNotices.h"
 
 namespace server::web {
 
@@ -99,7 +100,10 @@ platform::Result<OwnedItem> WebStore::buy(std::int64_t userId, std::int64_t item
         }
         return platform::Error{"The purchase could not be stored. Nothing was charged."};
     }
-    return OwnedItem{db_.lastInsertId(), *item, expireAt};
+    const OwnedItem owned{db_.lastInsertId(), *item, expireAt};
+    // The game server sends the player the balance after the price.
+    if (item->amount > 0) (void)ProfileNotices(db_, clock_).add(userId);
+    return owned;
 }
 
 std::vector<Promotion> WebStore::promotions(PromotionKind kind) {
@@ -192,10 +196,10 @@ void WebStore::seedDefaults() {
             const char* image;
             int expireDays;
         };
-        // Item 1 is the default board theme, which the lobby asks for by id.
+        // Item 1 is the default board theme, which the lobby asks for by id
+        // and the theme panel knows by its name.
         const Seed seeds[] = {
-            {InventoryType::THEAM, PayType::COIN, "Classic Board", 0, "default",
-             "theme-default.png", 0},
+            {InventoryType::THEAM, PayType::COIN, "Default", 0, "default", "theme-default.png", 0},
             {InventoryType::THEAM, PayType::DIAMOND, "Royal Board", 20, "Theme/Royal",
              "theme-royal.png", 0},
             {InventoryType::THEAM, PayType::COIN, "Garden Board", 500, "Theme/Garden",

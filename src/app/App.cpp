@@ -88,10 +88,11 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, settings,
-                                                         contentFolder / "Texture" / "Promotion")
-                                     : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
-                                           Error{backendFolder.error()});
+        auto started = backendFolder
+                           ? startLocalBackend(*backendFolder, themesFolderBeside(contentFolder),
+                                               settings, contentFolder / "Texture" / "Promotion")
+                           : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
+                                 Error{backendFolder.error()});
         if (started) {
             localBackend = std::move(*started);
         } else {

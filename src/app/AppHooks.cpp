@@ -14,11 +14,17 @@
 #include "ads/AdController.h"
 #include "ads/AdIntroView.h"
 #include "ads/AdTwView.h"
+#include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/Log.h"
+#include "session/ApiManager.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
+#include "wallet/IAPManager.h"
+#include "wallet/InventoryView.h"
+#include "wallet/StoreView.h"
+#include "wallet/SupportChatView.h"
 
 namespace app {
 
@@ -174,6 +180,22 @@ void AppBoardHooks::loadRemotePicture(std::string_view keySuffix, platform::ui::
     if (services_.gameUtil) services_.gameUtil->loadAsset(keySuffix, target);
 }
 
+void AppBoardHooks::getEmojies(std::function<void(const std::vector<Emoji>&)> done) {
+    if (LudoGame::ApiManager::instance) {
+        LudoGame::ApiManager::instance->getEmojies(std::move(done));
+    } else {
+        unbound("getEmojies");
+    }
+}
+
+void AppBoardHooks::loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) {
+    LudoGame::RemoteContentController::loadAsset(
+        LudoGame::AssetKind::Picture, prefabId,
+        [done = std::move(done)](const LudoGame::Asset& asset) {
+            if (done) done(asset.key);
+        });
+}
+
 // --- lobby ---
 
 void AppLobbyHooks::pending(std::string_view hook) const {
@@ -245,20 +267,59 @@ void AppLobbyHooks::openSettings() {
     if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
 }
 
-// No private-table panel yet: false, so the selection panel shows the code.
-bool AppLobbyHooks::showPrivateTableForCreatRoom() {
-    pending("showPrivateTableForCreatRoom");
-    return false;
+void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
+    auto* a = ads([this](auto h) { unbound(h); }, "requestRewardAd");
+    if (!a) {
+        if (done) done(false);
+        return;
+    }
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    a->RequestRewardAd(
+        [shared] {
+            if (*shared) (*shared)(true);
+        },
+        [shared] {
+            if (*shared) (*shared)(false);
+        });
 }
 
-bool AppLobbyHooks::showPrivateTableForJoinRoom() {
-    pending("showPrivateTableForJoinRoom");
-    return false;
+void AppLobbyHooks::showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) {
+    auto* a = ads([this](auto h) { unbound(h); }, "showRewardAd");
+    if (!a) return;
+    a->ShowRewardAd(
+        [clicked = std::move(clicked)](const com::tw::ads::AdProof& proof) {
+            if (clicked) clicked(proof.token);
+        },
+        [rewarded = std::move(rewarded)](const com::tw::ads::AdProof& proof) {
+            if (rewarded) rewarded(proof.token);
+        });
 }
 
-bool AppLobbyHooks::privateTableActive() const {
-    pending("privateTableActive");
-    return false;
+void AppLobbyHooks::hideBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "hideBottomBanner")) a->hideBottomBanner();
+}
+
+void AppLobbyHooks::showBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showBottomBanner")) a->showBottomBanner();
+}
+
+// The store's screens are built with the app; without them (a layout that
+// could not be read, listed in the runtime's problems) the call is an error.
+void AppLobbyHooks::openStore() {
+    if (ludo::StoreView* store = ludo::StoreView::instance) return store->show();
+    platform::Log::error("openStore: there is no store screen");
+}
+
+void AppLobbyHooks::openInventory() {
+    if (ludo::InventoryView* inventory = ludo::InventoryView::instance)
+        return inventory->openTabByIndex(0);
+    platform::Log::error("openInventory: there is no inventory screen");
+}
+
+void AppLobbyHooks::buyProduct(std::string_view productId) {
+    if (ludo::IAPManager* iap = ludo::IAPManager::instance)
+        return iap->buyProduct(std::string(productId));
+    platform::Log::error("buyProduct: there is no store");
 }
 
 void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
@@ -285,12 +346,27 @@ void AppSettingHooks::pending(std::string_view hook) const {
     pending_.report("SettingHooks::" + std::string(hook));
 }
 
+void AppSettingHooks::openStore() {
+    if (ludo::StoreView* store = ludo::StoreView::instance) return store->show();
+    platform::Log::error("openStore: there is no store screen");
+}
+
 void AppSettingHooks::openLanguage() {
     if (lang::LanguageView::instance) {
         lang::LanguageView::instance->show();
     } else {
         platform::Log::error("settings: the language pop-up is not loaded");
     }
+}
+
+void AppSettingHooks::openSupportChat() {
+    if (!LudoGame::SupportChatView::instance) {
+        platform::Log::error("settings: the support chat is not loaded");
+        return;
+    }
+    // The chat opens in place of the settings, not under them.
+    if (LudoGame::SettingView::instance) LudoGame::SettingView::instance->hide();
+    LudoGame::SupportChatView::instance->show();
 }
 
 void AppSettingHooks::openWebView(std::string_view url) {

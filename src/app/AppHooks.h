@@ -2,7 +2,8 @@
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
 // the game-information dialog, the ad controller's banners and full-screen
-// ads, catalogue pictures through GameUtil, the
+// ads, catalogue pictures through GameUtil, the emoji list (ApiManager) and
+// pictures (the content controller), the
 // screens' "release unused assets", the browser for outside pages (and, for
 // now, for the pages meant for the in-app web view) and quitting. Every call
 // is answered here: the calls whose screens are not built yet go to
@@ -58,9 +59,8 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
     void openInformation() override;
     void hideSettingsAndInformation() override;
     void setInformationGameName(std::string_view name) override;
-    void preloadEmojis() override { pending("preloadEmojis"); }
-    void enableTypedChat() override { pending("enableTypedChat"); }
-    void openEmojiPanel(std::string_view) override { pending("openEmojiPanel"); }
+    void getEmojies(std::function<void(const std::vector<Emoji>&)> done) override;
+    void loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) override;
     void showMessage(std::string_view text) override;
     void loadRemotePicture(std::string_view keySuffix, platform::ui::Image* target) override;
     void releaseUnusedAssets() override { services_.scenes.releaseUnusedAssets(); }
@@ -97,22 +97,20 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void googleSignOut() override;
     void openProfile() override;
     void hideProfile() override;
-    void openDailyBonus(const Ludo::model::BonusResponce&) override { pending("openDailyBonus"); }
     void openSettings() override;
-    void openStore() override { pending("openStore"); }
+    void openStore() override;
     void openAddCash() override { pending("openAddCash"); }
-    void openInventory() override { pending("openInventory"); }
-    void openWelcome(const Ludo::model::AdTw&, platform::ui::Node&) override {
-        pending("openWelcome");
-    }
-    bool showPrivateTableForCreatRoom() override;
-    bool showPrivateTableForJoinRoom() override;
-    void hidePrivateTable() override { pending("hidePrivateTable"); }
-    bool privateTableActive() const override;
+    void openInventory() override;
+    // No rewarded ad is ready until the ad controller exists.
+    void requestRewardAd(std::function<void(bool)> done) override;
+    void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) override;
+    void hideBottomBanner() override;
+    void showBottomBanner() override;
     // The in-app web view's pages open in the browser until it exists.
     void openWebView(std::string_view url) override { openLink(url); }
     void openBrowser(std::string_view url) override { openLink(url); }
-    void buyProduct(std::string_view) override { pending("buyProduct"); }
+    void buyProduct(std::string_view productId) override;
+    void registerProduct(std::string_view) override { pending("registerProduct"); }
     void logEvent(std::string_view, std::string_view, std::int32_t) override {
         pending("logEvent");
     }
@@ -150,10 +148,10 @@ class AppSettingHooks final : public LudoGame::SettingHooks {
 
     void openLanguage() override;
     void openWebView(std::string_view url) override;
-    void openStore() override { pending("openStore"); }
+    void openStore() override;
     void openKyc() override { pending("openKyc"); }
     void openWithdrawal() override { pending("openWithdrawal"); }
-    void openSupportChat() override { pending("openSupportChat"); }
+    void openSupportChat() override;
     void openMail(std::string_view mailto) override;
     void showLogInPanel() override;
     void logOut() override;

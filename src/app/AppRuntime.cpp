@@ -128,7 +128,15 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       contentFetcher_(web_.http()),
       remote_(contentAddress(settings), dataSubfolder(services_.data, "content"), contentFetcher_),
       content_({services_.loop, *builtIn_, &remote_, &scenes_}),
-      shell_({stage_, scenes_, store_, services_.audio, services_.vibrator, web_.startUp()}),
+      storeWiring_({services_.loop, scenes_, store_, web_, LudoGame::defaultLayoutFolder(),
+                    LUDO_APP_VERSION},
+                   settings),
+      shell_({stage_, scenes_, store_, services_.audio, services_.vibrator,
+              [this] {
+                  LudoGame::StartUpServices startUp = web_.startUp();
+                  startUp.billing = &storeWiring_.iap();
+                  return startUp;
+              }()}),
       session_({services_.loop, scenes_, store_, services_.reachability, device_},
                sessionSettings(settings), buildShell(shell_, settings, problems_)),
       lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
@@ -136,7 +144,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
                     &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
-                    services_.devices.links}),
+                    services_.devices.links, &content_}),
       ads_({services_.loop, scenes_, web_.rest(), web_.cache(), web_.pictures(),
             services_.devices.links, device_.lifecycle, LudoGame::defaultLayoutFolder()}),
       shareSheet_(services_.devices.clipboard, showNotice),
@@ -168,6 +176,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
             LUDO_APP_VERSION}),
       links_(services_.loop.scheduler(), store_, linkLobby()) {
     web_.attach(session_);
+    storeWiring_.build(problems_);
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
     }
@@ -175,7 +184,6 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
-    if (!web_.startUp().billing) pending_.report("StartUpServices::billing");
     // Downloaded themes of an earlier run are there at once; a newer index
     // replaces the cached one when it arrives.
     (void)remote_.openCached();

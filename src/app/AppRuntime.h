@@ -25,6 +25,7 @@
 #include "app/LobbyWiring.h"
 #include "app/PendingHooks.h"
 #include "app/Settings.h"
+#include "app/StoreWiring.h"
 #include "app/WebServices.h"
 #include "device/PermissionController.h"
 #include "device/PushTokenPreference.h"
@@ -137,6 +138,7 @@ class AppRuntime {
     platform::io::HttpContentFetcher contentFetcher_;
     platform::content::RemoteCatalogue remote_;
     LudoGame::RemoteContentController content_;
+    StoreWiring storeWiring_;
     LudoGame::Shell shell_;
     platform::device::DeviceState device_;
     LudoGame::ServerManager session_;

@@ -7,14 +7,29 @@
 #include "board/BoardContext.h"
 #include "board/BoardScene.h"
 #include "board/ReplayScene.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/RecentMatchesView.h"
 #include "offline/LocalBoardScene.h"
 #include "platform/core/Log.h"
+#include "platform/ui/LayoutLoader.h"
 
 namespace app {
 
-LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {}
+LobbyWiring::LobbyWiring(Services services) : services_(std::move(services)) {
+    if (services_.gameUtil && services_.content)
+        themes_.emplace(*services_.gameUtil, *services_.content);
+}
+
+platform::Status LobbyWiring::addNoOpponentDialog() {
+    auto built = platform::ui::LayoutLoader().loadFile(
+        services_.layoutFolder / "shell" / "requirePlayerNotFound.json",
+        services_.scenes.keptRoot());
+    if (!built) return platform::Error{built.error()};
+    (*built)->setKeepOnLoad(true);
+    (*built)->addComponent<LudoGame::RequirePlayerNotFoundView>(services_.scenes);
+    return platform::success();
+}
 
 platform::Status LobbyWiring::registerScenes() {
     LudoGame::LobbyContext lobby{services_.scenes, services_.store, services_.appVersion,
@@ -37,6 +52,7 @@ platform::Status LobbyWiring::registerScenes() {
              }});
     };
     LudoGame::registerLobbyScene(services_.scenes, lobby);
+    if (platform::Status added = addNoOpponentDialog(); !added) return added;
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);
     if (!geometry) return platform::Error{"board geometry: " + geometry.error()};
@@ -54,15 +70,30 @@ platform::Status LobbyWiring::registerScenes() {
         ctx.gameUtil = services_.gameUtil;
         ctx.cache = services_.cache;
         ctx.layouts = &boardLayouts_;
+        if (themes_) {
+            BoardThemes::Choice choice = themes_->current();
+            ctx.theme = std::move(choice.theme);
+            themeProblem_ = std::move(choice.problem);
+        }
         return ctx;
     };
-    services_.scenes.registerScene("Board", LudoGame::board::buildBoardScene(context));
+    // Once the board is up it says why it is not on its theme.
+    const auto themed = [this](platform::scene::SceneBuilder build) {
+        return [this, build = std::move(build)](platform::ui::Node& root) -> platform::Status {
+            platform::Status built = build(root);
+            if (const std::string problem = std::exchange(themeProblem_, {});
+                built && !problem.empty())
+                boardHooks_.showMessage(problem);
+            return built;
+        };
+    };
+    services_.scenes.registerScene("Board", themed(LudoGame::board::buildBoardScene(context)));
     services_.scenes.registerScene(
         "withComputerPlayerBoard",
-        LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::Computer));
-    services_.scenes.registerScene(
-        "LocalPlayerBoard",
-        LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::LocalPlayers));
+        themed(LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::Computer)));
+    services_.scenes.registerScene("LocalPlayerBoard",
+                                   themed(LudoGame::offline::buildLocalBoardScene(
+                                       context, LudoGame::BoardMode::LocalPlayers)));
 
     namespace Scene = LudoGame::Constants::Scene;
     services_.scenes.registerScene(

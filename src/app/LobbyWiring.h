@@ -1,8 +1,11 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
-// with the "ReplayBoard" of one of them. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, each on the board theme picked
+// (or on the built-in look, with a message, when that theme cannot be had),
+// with the no-opponent dialog the lobby and the online board share, and the
+// player's "RecentMatches" with the "ReplayBoard" of one of them. Made once
+// by the app, after the
 // shell and the session manager; owns what the scene builders share (the
 // board geometry and parsed layouts, the board's requests and hooks) and the
 // run's in-house promotions (AdTwView, which fills the lobby's banner
@@ -16,11 +19,13 @@
 
 #include "ads/AdTwView.h"
 #include "app/AppHooks.h"
+#include "app/BoardThemes.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
 #include "board/ReplayScene.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
+#include "platform/content/ContentCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
 #include "platform/device/LinkOpener.h"
@@ -56,14 +61,19 @@ class LobbyWiring {
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
+        // Where downloaded board themes are found; none: boards keep their
+        // built-in look.
+        const platform::content::ContentCatalogue* content = nullptr;
     };
 
     explicit LobbyWiring(Services services);
     LobbyWiring(const LobbyWiring&) = delete;
     LobbyWiring& operator=(const LobbyWiring&) = delete;
 
-    // Registers the scenes; an error when the board geometry cannot be read
-    // (the lobby is registered all the same, the boards are not).
+    // Registers the scenes and adds the no-opponent dialog that the lobby
+    // and the boards share (kept across scenes); an error when the dialog's
+    // layout or the board geometry cannot be read (the lobby is registered
+    // all the same, the boards are not).
     platform::Status registerScenes();
     // What the lobby's exit does.
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
@@ -73,6 +83,8 @@ class LobbyWiring {
     AppLobbyHooks& lobbyHooks() { return lobbyHooks_; }
 
   private:
+    platform::Status addNoOpponentDialog();
+
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     platform::ui::LayoutCache boardLayouts_;
@@ -82,6 +94,9 @@ class LobbyWiring {
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
     std::optional<LudoGame::OfflinePlay> playOnStart_;
+    std::optional<BoardThemes> themes_;
+    // Why the board being built is not on its theme (said once it is up).
+    std::string themeProblem_;
     LudoGame::AdTwView adTw_{services_.loop, services_.rest};
 };
 

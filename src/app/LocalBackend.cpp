@@ -3,16 +3,15 @@
 namespace app {
 
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, Settings& settings,
+    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings,
     const std::filesystem::path& promotionArt) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
     backendSettings.game.lobby.cashGame = settings.cashGame;
-    // Board themes for the app's remote catalogue: an index.json and its
-    // files dropped here are served under "content/".
-    std::error_code error;
-    std::filesystem::create_directories(folder / "content", error);
-    if (!error) backendSettings.web.contentDir = (folder / "content").string();
+    // The downloadable board themes are the app's remote content, their
+    // thumbnails the shop items' pictures.
+    backendSettings.web.contentDir = (themes / "content").string();
+    backendSettings.web.inventoryDir = (themes / "inventory").string();
     backendSettings.web.promotionDir = promotionArt.string();
     // The social sign-in clients: the app's ids when set, else the backend's
     // own, which the app then takes.
@@ -37,6 +36,7 @@ void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& 
     settings.tcpPort = backend.gamePort();
     if (backend.wsPort() != 0) settings.wsPort = backend.wsPort();
     settings.caFile = backend.caFile().string();
+    settings.billingUrl = backend.billingUrl();
     settings.identityProvider = backend.baseUrl() + "idp";
 }
 

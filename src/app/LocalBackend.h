@@ -1,8 +1,9 @@
 #pragma once
 // The app's embedded default backend: the reference game and web servers
-// run inside the app on loopback, on their own threads, with their own data
-// folder, and the app's settings are pointed at them (the `isLocal`
-// addresses, the game port, the web server's certificate as the CA file).
+// and the store's billing stand-in run inside the app on loopback, on their
+// own threads, with their own data folder, and the app's settings are
+// pointed at them (the `isLocal` addresses, the game port, the billing
+// address, the web server's certificate as the CA file).
 // The signing secret, the transport layers and the currency (`cashGame`)
 // are the app's own, so both sides agree. Not used when the settings name an external deployment.
 // Main thread only (start and stop); the servers run on their threads.
@@ -18,12 +19,22 @@
 namespace app {
 
 // Starts the backend with its data in `folder` (created when missing) and
-// points `settings` at it. The usual ports (7933, 8443) when free, others
-// when taken. The promotions' pictures are served from `promotionArt`
-// (the built-in content's Texture/Promotion) when given.
+// points `settings` at it; it serves the board themes built into `themes`
+// (its content/ and inventory/ folders, see themesFolderBeside). The usual
+// ports (7933, 8443) when free, others when taken. The promotions' pictures
+// are served from `promotionArt` (the built-in content's Texture/Promotion)
+// when given.
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, Settings& settings,
+    const std::filesystem::path& folder, const std::filesystem::path& themes, Settings& settings,
     const std::filesystem::path& promotionArt = {});
+
+// The built board themes beside the built-in content folder (both in the
+// build tree and installed).
+inline std::filesystem::path themesFolderBeside(const std::filesystem::path& contentFolder) {
+    std::filesystem::path folder = contentFolder.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    return folder.parent_path() / "themes";
+}
 
 // Points `settings` at a running backend.
 void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings);

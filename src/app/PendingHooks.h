@@ -35,30 +35,15 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board
-    {"BoardHooks::preloadEmojis", "the in-game chat and emoji", PendingNotice::Quiet},
-    {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
-    {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
     // lobby
-    {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
-    {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
-    {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
-    {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
-    {"LobbyHooks::showPrivateTableForCreatRoom", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::showPrivateTableForJoinRoom", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::hidePrivateTable", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::privateTableActive", "the private tables", PendingNotice::Quiet},
-    {"LobbyHooks::buyProduct", "the store's purchases", PendingNotice::Shown},
+    {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
     // settings
     // Opened in the browser meanwhile.
     {"SettingHooks::openWebView", "the wallet's in-app web view", PendingNotice::Quiet},
-    {"SettingHooks::openStore", "the store", PendingNotice::Shown},
     {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
     {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
-    {"SettingHooks::openSupportChat", "the support chat", PendingNotice::Shown},
-    // services the splash uses
-    {"StartUpServices::billing", "the store's billing", PendingNotice::Quiet},
 };
 
 // The entry of `call`; nullptr when the table has none.

@@ -43,6 +43,8 @@ constexpr int kMaxPort = 65535;
 //   portalUrl                     the web-games portal
 //   caFile                        PEM file of the CAs trusted for HTTPS (empty:
 //                                 the system's)
+//   billingUrl                    the app store's billing service (HTTPS,
+//                                 ending in "/")
 //   logViewer                     the in-app log viewer, and so logging, on
 //   embeddedBackend               run the reference backend inside the app on
 //                                 loopback and use it (false: the addresses
@@ -76,6 +78,7 @@ void eachSetting(S& s, Visitor&& v) {
     v("storePage", s.storePage, Secret::No);
     v("portalUrl", s.portalUrl, Secret::No);
     v("caFile", s.caFile, Secret::No);
+    v("billingUrl", s.billingUrl, Secret::No);
     v("logViewer", s.logViewer);
     v("embeddedBackend", s.embeddedBackend);
 }

@@ -51,6 +51,9 @@ struct Settings {
     std::string storePage = "https://ludotavolin.example/app";
     std::string portalUrl = "https://games.ludotavolin.example/";
     std::string caFile;
+    // The app store's billing service (on the desktop the backend's billing
+    // stand-in), ending in "/".
+    std::string billingUrl = "https://localhost:8444/";
     // Start the reference backend inside the app and point the addresses at
     // it; false when the settings (or --server) name an external deployment.
     bool embeddedBackend = true;

@@ -36,7 +36,7 @@ LudoGame::StartUpServices WebServices::startUp() {
     LudoGame::StartUpServices services;
     services.settings = &appSettings_;
     services.installReport = &installReport_;
-    return services;  // billing arrives with the store
+    return services;
 }
 
 }  // namespace app

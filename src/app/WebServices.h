@@ -2,8 +2,8 @@
 // The app-wide objects of the web side of the session, made once by the app
 // and kept for the run: the `App` holder, the encrypted cache, the HTTP and
 // REST clients, `ApiManager`, the player's match history, the picture loader
-// and `GameUtil`, plus the
-// splash's settings fetch and install report over them. It sets the
+// and `GameUtil`, plus the splash's settings fetch and install report over
+// them (its billing comes with the store, `StoreWiring`). It sets the
 // class-wide instances (`App::instance`, `ApiManager::instance`) while it
 // lives and hands the REST client to the session manager. Main thread only.
 
@@ -56,6 +56,7 @@ class WebServices {
     LudoGame::GameUtil& gameUtil() { return gameUtil_; }
     LudoGame::PictureServices& pictures() { return pictures_; }
     LudoGame::RestClient& rest() { return rest_; }
+    LudoGame::ApiManager& api() { return api_; }
     LudoGame::MatchHistory& history() { return history_; }
     platform::io::HttpClient& http() { return http_; }
     const platform::device::DeviceFacts& deviceFacts() const { return device_.facts(); }

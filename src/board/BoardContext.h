@@ -2,14 +2,16 @@
 // What a board is built with: the frame loop, stage and tween engine, the
 // preferences, the optional session services (scenes, cache, picture
 // helper, parsed layouts), the request sender and the app hooks, the folder of the board's
-// layout files and the board geometry. Everything referenced must outlive
+// layout files, the board geometry and the board theme. Everything referenced must outlive
 // the board. Main thread only.
 
 #include <filesystem>
+#include <memory>
 
 #include "board/BoardGeometry.h"
 #include "board/BoardHooks.h"
 #include "board/BoardRequests.h"
+#include "board/BoardTheme.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
@@ -42,6 +44,8 @@ struct BoardContext {
     // The board's layout files kept parsed from one board to the next;
     // none reads them again for every board.
     platform::ui::LayoutCache* layouts = nullptr;
+    // The board theme picked in the inventory; none: the built-in look.
+    std::shared_ptr<const board::BoardTheme> theme = nullptr;
 };
 
 }  // namespace LudoGame

@@ -2,6 +2,7 @@
 #include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"

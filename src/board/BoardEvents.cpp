@@ -1,6 +1,7 @@
 // BoardView: the waiting and start-up phases and the full player update.
 #include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
+#include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
 #include "board/OfflineSeats.h"
 #include "platform/anim/Tweens.h"
@@ -126,7 +127,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     if (gamePlayer.roomCategory == Ludo::model::RoomCategory::privates) {
         hooks().loadRemotePicture("Texture/Default/play-with-friend.png", GameImage);
         hooks().setInformationGameName(lang::text(lang::Key::play_with_friend));
-        hooks().enableTypedChat();
+        if (ChatEmojiView::instance) ChatEmojiView::instance->enableTypedChat();
     }
     std::vector<board::PlayerPlace> places;
     for (const auto& p : gamePlayer.PLAYER) places.push_back({p.userName, p.pos});

@@ -1,16 +1,19 @@
 #pragma once
 // What the board asks of parts of the app that may not exist: sound and
-// vibration, the ad controller, the settings, information and emoji panels,
-// the message dialog and remote pictures. Every call does nothing here but
+// vibration, the ad controller, the settings and information panels, the
+// emoji list and pictures, the message dialog and remote pictures. Every call does nothing here but
 // report itself to `unbound` (which does nothing either): tests use these
 // no-ops, the app passes a subclass that answers every call, so the board
 // never checks which of them exist, and the app's wiring test catches a call
 // left here. Main thread only.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/Image.h"
+#include "session/model/StoreRecords.h"
 
 namespace LudoGame {
 
@@ -48,11 +51,18 @@ class BoardHooks {
         (void)name;
         unbound("setInformationGameName");
     }
-    virtual void preloadEmojis() { unbound("preloadEmojis"); }
-    virtual void enableTypedChat() { unbound("enableTypedChat"); }
-    virtual void openEmojiPanel(std::string_view toUserName) {
-        (void)toUserName;
-        unbound("openEmojiPanel");
+    // The emoji list of the web server (through its cache).
+    virtual void getEmojies(std::function<void(const std::vector<Emoji>&)> done) {
+        (void)done;
+        unbound("getEmojies");
+    }
+    // An emoji's picture from the content catalogue (downloaded when it is
+    // remote): `done` with its sprite key once it is there.
+    virtual void loadEmoji(std::string_view prefabId,
+                           std::function<void(std::string sprite)> done) {
+        (void)prefabId;
+        (void)done;
+        unbound("loadEmoji");
     }
     // The message dialog.
     virtual void showMessage(std::string_view text) {

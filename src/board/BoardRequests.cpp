@@ -32,6 +32,10 @@ void SessionBoardRequests::leaveRoom(const std::string& roomName) {
     }
 }
 
+void SessionBoardRequests::chatRequest(const VNT::VNObject& param) {
+    if (auto* session = ServerManager::Instance) session->chatRequest(param);
+}
+
 void SessionBoardRequests::diceSeedRequest(const std::string& roomName, const std::string& seed) {
     auto* session = ServerManager::Instance;
     if (!session || !session->vnt()) return;

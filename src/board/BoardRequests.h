@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "net/VNObject.h"
+
 namespace LudoGame {
 
 class BoardRequests {
@@ -17,6 +19,8 @@ class BoardRequests {
     virtual void diceClickRequest(const std::string& roomName) = 0;
     virtual void pinClickRequest(const std::string& roomName, std::int32_t pinId) = 0;
     virtual void leaveRoom(const std::string& roomName) = 0;
+    // A phrase, a typed message or an emoji (GameParams::textChat, emojiChat).
+    virtual void chatRequest(const VNT::VNObject& param) = 0;
     // The player's own seed for the fair dice of the room's match.
     virtual void diceSeedRequest(const std::string& roomName, const std::string& seed) = 0;
 };
@@ -28,6 +32,7 @@ class SessionBoardRequests final : public BoardRequests {
     void diceClickRequest(const std::string& roomName) override;
     void pinClickRequest(const std::string& roomName, std::int32_t pinId) override;
     void leaveRoom(const std::string& roomName) override;
+    void chatRequest(const VNT::VNObject& param) override;
     void diceSeedRequest(const std::string& roomName, const std::string& seed) override;
 };
 

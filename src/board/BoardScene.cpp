@@ -1,6 +1,7 @@
 #include "board/BoardScene.h"
 
 #include "account/lang/LanguageController.h"
+#include "board/ChatEmojiView.h"
 #include "board/EndScreens.h"
 #include "board/FairDiceView.h"
 #include "platform/ui/Find.h"
@@ -28,18 +29,24 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         }
     }
     std::vector<ui::Node*> screens;
-    for (const char* file : {"congratulation.json", "lose.json", "disconnect.json",
-                             "requirePlayerNotFound.json", "fairDice.json"}) {
+    for (const char* file :
+         {"congratulation.json", "lose.json", "disconnect.json", "fairDice.json"}) {
         auto screen = loader.loadFile(dir / file, **root);
         if (!screen) return platform::Error{screen.error()};
         screens.push_back(*screen);
     }
     auto& view = (*root)->addComponent<BoardView>(context);
+    if (context.mode == BoardMode::Online) {
+        auto chat = loader.loadFile(dir / "chatEmoji.json", **root);
+        if (!chat) return platform::Error{chat.error()};
+        (*chat)->addComponent<ChatEmojiView>(view, dir / "emojiItem.json");
+    }
     screens[0]->addComponent<CongratulationView>(view);
     screens[1]->addComponent<LoseView>(view);
     screens[2]->addComponent<DisconnectView>(view);
-    screens[3]->addComponent<RequirePlayerNotFoundView>(view);
-    screens[4]->addComponent<FairDiceView>();
+    screens[3]->addComponent<FairDiceView>();
+    // The pieces exist now (the view made them): the theme swaps every picture.
+    if (context.theme) context.theme->apply(**root);
     return &view;
 }
 

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "account/lang/LanguageController.h"
+#include "board/ChatEmojiView.h"
+#include "board/EmojiPanal.h"
 #include "board/EndScreens.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"
 #include "platform/core/Log.h"
@@ -191,7 +194,17 @@ void BoardView::start() {
     }
     releaseAssets_ = ctx_.loop.scheduler().every(
         120s, [this] { hooks().releaseUnusedAssets(); }, platform::TimeKind::Real, 15s);
-    emojiPreload_ = ctx_.loop.scheduler().after(2s, [this] { hooks().preloadEmojis(); });
+    if (ctx_.mode == BoardMode::Online) {
+        emojiPreload_ = ctx_.loop.scheduler().after(2s, [] {
+            if (auto* panel =
+                    ChatEmojiView::instance ? ChatEmojiView::instance->emojiPanal.get() : nullptr) {
+                panel->loadAndUpdateEmojiFromApi();
+            }
+        });
+    } else {
+        // Chat needs the game server.
+        for (auto* seat : playerViews) seat->gift->node().setActive(false);
+    }
     gameStartTime = ctx_.cache ? ctx_.cache->milliSecond() : 0;
 }
 
@@ -262,7 +275,8 @@ void BoardView::subscribe() {
     on(SM::RoomLeaveEventer, &BoardView::roomLeaveEvent);
     on(SM::OnLogInErrorEventer, &BoardView::onLogInErrorEvent);
     on(SM::OnLogoutEventer, &BoardView::onLogoutEvent);
-    // Chat (ChatRequestResponseEventer) belongs to the chat view.
+    subs_.push_back(SM::ChatRequestResponseEventer.subscribe(
+        [this](const VNT::VNObject& p) { chat_.received(p); }));
     if (ctx_.mode != BoardMode::Online) return;
     // The fair dice watch sees the match's messages as they come.
     auto watch = [this](SM::ParamEvent& event, const char* command) {
@@ -308,15 +322,20 @@ void BoardView::backKey() {
     auto* lose = LoseView::instance;
     auto* none = RequirePlayerNotFoundView::instance;
     auto* gone = DisconnectView::instance;
-    if (!win || !lose || !none || !gone) return;
-    const bool shown = win->node().activeSelf() || lose->node().activeSelf() ||
-                       none->node().activeSelf() || gone->node().activeSelf();
+    if (!win || !lose || !gone) return;
+    const bool noOpponent = none && none->shown();
+    const bool shown = win->node().activeSelf() || lose->node().activeSelf() || noOpponent ||
+                       gone->node().activeSelf();
     if (!shown) {
         if (!exitPanel->activeSelf()) backButtonClick();
         return;
     }
     hooks().playSound(BoardSound::buttonClickMusic);
-    if (ctx_.scenes) (void)ctx_.scenes->load("LobbyScene");
+    if (noOpponent) {
+        none->backButtonClick();  // it outlives the board: it hides itself
+    } else if (ctx_.scenes) {
+        (void)ctx_.scenes->load("LobbyScene");
+    }
 }
 
 void BoardView::onDestroy() {

@@ -12,7 +12,8 @@
 //
 // One board at a time, `BoardView::instance`. A component on the board
 // scene's root; movement lives in BoardMovement.cpp, the session events in
-// BoardEvents.cpp (phases, player update), BoardTurns.cpp and BoardEnd.cpp.
+// BoardEvents.cpp (phases, player update), BoardTurns.cpp and BoardEnd.cpp,
+// what the room's chat shows in BoardChat.cpp.
 // Main thread only.
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardChat.h"
 #include "board/BoardContext.h"
 #include "board/BoardModel.h"
 #include "board/FootPrintPoolManager.h"
@@ -280,6 +282,8 @@ class BoardView : public platform::ui::Component {
     };
     std::optional<Walk> walk_;
     void settleMoves(PinView& next);
+    // The room's chat: bubbles and flying emoji (BoardChat.cpp).
+    BoardChat chat_{*this};
 };
 
 }  // namespace LudoGame

@@ -236,23 +236,4 @@ void DisconnectView::backButton() {
     toLobby(board_);
 }
 
-// --- no-opponent dialog ---
-
-void RequirePlayerNotFoundView::awake() {
-    message = &screenPartWith<ui::Label>(node(), "message");
-    back_ = screenPartWith<ui::Button>(node(), "backButton").onClick.subscribe([this] {
-        backButtonClick();
-    });
-    node().setActive(false);
-}
-
-void RequirePlayerNotFoundView::show(std::string_view msg) {
-    message->setText(std::string(msg));
-    platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
-}
-
-void RequirePlayerNotFoundView::backButtonClick() {
-    toLobby(board_);
-}
-
 }  // namespace LudoGame

@@ -1,12 +1,13 @@
 #pragma once
 // The screens that end a board: the winner screen (`CongratulationView`),
-// the loser screen (`LoseView`), the disconnect screen (`DisconnectView`)
-// and the no-opponent dialog (`RequirePlayerNotFoundView`, shared with
-// private tables). Each is one instance on the board (`instance` while it
-// exists), a component on its layout's root node, hidden until shown. Rows
-// of the result screens come from the board's last full player update, in
-// the order of places (ResultOrder): the winners first, then the others'
-// places, then those who left. Main thread only.
+// the loser screen (`LoseView`) and the disconnect screen
+// (`DisconnectView`); the no-opponent dialog, kept across scenes and shared
+// with the private tables, is board/RequirePlayerNotFoundView.h. Each is one
+// instance on the board (`instance` while it exists), a component on its
+// layout's root node, hidden until shown. Rows of the result screens come
+// from the board's last full player update, in the order of places
+// (ResultOrder): the winners first, then the others' places, then those who
+// left. Main thread only.
 
 #include <optional>
 #include <string>
@@ -107,25 +108,6 @@ class DisconnectView : public platform::ui::Component {
   private:
     BoardView& board_;
     platform::ui::InstanceSlot<DisconnectView> slot_{this};
-    platform::Subscription back_;
-};
-
-class RequirePlayerNotFoundView : public platform::ui::Component {
-  public:
-    static inline RequirePlayerNotFoundView* instance = nullptr;
-    explicit RequirePlayerNotFoundView(BoardView& board) : board_(board) {}
-
-    platform::ui::Label* message = nullptr;
-
-    void show(std::string_view msg);
-    void backButtonClick();
-
-  protected:
-    void awake() override;
-
-  private:
-    BoardView& board_;
-    platform::ui::InstanceSlot<RequirePlayerNotFoundView> slot_{this};
     platform::Subscription back_;
 };
 

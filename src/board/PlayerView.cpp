@@ -2,6 +2,7 @@
 
 #include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
+#include "board/ChatEmojiView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Find.h"
@@ -116,7 +117,7 @@ void PlayerView::OnDiceClick() {
     rollResult_ = board_.context().loop.scheduler().after(0.7s, [this] {
         numberGot = diceTrunData.DICE - 1;
         if (numberGot >= 0 && numberGot < 6) {
-            numbreDiceHolder->setSprite(numberDiceImages[numberGot]);
+            numbreDiceHolder->setSprite(diceFace(numberGot));
             setDiceFaceShown(true);
             setRolling(false);
             numbreDiceButton->setInteractable(false);
@@ -141,7 +142,7 @@ void PlayerView::showValue(std::int32_t value, bool online, bool localRoll) {
     setRolling(true);
     numberGot = value;
     board_.numberStepsToMove = value;
-    if (value >= 1 && value <= 6) numbreDiceHolder->setSprite(numberDiceImages[value - 1]);
+    if (value >= 1 && value <= 6) numbreDiceHolder->setSprite(diceFace(value - 1));
     numberGot = value - 1;
     const auto delay = online && localRoll ? 0.1s : 0.5s;
     stopRoll_ = board_.context().loop.scheduler().after(delay, [this, online] {
@@ -166,12 +167,17 @@ void PlayerView::updateScore() {
 }
 
 void PlayerView::giftClick() {
-    board_.hooks().playSound(BoardSound::buttonClickMusic);
-    board_.hooks().openEmojiPanel(userName);
+    if (ChatEmojiView::instance) ChatEmojiView::instance->show(*this);
 }
 
 PinView* PlayerView::findPinViewByPinId(std::int32_t id) const {
     return board_.findPin(id);
+}
+
+std::string PlayerView::diceFace(std::int32_t index) const {
+    const std::string& face = numberDiceImages[static_cast<std::size_t>(index)];
+    const auto& theme = board_.context().theme;
+    return theme ? theme->sprite(face) : face;
 }
 
 std::int32_t PlayerView::diceNumber() {

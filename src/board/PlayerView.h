@@ -139,6 +139,9 @@ class PlayerView : public platform::ui::Component {
 
   private:
     void showValue(std::int32_t value, bool online, bool localRoll);
+    // The picture of face `index` (0 for a one): the board theme's, or the
+    // built-in one.
+    std::string diceFace(std::int32_t index) const;
 
     BoardView& board_;
     int seat_;

@@ -28,6 +28,7 @@ class ReplayRequests final : public BoardRequests {
     void diceClickRequest(const std::string&) override { refuse("DiceClickRequest"); }
     void pinClickRequest(const std::string&, std::int32_t) override { refuse("PinClickRequest"); }
     void leaveRoom(const std::string&) override { refuse("_leave_room"); }
+    void chatRequest(const VNT::VNObject&) override { refuse("ChatRequest"); }
     void diceSeedRequest(const std::string&, const std::string&) override {
         refuse("DiceSeedRequest");
     }

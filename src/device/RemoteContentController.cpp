@@ -63,19 +63,23 @@ void RemoteContentController::loadFolderFiles(AssetKind kind, std::string_view l
     instance->resolveAll(kind, std::move(keys), std::move(done));
 }
 
-void RemoteContentController::getDownloadSize(std::string_view key, SizeDone done) {
+void RemoteContentController::getDownloadSize(std::string_view key, SizeDone done, Done failed) {
     if (!instance) return;
     Result<std::uint64_t> size = instance->downloadSize(key);
-    if (!size) return fail("getDownloadSize", key, size.error());
+    if (!size) {
+        fail("getDownloadSize", key, size.error());
+        if (failed) instance->post(std::move(failed));
+        return;
+    }
     const auto bytes = static_cast<std::int64_t>(*size);
     instance->post([done, bytes] {
         if (done) done(bytes);
     });
 }
 
-void RemoteContentController::downloadContent(std::string_view key, Done done) {
+void RemoteContentController::downloadContent(std::string_view key, Done done, Done failed) {
     if (!instance) return;
-    instance->download(key, std::move(done));
+    instance->download(key, std::move(done), std::move(failed));
 }
 
 void RemoteContentController::loadScene(std::string_view key, Done done) {
@@ -182,13 +186,22 @@ void RemoteContentController::resolveAll(AssetKind kind, std::vector<std::string
     }
 }
 
-void RemoteContentController::download(std::string_view key, Done done) {
+void RemoteContentController::download(std::string_view key, Done done, Done failed) {
     auto found = entry(key);
-    if (!found) return fail("downloadContent", key, found.error());
+    if (!found) {
+        fail("downloadContent", key, found.error());
+        if (failed) post(std::move(failed));
+        return;
+    }
     const std::string canonical = (*found)->key();
-    auto finished = [this, alive = std::weak_ptr<bool>(alive_), canonical, done](Status status) {
+    auto finished = [this, alive = std::weak_ptr<bool>(alive_), canonical, done,
+                     failed](Status status) {
         if (alive.expired()) return;
-        if (!status) return fail("downloadContent", canonical, status.error());
+        if (!status) {
+            fail("downloadContent", canonical, status.error());
+            if (failed) post(failed);
+            return;
+        }
         post([done] {
             if (done) done();
         });

@@ -7,8 +7,9 @@
 // …), which do nothing while no controller exists; the app creates one at
 // start and keeps it for the run. Every callback runs on the main thread from
 // the frame loop's main queue, never inside the call that asked for it.
-// Failures call nobody and are logged (except the reference form of
-// `loadAsset`, which calls `failed`): a refused key (`..`, absolute paths, see
+// Failures are logged and call nobody, except the callers that give a
+// `failed` callback (the reference form of `loadAsset`, the size query and
+// the download): a refused key (`..`, absolute paths, see
 // `checkKey`), a key neither catalogue knows, an asset of another kind than
 // the caller expects, a failed download or scene build.
 //
@@ -89,8 +90,11 @@ class RemoteContentController final : public platform::content::ContentCatalogue
     // that no entry carries is a failure.
     static void loadFolderFiles(AssetKind kind, std::string_view label, AssetsDone done);
     // Bytes still to download for `key` and its dependencies (0 when cached).
-    static void getDownloadSize(std::string_view key, SizeDone done);
-    static void downloadContent(std::string_view key, Done done);
+    // `failed` (may be empty) runs when the key is not known.
+    static void getDownloadSize(std::string_view key, SizeDone done, Done failed = {});
+    // Downloads `key`'s content; `failed` (may be empty) runs when a file
+    // could not be had or did not match the index (size, SHA-256).
+    static void downloadContent(std::string_view key, Done done, Done failed = {});
     // Loads the scene of `key` in place of the current one; done() once it is
     // built.
     static void loadScene(std::string_view key, Done done);
@@ -110,7 +114,7 @@ class RemoteContentController final : public platform::content::ContentCatalogue
     void prepare(AssetKind kind, std::string_view key, Resolved done);
     void resolve(AssetKind kind, std::string_view key, Resolved done);
     void resolveAll(AssetKind kind, std::vector<std::string> keys, AssetsDone done);
-    void download(std::string_view key, Done done);
+    void download(std::string_view key, Done done, Done failed);
     void openScene(const Asset& scene, Done done);
     void post(std::function<void()> work);
     static void fail(std::string_view operation, std::string_view key, const std::string& why);

@@ -1,16 +1,17 @@
 #pragma once
-// What the lobby and its selection panels ask of screens and services that
-// come with other parts of the app: the daily bonus, welcome pop-ups,
-// profile, settings, store, add cash, the ad-intro offer, in-house ads, the
-// private-table panel, the inventory, the local player set-up, the social
-// sign-in controllers, the web view, the external browser, store purchases,
-// analytics and quitting. Every call does nothing here but report itself to
-// `unbound` (which does nothing either): tests use these no-ops, the app
+// What the lobby and its panels ask of screens and services that come with
+// other parts of the app: profile, settings, store, add cash, the ad-intro
+// offer, in-house ads, rewarded ads and the bottom banner, the inventory,
+// the social sign-in controllers, the web view, the external browser, store
+// purchases and products, analytics and quitting. Every call does nothing
+// here but report itself to `unbound` (which does nothing either; an ad
+// request answers that no ad is ready): tests use these no-ops, the app
 // passes a subclass that answers every call, so the lobby never checks which
 // screens are there, and the app's wiring test catches a call left here.
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,35 +47,28 @@ class LobbyHooks {
     // --- screens of the lobby ---
     virtual void openProfile() { unbound("openProfile"); }
     virtual void hideProfile() { unbound("hideProfile"); }
-    virtual void openDailyBonus(const Ludo::model::BonusResponce& bonus) {
-        (void)bonus;
-        unbound("openDailyBonus");
-    }
     virtual void openSettings() { unbound("openSettings"); }
     virtual void openStore() { unbound("openStore"); }
     virtual void openAddCash() { unbound("openAddCash"); }
     virtual void openInventory() { unbound("openInventory"); }
-    // One welcome pop-up for `item`, placed under `parent`.
-    virtual void openWelcome(const Ludo::model::AdTw& item, platform::ui::Node& parent) {
-        (void)item;
-        (void)parent;
-        unbound("openWelcome");
+
+    // --- rewarded ads and the bottom banner ---
+    // Loads a rewarded ad: `done(true)` once one is ready, `done(false)` when
+    // none is.
+    virtual void requestRewardAd(std::function<void(bool loaded)> done) {
+        unbound("requestRewardAd");
+        if (done) done(false);
     }
-    // The private-table panel: host form, guest form (false while the panel
-    // is absent: the caller then shows the table's code), hidden, shown.
-    virtual bool showPrivateTableForCreatRoom() {
-        unbound("showPrivateTableForCreatRoom");
-        return false;
+    // Shows the loaded rewarded ad: `rewarded` once it was watched to the
+    // end, `clicked` when it was tapped, each with the ad network's token.
+    using AdTokenAction = std::function<void(const std::string& adToken)>;
+    virtual void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) {
+        (void)rewarded;
+        (void)clicked;
+        unbound("showRewardAd");
     }
-    virtual bool showPrivateTableForJoinRoom() {
-        unbound("showPrivateTableForJoinRoom");
-        return false;
-    }
-    virtual void hidePrivateTable() { unbound("hidePrivateTable"); }
-    virtual bool privateTableActive() const {
-        unbound("privateTableActive");
-        return false;
-    }
+    virtual void hideBottomBanner() { unbound("hideBottomBanner"); }
+    virtual void showBottomBanner() { unbound("showBottomBanner"); }
 
     // --- outside services ---
     virtual void openWebView(std::string_view url) {
@@ -88,6 +82,11 @@ class LobbyHooks {
     virtual void buyProduct(std::string_view productId) {
         (void)productId;
         unbound("buyProduct");
+    }
+    // Makes a product that a promotion sells known to the store's billing.
+    virtual void registerProduct(std::string_view productId) {
+        (void)productId;
+        unbound("registerProduct");
     }
     // An analytics event with one integer or text parameter.
     virtual void logEvent(std::string_view name, std::string_view parameter, std::int32_t value) {

@@ -5,6 +5,8 @@
 
 #include "account/ChangePasswordView.h"
 #include "account/ConstantsScene.h"
+#include "account/DailyBonusView.h"
+#include "account/DialogParts.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LogInView.h"
 #include "account/SignUpView.h"
@@ -15,10 +17,13 @@
 #include "lobby/HomeSliderScrollView.h"
 #include "lobby/HowToPlayView.h"
 #include "lobby/OnlineView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
 #include "offline/LocalPlayerForSingleView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
+#include "session/ApiManager.h"
+#include "wallet/SupportChatView.h"
 
 namespace LudoGame {
 
@@ -29,6 +34,48 @@ platform::Result<platform::ui::Node*> loadPanel(const std::filesystem::path& fil
                                                 platform::ui::Node& lobbyRoot) {
     platform::ui::Node* holder = platform::ui::findNode(lobbyRoot, "panels");
     return platform::ui::LayoutLoader().loadFile(file, holder ? *holder : lobbyRoot);
+}
+
+// The daily bonus's coins fly in this lobby; its ads are the lobby's.
+DailyBonusView::Services dailyBonusServices(LobbyView& lobby) {
+    platform::ui::Ref<LobbyView> view(lobby);
+    DailyBonusView::Services s;
+    s.coinAnimation = [view] {
+        if (auto* l = view.get()) l->claimRewardCoinAnimation();
+    };
+    s.requestRewardAd = [view](std::function<void(bool)> done) {
+        if (auto* l = view.get()) l->hooks().requestRewardAd(std::move(done));
+    };
+    s.showRewardAd = [view](DailyBonusView::Services::AdTokenAction rewarded,
+                            DailyBonusView::Services::AdTokenAction clicked) {
+        if (auto* l = view.get()) l->hooks().showRewardAd(std::move(rewarded), std::move(clicked));
+    };
+    s.rewardClaim = [view](float amount, const std::string& name, const std::string& adToken,
+                           DailyBonusView::Services::ClaimDone done) {
+        if (!ApiManager::instance) return done(lang::text(dialog::kServerUnreachable));
+        ApiManager::instance->rewardClaim(
+            amount, name, adToken, [view, done](ApiManager::RewardClaimed claimed) {
+                if (!claimed) return done(claimed.error());
+                if (auto* l = view.get()) l->refreshHeader();
+                done(std::nullopt);
+            });
+    };
+    return s;
+}
+
+// The support chat's bottom banner is the lobby's ad controller's.
+SupportChatView::Services supportChatServices(LobbyView& lobby,
+                                              const std::filesystem::path& walletFolder) {
+    platform::ui::Ref<LobbyView> view(lobby);
+    SupportChatView::Services s;
+    s.bubbleLayout = walletFolder / "chatBox.json";
+    s.hideBottomBanner = [view] {
+        if (auto* l = view.get()) l->hooks().hideBottomBanner();
+    };
+    s.showBottomBanner = [view] {
+        if (auto* l = view.get()) l->hooks().showBottomBanner();
+    };
+    return s;
 }
 
 }  // namespace
@@ -65,6 +112,13 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     if (!change) return platform::Error{change.error()};
     auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
     if (!appSetting) return platform::Error{appSetting.error()};
+    auto privateTable = loadPanel(lobbyFolder / "privateTableShare.json", lobbyRoot);
+    if (!privateTable) return platform::Error{privateTable.error()};
+    auto dailyBonus = loadPanel(lobbyFolder / "dailyBonus.json", lobbyRoot);
+    if (!dailyBonus) return platform::Error{dailyBonus.error()};
+    const std::filesystem::path walletFolder = context.layoutFolder / "wallet";
+    auto supportChat = loadPanel(walletFolder / "supportChat.json", lobbyRoot);
+    if (!supportChat) return platform::Error{supportChat.error()};
     auto howToPlay = loadPanel(lobbyFolder / "howToPlay.json", lobbyRoot);
     if (!howToPlay) return platform::Error{howToPlay.error()};
     (*howToPlay)->addComponent<HowToPlayView>();
@@ -97,6 +151,9 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     (*forgot)->addComponent<ForgatePasswordView>(context.rest);
     (*change)->addComponent<ChangePasswordView>();
     auto& lobby = lobbyRoot.addComponent<LobbyView>(context);
+    (*privateTable)->addComponent<PrivateTableShareView>(context);
+    (*dailyBonus)->addComponent<DailyBonusView>(dailyBonusServices(lobby));
+    (*supportChat)->addComponent<SupportChatView>(supportChatServices(lobby, walletFolder));
     (*appSetting)
         ->addComponent<AppSettingView>(context.hooks,
                                        context.rest ? context.rest->siteUrl().ShareUrl : "");

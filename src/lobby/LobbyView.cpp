@@ -6,6 +6,7 @@
 
 #include "account/ConfirmView.h"
 #include "account/ConstantsScene.h"
+#include "account/DailyBonusView.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LanguageView.h"
 #include "account/LoaderView.h"
@@ -13,9 +14,12 @@
 #include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
+#include "account/WelcomeView.h"
 #include "account/lang/LanguageController.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/HowToPlayView.h"
+#include "lobby/PrivateTableShareView.h"
+#include "lobby/ProfilePicture.h"
 #include "lobby/SceneController.h"
 #include "lobby/SelectionColor.h"
 #include "platform/anim/TweenEngine.h"
@@ -23,6 +27,8 @@
 #include "platform/codec/NumberText.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/LayoutLoader.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Stage.h"
 #include "session/ApiManager.h"
 #include "session/App.h"
@@ -30,6 +36,7 @@
 #include "session/GameParams.h"
 #include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
+#include "wallet/SupportChatView.h"
 
 namespace LudoGame {
 
@@ -126,11 +133,13 @@ void LobbyView::bindButtons() {
         {"playNpassButton", [this] { playNpassClick(); }},
         {"profileButton", [this] { profileClick(); }},
         {"dailyBonusButton", [this] { dailyBonusClick(); }},
+        {"supportButton", [this] { supportChatClick(); }},
         {"purchaseCoinButton", [this] { purchaseCoinClick(); }},
         {"settingButton", [this] { settingClick(); }},
         {"leaderBoardButton", [this] { leaderBoard(); }},
         {"moreGamesButton", [this] { moreGames(); }},
         {"recentMatchesButton", [this] { recentMatches(); }},
+        {"themesButton", [this] { themesClick(); }},
         {"backButton", [this] { backButtonClick(); }},
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
@@ -186,7 +195,10 @@ void LobbyView::start() {
 
 void LobbyView::update(const platform::Time&) {
     if (!stage().backHeld()) return;
-    if (hooks_->privateTableActive() || anySelectionPanelActive()) return;
+    if ((PrivateTableShareView::instance && PrivateTableShareView::instance->shown()) ||
+        anySelectionPanelActive()) {
+        return;
+    }
     if (exitPanel.get() && exitPanel->activeSelf()) return;
     backButtonClick();
 }
@@ -271,16 +283,7 @@ void LobbyView::showGuestHeader(lang::Key name) {
 }
 
 void LobbyView::loadPicture(std::string_view image) {
-    auto* picture = profilImage.get();
-    if (!picture) return;
-    if (context_.gameUtil) {
-        context_.gameUtil->loadProfile(image, picture, {});
-    } else if (image == "default-user" || image.empty()) {
-        picture->setSprite("Default/default-user");
-    } else if (image.find("http://") == std::string_view::npos &&
-               image.find("https://") == std::string_view::npos) {
-        picture->setSprite("Avtar/" + std::string(image));
-    }
+    if (auto* picture = profilImage.get()) showProfilePicture(context_.gameUtil, *picture, image);
 }
 
 // --- settings and version ---
@@ -466,7 +469,18 @@ void LobbyView::profileClick() {
 
 void LobbyView::dailyBonusClick() {
     stage().playClickSound();
-    hooks_->openDailyBonus(bonusResponce.value_or(model::BonusResponce{}));
+    if (DailyBonusView::instance) {
+        DailyBonusView::instance->show(bonusResponce.value_or(model::BonusResponce{}));
+    }
+}
+
+void LobbyView::supportChatClick() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+    } else if (SupportChatView::instance) {
+        SupportChatView::instance->show();
+    }
 }
 
 void LobbyView::purchaseCoinClick() {
@@ -492,6 +506,15 @@ void LobbyView::leaderBoard() {
         return;
     }
     if (context_.rest) hooks_->openWebView(context_.rest->siteUrl().LEADERBOARD);
+}
+
+void LobbyView::themesClick() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+        return;
+    }
+    hooks_->openInventory();
 }
 
 void LobbyView::recentMatches() {
@@ -629,26 +652,6 @@ bool LobbyView::anySelectionPanelActive() const {
 
 // --- reward coins ---
 
-namespace {
-
-// The centre of `node` on the canvas.
-platform::ui::Vec2 canvasCentre(const platform::ui::Node& node) {
-    const platform::ui::Rect r = node.localRect();
-    return node.localToCanvas().apply({r.x + r.width / 2, r.y + r.height / 2});
-}
-
-// The position that puts the centre of a child (anchored at the parent's
-// top-left, pivot in its middle) of `parent` on canvas point `point`.
-platform::ui::Vec2 childPosition(const platform::ui::Node& parent, platform::ui::Vec2 point) {
-    platform::ui::Affine inverse;
-    if (!parent.localToCanvas().inverse(inverse)) return {};
-    const platform::ui::Vec2 local = inverse.apply(point);
-    const platform::ui::Rect r = parent.localRect();
-    return {local.x - r.x, local.y - r.y};
-}
-
-}  // namespace
-
 void LobbyView::claimRewardCoinAnimation() {
     platform::ui::Node* prefab = coinPrefeb.get();
     platform::ui::Image* target = chipsImage.get();
@@ -656,19 +659,20 @@ void LobbyView::claimRewardCoinAnimation() {
     auto* tweens = stage().tweens();
     if (!prefab || !target || !parent || !tweens) return;
     const auto* look = prefab->getComponent<platform::ui::Image>();
-    const platform::ui::Vec2 from = childPosition(*parent, canvasCentre(*prefab));
-    const platform::ui::Vec2 to = childPosition(*parent, canvasCentre(target->node()));
+    const platform::ui::Vec2 from = platform::ui::canvasCentre(*prefab);
+    const platform::ui::Vec2 to = platform::ui::canvasCentre(target->node());
     for (int i = 1; i <= kRewardCoins; ++i) {
         platform::ui::Node& coin = parent->addChild("Coin" + std::to_string(i));
         coin.setAnchor({0, 0});
         coin.setSizeDelta(prefab->size());
-        coin.setPosition(from);
+        coin.setPosition(platform::ui::positionCentredAt(coin, from));
         auto& image = coin.addComponent<platform::ui::Image>(look ? look->sprite() : "Ui/coin");
         image.setRaycastTarget(false);
         tweens
             ->play(coin, platform::anim::sequence(
                              platform::anim::delay(platform::Seconds(0.1 * i)),
-                             platform::anim::moveTo(coin, to, platform::Seconds(0.5))))
+                             platform::anim::moveTo(coin, platform::ui::positionCentredAt(coin, to),
+                                                    platform::Seconds(0.5))))
             .onComplete([ref = platform::ui::NodeRef(coin)] {
                 if (auto* n = ref.get()) n->destroy();
             });
@@ -693,15 +697,34 @@ void LobbyView::openWelcomePopUps() {
             auto data = model::readJson<model::WelcomPopUpData>(std::string_view(body));
             if (!data || !data->status) return;
             for (const model::AdTw& item : data->data) {
-                if (item.popImg.empty()) continue;
-                platform::ui::Node* parent = lobby->wecomePopUpParent.get();
-                lobby->hooks_->openWelcome(item, parent ? *parent : lobby->node());
+                if (!item.popImg.empty()) lobby->openWelcome(item);
             }
             const std::int64_t now = lobby->context_.rest->nowMs() / 1000 * 1000;
             lobby->context_.store.set(Constants::PKeys::LAST_TIME_FOR_WELCOMEPOPUP,
                                       std::to_string(now));
         },
         [](const std::string& error) { Log::info("welcome: " + error); });
+}
+
+void LobbyView::openWelcome(const model::AdTw& item) {
+    platform::ui::Node* parent = wecomePopUpParent.get();
+    WelcomeView::Services services;
+    services.gameUtil = context_.gameUtil;
+    services.homeBannerFolder =
+        context_.rest ? context_.rest->siteUrl().DOWNLOAD_PATH_HOME_BANNER : "";
+    services.bannerAction = [](const model::AdTw& promotion) {
+        if (LobbyView::instance) LobbyView::instance->homeBannerClick(promotion);
+    };
+    services.registerProduct = [this](const std::string& productId) {
+        hooks_->registerProduct(productId);
+    };
+    auto built = platform::ui::LayoutLoader().loadFile(
+        context_.layoutFolder / "lobby" / "welcome.json", parent ? *parent : node());
+    if (!built) {
+        Log::error("welcome: " + built.error());
+        return;
+    }
+    (*built)->addComponent<WelcomeView>(std::move(services)).open(item);
 }
 
 // --- push token ---
@@ -791,7 +814,7 @@ void LobbyView::onReconnectGame(const VNT::VNObject& param) {
     context_.store.set(Constants::PKeys::ONLINE_PLAYER, 0);
     const std::string code = context_.store.get(Constants::PKeys::CODE);
     if (code.empty()) {
-        hooks_->hidePrivateTable();
+        if (PrivateTableShareView::instance) PrivateTableShareView::instance->hide();
     } else if (connected()) {
         ServerManager::Instance->PrivateJoinRequest(GameParams::privateCode(code));
     }
@@ -800,23 +823,29 @@ void LobbyView::onReconnectGame(const VNT::VNObject& param) {
 void LobbyView::onPrivateJoinResponse(const VNT::VNObject& param) {
     hideLoader();
     const auto data = readParam<model::PrivateJoinData>(param);
+    PrivateTableShareView* table = PrivateTableShareView::instance;
     if (!data.status) {
         context_.store.set(Constants::PKeys::CODE, "");
-        hooks_->hidePrivateTable();
+        if (table) table->hide();
         Log::info("private join: " + data.message.value_or(""));
         return;
     }
     context_.store.set(Constants::PKeys::CODE, data.CODE);
     context_.store.set(Constants::PKeys::ENTRY_AMOUNT, data.GAME ? data.GAME->minAmount : 0.0f);
+    if (!table) return;
     const bool host = signedIn() && App::instance->user()->userName == data.createdBy;
-    const bool shown =
-        host ? hooks_->showPrivateTableForCreatRoom() : hooks_->showPrivateTableForJoinRoom();
-    if (!shown) showMessage(lang::format(lang::Key::private_table_code, {data.CODE}));
+    if (host) {
+        table->showForCreatRoom();
+    } else {
+        table->showForJoinRoom();
+    }
 }
 
 void LobbyView::onDailyBonus(const VNT::VNObject& param) {
     bonusResponce = readParam<model::BonusResponce>(param);
-    if (bonusResponce->dailyBonus) hooks_->openDailyBonus(*bonusResponce);
+    if (bonusResponce->dailyBonus && DailyBonusView::instance) {
+        DailyBonusView::instance->show(*bonusResponce);
+    }
 }
 
 void LobbyView::onLogout() {

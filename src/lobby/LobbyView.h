@@ -7,9 +7,10 @@
 // private-table join, daily bonus, connection changes) and the web
 // server's rejection of the access token (a log-out with a message).
 //
-// It hosts the login and sign-up panels, the four game-selection panels and
-// the update dialog; the screens of other parts (profile, store, daily
-// bonus, private tables, ...) are reached through `LobbyHooks`. One lives
+// It hosts the login and sign-up panels, the four game-selection panels,
+// the private-table panel, the daily bonus and welcome pop-ups, the support
+// chat and the update dialog; the screens of other parts (profile, store,
+// ...) are reached through `LobbyHooks`. One lives
 // while the lobby scene is loaded (`LobbyView::instance`); it subscribes to
 // the session events when it starts and drops them when destroyed. Added to
 // the root of lobby/lobby.json by the lobby scene builder. Main thread only.
@@ -106,11 +107,16 @@ class LobbyView : public platform::ui::Component {
     void playPopulorClick();
     void profileClick();
     void dailyBonusClick();
+    // Signed in: the support chat (the settings screen will offer it too);
+    // else the login panel.
+    void supportChatClick();
     void purchaseCoinClick();
     void settingClick();
     void leaderBoard();
     // The player's recent online matches, with their replays.
     void recentMatches();
+    // The inventory on its theme panel (a guest logs in first).
+    void themesClick();
     void homeBannerClick(const Ludo::model::AdTw& item);
     // The language pop-up (the settings screen's entry, reachable from the header).
     void languageClick();
@@ -165,6 +171,8 @@ class LobbyView : public platform::ui::Component {
     void fetchSettings(std::function<void()> then);
     void registerPushToken(const std::string& userName, const std::string& accessToken);
     void openWelcomePopUps();
+    // One welcome pop-up for `item`, under `wecomePopUpParent`.
+    void openWelcome(const Ludo::model::AdTw& item);
     void releaseUnusedAssets();
     bool onlineGuards();
     bool anySelectionPanelActive() const;

@@ -14,6 +14,7 @@
 #include "account/lang/LanguageController.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SceneController.h"
 #include "offline/LocalPlayerForSingleView.h"
 #include "platform/codec/NumberText.h"
@@ -499,45 +500,19 @@ void SelectionColor::OnPlayButtonClick() {
     auto join = [id] {
         if (ServerManager::Instance) ServerManager::Instance->joinRoomRequest(GameParams::game(id));
     };
-    GameUtil* util = l->context().gameUtil;
-    if (!util) {
-        join();
-        return;
-    }
-    util->getSelectedTheam([join](const model::Inventory& theme) {
-        if (SceneController::isDefaultTheme(theme.prefabId) || !RemoteContentController::instance) {
-            join();
-            return;
-        }
-        const std::string key = theme.prefabId;
-        RemoteContentController::getDownloadSize(key, [join, key](std::int64_t bytes) {
-            if (bytes == 0) {
-                join();
-                return;
-            }
-            RemoteContentController::downloadContent(key, [join] {
-                if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
-                join();
-            });
-        });
-    });
+    SceneController::prepareTheme(l->context().gameUtil, join);
 }
 
 void SelectionColor::OnRoomJoined(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l) return;
     if (LoaderView::instance) LoaderView::instance->hide();
-    responce = readParam<model::Responce>(param);
+    LocalStore& store = l->context().store;
+    responce = SceneController::enterRoom(param, store, l->context().scenes, l->context().gameUtil);
     if (!responce.status) {
         showMessage(responce.message.value_or(""));
         return;
     }
-    LocalStore& store = l->context().store;
-    store.set(PKeys::MULTI_PLAYER, 1);
-    store.set(PKeys::roomCategory, static_cast<std::int32_t>(responce.roomCategory));
-    stopMusic();
-    store.set(PKeys::ROOM_NAME, param.GetUtfString("ROOM_NAME"));
-    SceneController::LoadBoardSceneAsync(l->context().scenes, l->context().gameUtil);
     if (type() == static_cast<std::int32_t>(LobbyView::GameType::Classic)) {
         l->hooks().logEvent("Board", "Online_Multiplayer",
                             playerCount(store.get(LocalKeys::PlayerType)));
@@ -554,10 +529,18 @@ void SelectionColor::withComputerPlayerButtonClick() {
     LocalStore& store = l->context().store;
     store.set(PKeys::COMPUTER_PLAYER, 0);
     store.set(PKeys::roomCategory, 0);
-    if (auto loaded = l->context().scenes.load(Constants::Scene::WITH_COMPUTER_BOARD_SCENE);
-        !loaded) {
-        Log::error("computer board: " + loaded.error());
-    }
+    platform::scene::SceneManager& scenes = l->context().scenes;
+    SceneController::prepareTheme(
+        l->context().gameUtil,
+        [&scenes] {
+            if (LoaderView::instance) LoaderView::instance->hide();
+            if (auto loaded = scenes.load(Constants::Scene::WITH_COMPUTER_BOARD_SCENE); !loaded) {
+                Log::error("computer board: " + loaded.error());
+            }
+        },
+        [] {
+            if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+        });
     l->hooks().logEvent("Board", "Play_With_Computer",
                         playerCount(store.get(LocalKeys::PlayerType)));
 }

@@ -5,6 +5,7 @@
 #include "account/MessageView.h"
 #include "account/lang/LanguageController.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/ui/Image.h"
 #include "session/ConstantsPKeys.h"
@@ -55,9 +56,7 @@ bool SelectionColor::acceptPrivateAnswer(LobbyView& lobbyView, const VNT::VNObje
 void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
-    if (!l->hooks().showPrivateTableForCreatRoom()) {
-        showMessage(lang::format(lang::Key::private_table_code, {param.GetUtfString("CODE")}));
-    }
+    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForCreatRoom();
     node().setActive(false);
 }
 
@@ -75,9 +74,8 @@ void SelectionColor::privateJoinRoomClick() {
 void SelectionColor::PrivateJoinResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
-    // The lobby has answered first (and shows the code while the
-    // private-table panel is absent).
-    l->hooks().showPrivateTableForJoinRoom();
+    // The lobby has answered first; the guest form is what stays.
+    if (PrivateTableShareView::instance) PrivateTableShareView::instance->showForJoinRoom();
     node().setActive(false);
 }
 

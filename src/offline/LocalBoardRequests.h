@@ -14,6 +14,7 @@ class LocalBoardRequests final : public BoardRequests {
     void playerUpdateRequest(const std::string&) override {}
     void diceClickRequest(const std::string&) override {}
     void pinClickRequest(const std::string&, std::int32_t) override {}
+    void chatRequest(const VNT::VNObject&) override {}
     void leaveRoom(const std::string& roomName) override;
     // Offline dice come from the device; no server asks for a seed.
     void diceSeedRequest(const std::string&, const std::string&) override {}

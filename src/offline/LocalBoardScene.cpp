@@ -12,7 +12,7 @@ platform::Result<LocalBoardView*> buildLocalBoard(platform::ui::Node& sceneRoot,
     BoardContext ctx{context.loop,    context.stage,    context.tweens,       context.store,
                      offlineRequests, context.geometry, context.layoutFolder, context.hooks,
                      context.scenes,  context.cache,    context.gameUtil,     context.mode,
-                     context.layouts};
+                     context.layouts, context.theme};
     if (ctx.mode == BoardMode::Online) ctx.mode = BoardMode::LocalPlayers;
     auto board = board::buildBoard(sceneRoot, ctx);
     if (!board) return platform::Error{board.error()};

@@ -253,21 +253,24 @@ void ApiManager::referralInstall(std::int32_t) {
                           {});
 }
 
-void ApiManager::buyInventory(std::int32_t id,
-                              std::function<void(const model::ApiBase&)> callback) {
+void ApiManager::buyInventory(std::int32_t id, std::function<void(const model::ApiBase&)> callback,
+                              std::function<void(const std::string&)> failed) {
     const auto& user = services_.app.user();
     const std::string token = user ? user->token : std::string();
-    services_.rest.wsPost(services_.rest.siteUrl().INVENTORY_BUY_URL + std::to_string(id),
-                          {{"token", token}},
-                          [this, alive = std::weak_ptr<void>(alive_),
-                           callback = std::move(callback)](const std::string& body) {
-                              if (alive.expired()) return;
-                              const auto reply = readApiBase(body);
-                              if (!reply) return;
-                              services_.app.setMyInventories(std::nullopt);
-                              if (callback) callback(*reply);
-                          },
-                          {});
+    services_.rest.wsPost(
+        services_.rest.siteUrl().INVENTORY_BUY_URL + std::to_string(id), {{"token", token}},
+        [this, alive = std::weak_ptr<void>(alive_),
+         callback = std::move(callback)](const std::string& body) {
+            if (alive.expired()) return;
+            const auto reply = readApiBase(body);
+            if (!reply) return;
+            services_.app.setMyInventories(std::nullopt);
+            if (callback) callback(*reply);
+        },
+        [alive = std::weak_ptr<void>(alive_),
+         failed = std::move(failed)](const std::string& error) {
+            if (!alive.expired() && failed) failed(error);
+        });
 }
 
 void ApiManager::getRecentMatches(std::function<void(RecentMatches)> done) {

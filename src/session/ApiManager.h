@@ -81,8 +81,10 @@ class ApiManager final : public InventoryService {
     // arrives. The user id is not sent.
     void referralInstall(std::int32_t userId);
     // Buys shop item `id` with the signed-in user's token; the owned items
-    // are read again on the next `getMyInventories`.
-    void buyInventory(std::int32_t id, std::function<void(const Ludo::model::ApiBase&)> callback);
+    // are read again on the next `getMyInventories`. `failed` gets the error
+    // text when no reply came.
+    void buyInventory(std::int32_t id, std::function<void(const Ludo::model::ApiBase&)> callback,
+                      std::function<void(const std::string&)> failed = {});
     // The signed-in player's latest finished online matches, latest first.
     // `done` gets them, or a text for the player saying what went wrong: the
     // web server could not be used (`webServerProblem`), refused (its

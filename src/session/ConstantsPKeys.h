@@ -85,7 +85,8 @@ inline constexpr IntKey IndexPinValue{"IndexPinValue", 1};
 inline constexpr IntKey IndexPlayerValue{"IndexPlayerValue", 0};
 // The computer opponent's level: "easy", "normal" or "hard".
 inline constexpr TextKey ComputerLevel{"ComputerLevel", "normal"};
-inline constexpr TextKey IN_APP_TYPE{"IN_APP_TYPE", "CHIP"};  // or "DIAMOND"
+// Store receipts that the web server has not accepted yet (a JSON list).
+inline constexpr CredentialKey PendingReceipts{"PENDING_RECEIPTS"};
 inline constexpr TextKey WinnerMe{"WinnerMe", ""};
 inline constexpr TextKey _language{"_language", "English"};
 inline constexpr CacheKey ProfileKey{"ProfileKey"};

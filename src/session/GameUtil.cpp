@@ -66,18 +66,25 @@ void GameUtil::loadAsset(std::string_view path, platform::ui::Image* target) {
     if (pictures_) pictures_->loadAsset(std::string(kContentRoot).append(path), target);
 }
 
-void GameUtil::getSelectedTheam(std::function<void(const model::Inventory&)> callback) {
-    if (const auto cached = cache_.getCache(Constants::PKeys::Theame.key)) {
-        auto theme = model::readJson<model::InventoryBuy>(std::string_view(*cached));
-        if (theme && theme->expireAt && theme->expireAt->ms <= cache_.milliSecond()) {
-            // Ownership has ended: the pick goes and the default theme is
-            // fetched in its place.
-            cache_.setCache(Constants::PKeys::Theame.key, "", CacheService::kNeverExpires);
-        } else if (theme && theme->inventory) {
-            if (callback) callback(*theme->inventory);
-            return;
-        }
+std::optional<model::Inventory> GameUtil::cachedTheam() {
+    const auto cached = cache_.getCache(Constants::PKeys::Theame.key);
+    if (!cached) return std::nullopt;
+    auto theme = model::readJson<model::InventoryBuy>(std::string_view(*cached));
+    if (theme && theme->expireAt && theme->expireAt->ms <= cache_.milliSecond()) {
+        // Ownership has ended: the pick goes.
+        cache_.setCache(Constants::PKeys::Theame.key, "", CacheService::kNeverExpires);
+        return std::nullopt;
     }
+    if (!theme || !theme->inventory) return std::nullopt;
+    return *theme->inventory;
+}
+
+void GameUtil::getSelectedTheam(std::function<void(const model::Inventory&)> callback) {
+    if (const auto theme = cachedTheam()) {
+        if (callback) callback(*theme);
+        return;
+    }
+    // The default theme is fetched in its place.
     if (!inventories_) return;
     inventories_->getInventory(
         kDefaultThemeId, [this, callback = std::move(callback)](const model::Inventory& item) {

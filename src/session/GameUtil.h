@@ -93,6 +93,10 @@ class GameUtil {
     // The selected theme: the item of the `Theame` cache entry, or else the
     // default theme, fetched, stored as the entry (never expiring) and passed on.
     void getSelectedTheam(std::function<void(const Ludo::model::Inventory&)> callback);
+    // The item of the `Theame` cache entry as it stands, without asking the
+    // web server: nothing when there is none or its ownership has ended (the
+    // entry is cleared then).
+    std::optional<Ludo::model::Inventory> cachedTheam();
 
   private:
     CacheService& cache_;

@@ -14,6 +14,7 @@
 
 #include "account/FBController.h"
 #include "account/GoogleSigninManager.h"
+#include "account/DailyBonusView.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
 #include "account/ProfileView.h"
@@ -50,7 +51,6 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
     LudoGame::BoardHooks& board = w.runtime->boardHooks();
     LudoGame::LobbyHooks& lobby = w.runtime->lobbyHooks();
     LudoGame::SettingHooks& settings = w.runtime->settingHooks();
-    platform::ui::Node& parent = w.stage().root();
     platform::ui::Image picture;
     int quits = 0;
     w.runtime->setQuit([&] { ++quits; });
@@ -65,9 +65,8 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         [&] { board.openInformation(); },
         [&] { board.hideSettingsAndInformation(); },
         [&] { board.setInformationGameName("Play With Friends"); },
-        [&] { board.preloadEmojis(); },
-        [&] { board.enableTypedChat(); },
-        [&] { board.openEmojiPanel("bot1"); },
+        [&] { board.getEmojies([](const std::vector<Emoji>&) {}); },
+        [&] { board.loadEmoji("Emoji/3", [](std::string) {}); },
         [&] { board.showMessage("hello"); },
         [&] { board.loadRemotePicture("Texture/Default/play-with-friend.png", &picture); },
         [&] { board.releaseUnusedAssets(); },
@@ -81,16 +80,19 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         [&] { lobby.googleSignOut(); },
         [&] { lobby.openProfile(); },
         [&] { lobby.hideProfile(); },
-        [&] { lobby.openDailyBonus({}); },
         [&] { lobby.openSettings(); },
         [&] { lobby.openStore(); },
         [&] { lobby.openAddCash(); },
         [&] { lobby.openInventory(); },
-        [&] { lobby.openWelcome({}, parent); },
-        [&] { EXPECT_FALSE(lobby.showPrivateTableForCreatRoom()); },
-        [&] { EXPECT_FALSE(lobby.showPrivateTableForJoinRoom()); },
-        [&] { lobby.hidePrivateTable(); },
-        [&] { EXPECT_FALSE(lobby.privateTableActive()); },
+        [&] {
+            bool loaded = true;
+            lobby.requestRewardAd([&](bool ready) { loaded = ready; });
+            EXPECT_FALSE(loaded) << "a rewarded ad without an ad controller";
+        },
+        [&] { lobby.showRewardAd({}, {}); },
+        [&] { lobby.hideBottomBanner(); },
+        [&] { lobby.showBottomBanner(); },
+        [&] { lobby.registerProduct("chips_100"); },
         [&] { lobby.openWebView("https://ludotavolin.example/leaderboard"); },
         [&] { lobby.openBrowser("https://ludotavolin.example/news"); },
         [&] { lobby.buyProduct("chips_100"); },
@@ -161,13 +163,14 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     EXPECT_EQ(w.devices.links.opened.size(), 1u);
     message->node().setActive(false);
 
-    for (const char* button : {"dailyBonusButton"}) {
-        ASSERT_TRUE(w.click(button)) << button;
-        w.advance(0.5);
-        EXPECT_TRUE(message->node().activeInHierarchy()) << button;
-        EXPECT_EQ(message->message->text(), "Coming soon") << button;
-        message->node().setActive(false);
-    }
+    // The bonus button opens the daily bonus, with nothing to claim before
+    // the server's bonus notice.
+    ASSERT_TRUE(w.click("dailyBonusButton"));
+    w.advance(0.5);
+    ASSERT_NE(LudoGame::DailyBonusView::instance, nullptr);
+    EXPECT_TRUE(LudoGame::DailyBonusView::instance->shown());
+    EXPECT_FALSE(LudoGame::DailyBonusView::instance->claimReward->interactable());
+    EXPECT_FALSE(message->node().activeInHierarchy());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LocalBackend.h"
+#include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/io/HttpClient.h"
@@ -17,7 +18,9 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("ludo-local-" + server::randomHex(6));
     Settings settings;
-    auto backend = startLocalBackend(folder / "backend", settings);
+    auto backend =
+        startLocalBackend(folder / "backend",
+                          themesFolderBeside(platform::content::builtInContentFolder()), settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.apiBaseUrlLocal, (*backend)->baseUrl());
@@ -52,6 +55,21 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
         auto reply = platform::codec::parseJson(body);
         ASSERT_TRUE(reply);
         EXPECT_EQ((*reply)["data"]["servers"][0]["tcp"], settings.tcpPort);
+
+        // The built board themes are its remote content, their thumbnails
+        // the shop items' pictures.
+        for (const std::string path : {"content/index.json", "upload/inventory/theme-royal.png",
+                                       "upload/inventory/theme-garden.png"}) {
+            std::optional<platform::io::HttpResponse> got;
+            http.send({platform::io::HttpMethod::Get, settings.apiBaseUrlLocal + path, {}, {}, {}},
+                      [&](const platform::io::HttpResponse& r) { got = r; });
+            ASSERT_TRUE(testpeer::runUntil(loop, http, [&] { return got.has_value(); })) << path;
+            EXPECT_EQ(got->status, 200) << path;
+            if (path == "content/index.json") {
+                EXPECT_NE(got->body.find("\"Theme/Royal\""), std::string::npos);
+                EXPECT_NE(got->body.find("\"Theme/Garden\""), std::string::npos);
+            }
+        }
     }
     (*backend)->stop();
     std::filesystem::remove_all(folder);

@@ -1,8 +1,8 @@
 #pragma once
 // A board scene built from the real layouts and geometry on a fake clock,
-// with in-memory preferences, a signed-in user, a request recorder, hooks
-// that record what the board asked of the app, and helpers that raise the
-// session events with JSON parameters.
+// with the shell's no-opponent dialog, in-memory preferences, a signed-in user, a request recorder,
+// hooks that record what the board asked of the app, and helpers that raise the session events with
+// JSON parameters.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,14 @@
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "board/RecordingRequests.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/LayoutLoader.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"
 #include "session/CacheService.h"
@@ -40,6 +42,14 @@ struct RecordingHooks final : BoardHooks {
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
     void showInterstitial() override { ++interstitials; }
     void showMiddleBanner() override { ++banners; }
+    // The emoji list and pictures: answered at once.
+    std::vector<Emoji> emojis;
+    std::vector<std::string> emojiPictures;
+    void getEmojies(std::function<void(const std::vector<Emoji>&)> done) override { done(emojis); }
+    void loadEmoji(std::string_view prefabId, std::function<void(std::string)> done) override {
+        emojiPictures.emplace_back(prefabId);
+        done(std::string(prefabId));
+    }
     int count(BoardSound s) const {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), s));
     }
@@ -62,8 +72,18 @@ class BoardFixture : public ::testing::Test {
         app.setUser(me);
         store.set(Constants::PKeys::ONLINE_PLAYER, 1);
         store.set(Constants::PKeys::ROOM_NAME, "room1");
+        // The shell's no-opponent dialog, which the board shares.
+        auto dialog = platform::ui::LayoutLoader().loadFile(
+            std::string(LUDO_SOURCE_DIR) + "/assets/layouts/shell/requirePlayerNotFound.json",
+            stage.root());
+        EXPECT_TRUE(dialog.ok()) << dialog.error();
+        if (dialog) {
+            noOpponent = *dialog;
+            noOpponent->addComponent<RequirePlayerNotFoundView>(scenes);
+        }
     }
     ~BoardFixture() override {
+        if (noOpponent) noOpponent->destroy();
         if (root) root->destroy();
         loop.advanceFrames(1);
         App::instance = nullptr;
@@ -78,6 +98,7 @@ class BoardFixture : public ::testing::Test {
         ctx.cache = &cache;
         ctx.scenes = &scenes;
         ctx.mode = mode;
+        ctx.theme = theme;
         root = &stage.root().addChild("BoardScene");
         auto built = board::buildBoard(*root, ctx);
         EXPECT_TRUE(built.ok()) << built.error();
@@ -106,7 +127,9 @@ class BoardFixture : public ::testing::Test {
     App app;
     RecordingRequests requests;
     RecordingHooks hooks;
+    std::shared_ptr<const board::BoardTheme> theme;  // the board's, when set before open()
     platform::ui::Node* root = nullptr;
+    platform::ui::Node* noOpponent = nullptr;
     BoardView* view = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "board/ChatEmojiView.h"
 #include "platform/ui/Find.h"
 
 namespace LudoGame::test {
@@ -124,7 +125,6 @@ TEST_F(BoardFixture, PrivateRoomSetsUpFriendsPlay) {
             calls.emplace_back(key);
         }
         void setInformationGameName(std::string_view name) override { calls.emplace_back(name); }
-        void enableTypedChat() override { calls.emplace_back("chat"); }
     } privateHooks;
     auto geometry = board::BoardGeometry::load(geometryFile());
     BoardContext ctx{loop, stage, tweens, store, requests, *geometry, layoutFolder()};
@@ -132,11 +132,14 @@ TEST_F(BoardFixture, PrivateRoomSetsUpFriendsPlay) {
     root = &stage.root().addChild("BoardScene");
     view = *board::buildBoard(*root, ctx);
     loop.advanceFrames(1);
+    ASSERT_NE(ChatEmojiView::instance, nullptr);
+    EXPECT_FALSE(ChatEmojiView::instance->writeChatPanel->activeSelf());
     raise(ServerManager::UpdatePlayerEventer,
           R"({"roomStatus":true,"roomCategory":1,"PLAYER":[{"userName":"me","pos":0}]})");
     const std::vector<std::string> expected{"Texture/Default/play-with-friend.png",
-                                            "Play With Friends", "chat"};
+                                            "Play With Friends"};
     EXPECT_EQ(privateHooks.calls, expected);
+    EXPECT_TRUE(ChatEmojiView::instance->writeChatPanel->activeSelf()) << "typed chat is on";
 }
 
 struct FakeRules final : OfflineRules {

@@ -112,7 +112,7 @@ TEST(OfflineSeats, ThePersonHereTheComputerAndThePeopleOfPassAndPlay) {
     Ludo::model::User ravi;
     ravi.userName = "ravi";
     ravi.fullName = "Ravi Kumar";
-    ravi.image = "7";
+    ravi.image = std::string("7");  // not = "7": GCC 12 warns falsely (-Wrestrict)
     Ludo::model::User plain;
     plain.userName = "plain";
     plain.image = "default-user";

@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 
+#include "account/DailyBonusView.h"
+#include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "board/BoardView.h"
@@ -37,6 +39,7 @@
 #include "board/PlayerView.h"
 #include "board/ReplayView.h"
 #include "e2e/FastBackend.h"
+#include "e2e/ScreenPlayer.h"
 #include "e2e/ScreenRun.h"
 #include "lobby/LobbyView.h"
 #include "lobby/RecentMatchesView.h"
@@ -49,6 +52,7 @@
 #include "platform/render/StageCamera.h"
 #include "platform/store/DataFolder.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PlayerInput.h"
@@ -75,34 +79,15 @@ class AppOnScreen : public ::testing::Test {
         folder = std::filesystem::temp_directory_path() / ("ludo-screen-" + server::randomHex(6));
         ASSERT_FALSE(std::filesystem::exists(folder));
         ASSERT_NO_FATAL_FAILURE(startBackend(0, 0));
-        auto opened = platform::DataFolder::open(folder / "app");
-        ASSERT_TRUE(opened) << opened.error();
-        data.emplace(std::move(opened).value());
         // An external deployment as far as the app knows: the test owns the
         // backend, to give it fast timers and to stop it.
-        settings.embeddedBackend = false;
-        settings.secretKey = kSecret;
-        app::pointSettingsAt(*backend, settings);
-        adjustSettings(settings);
-        ASSERT_NO_FATAL_FAILURE(startApp());
-    }
-    // The app over the data folder, as a player starts it.
-    void startApp() {
-        runtime = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data,
-                                      audio,
-                                      vibrator,
-                                      reachability,
-                                      LUDO_CONTENT_DIR,
-                                      {devices.links, devices.clipboard, devices.capture}},
-            settings);
-        EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
-        const auto started = runtime->start();
-        ASSERT_TRUE(started.ok()) << started.error();
+        player =
+            std::make_unique<ScreenPlayer>(folder / "app", BackendAddress::of(*backend), kSecret,
+                                           [this](app::Settings& s) { adjustSettings(s); });
+        runtime = &player->runtime();
     }
     void TearDown() override {
-        runtime.reset();
+        player.reset();
         if (backend) backend->stop();
         backend.reset();
         std::filesystem::remove_all(folder);
@@ -115,6 +100,10 @@ class AppOnScreen : public ::testing::Test {
 
     void startBackend(std::uint16_t gamePort, std::uint16_t webPort) {
         auto s = fastBackendSettings(folder / "backend", kSecret, gamePort, webPort);
+        // The built board themes, as the app's embedded backend serves them.
+        const auto themes = app::themesFolderBeside(LUDO_CONTENT_DIR);
+        s.web.contentDir = (themes / "content").string();
+        s.web.inventoryDir = (themes / "inventory").string();
         adjustBackend(s);
         backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(s));
         const auto started = backend->start();
@@ -123,47 +112,32 @@ class AppOnScreen : public ::testing::Test {
 
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        return runApp(loop, *runtime, done, limit);
+        return player->runUntil(done, limit);
     }
-    void frames(int n) {
-        int left = n;
-        runUntil([&] { return left-- == 0; });
-    }
+    void frames(int n) { player->frames(n); }
+    void save(const std::string& shot) { player->save(shot); }
 
-    platform::ui::Stage& stage() { return runtime->stage(); }
+    platform::ui::Stage& stage() { return player->stage(); }
     LudoGame::LobbyView* lobby() const { return LudoGame::LobbyView::instance; }
     LudoGame::BoardView* board() const { return LudoGame::BoardView::instance; }
 
-    static Node* shown(Node& root, std::string_view name) { return uitest::shownNode(root, name); }
-    Node* shown(std::string_view name) { return shown(stage().root(), name); }
+    static Node* shown(Node& root, std::string_view name) {
+        return ScreenPlayer::shown(root, name);
+    }
+    Node* shown(std::string_view name) { return player->shown(name); }
     Node* shownIn(std::string_view panel, std::string_view name) {
-        Node* p = shown(panel);
-        return p ? shown(*p, name) : nullptr;
+        return player->shownIn(panel, name);
     }
     // A mouse click at the node's centre; false when no widget takes it there.
-    // A full-screen ad in the way is closed first, as a player closes it once
-    // its close control shows.
-    bool click(Node* node) {
-        if (uitest::adOnScreen(stage().root())) {
-            EXPECT_TRUE(runUntil([&] { return uitest::adCloseButton(stage().root()); }));
-            EXPECT_TRUE(uitest::clickCentre(stage(), uitest::adCloseButton(stage().root())));
-        }
-        return uitest::clickCentre(stage(), node);
-    }
+    bool click(Node* node) { return player->click(node); }
     // Clicks the field and types into it.
-    bool type(Node* field, const std::string& text) {
-        auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
-        if (!input || !click(field)) return false;
-        stage().textInput(text);
-        return input->text() == text;
+    bool type(Node* field, const std::string& text) { return player->type(field, text); }
+    static bool shownScreen(const platform::ui::Component* view) {
+        return ScreenPlayer::shownScreen(view);
     }
-    bool shownScreen(const platform::ui::Component* view) const {
-        return view && view->node().activeInHierarchy();
-    }
-    std::string headerChips() {
-        auto* label = platform::ui::find<platform::ui::Label>(stage().root(), "chips");
-        return label ? label->text() : "<none>";
-    }
+    std::string headerChips() { return player->headerChips(); }
+    void closeWelcome() { ASSERT_NO_FATAL_FAILURE(player->closeWelcome("online-0-welcome")); }
+    void closeDailyBonus() { ASSERT_NO_FATAL_FAILURE(player->closeDailyBonus()); }
 
     // Lobby → the sign-up panel (through the login panel) → a new account.
     void signUpThroughThePanel() {
@@ -171,7 +145,8 @@ class AppOnScreen : public ::testing::Test {
             << "the lobby did not open";
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }))
             << "no game-server connection";
-        camera.save(stage(), loop.time(), "online-1-lobby");
+        ASSERT_NO_FATAL_FAILURE(closeWelcome());
+        save("online-1-lobby");
         ASSERT_TRUE(click(shown("playClassicButton")));
         ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }))
             << "a guest's classic game asks for a login";
@@ -182,12 +157,13 @@ class AppOnScreen : public ::testing::Test {
         ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
         ASSERT_TRUE(type(shownIn("SignUpPanel", "emailId"), kEmail));
         ASSERT_TRUE(type(shownIn("SignUpPanel", "password"), kPassword));
-        camera.save(stage(), loop.time(), "online-2-sign-up");
+        save("online-2-sign-up");
         ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
         ASSERT_TRUE(runUntil([&] {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("SignUpPanel");
         })) << "the sign-up did not sign the player in";
+        ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
     }
 
     // The header's log-out button, then the login panel with the password.
@@ -210,7 +186,7 @@ class AppOnScreen : public ::testing::Test {
         ASSERT_TRUE(runUntil([&] { return !message().empty(); }));
         EXPECT_EQ(message(), expected);
         frames(30);
-        camera.save(stage(), loop.time(), shot);
+        save(shot);
 
         ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
         ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
@@ -241,6 +217,7 @@ class AppOnScreen : public ::testing::Test {
             const auto& user = LudoGame::App::instance->user();
             return user && user->userName == kEmail && !shown("LogInPanel");
         })) << "the login did not sign the player in";
+        ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
     }
 
     // Classic, two players, the first fee, Play: the online board opens.
@@ -251,7 +228,7 @@ class AppOnScreen : public ::testing::Test {
             [&] { return shownIn("selectColorAndPlayerPanel", "playButton") != nullptr; }));
         frames(30);
         ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "2playerToggle")));
-        camera.save(stage(), loop.time(), "online-3-selection");
+        save("online-3-selection");
         ASSERT_TRUE(click(shownIn("selectColorAndPlayerPanel", "playButton")));
         ASSERT_TRUE(runUntil([&] { return board() != nullptr; })) << "no board opened";
     }
@@ -330,17 +307,8 @@ class AppOnScreen : public ::testing::Test {
 
     std::filesystem::path folder;
     std::unique_ptr<server::backend::EmbeddedBackend> backend;
-    platform::FakeClock clock{platform::Seconds(1.0 / 60)};
-    platform::FrameLoop loop{clock};
-    platform::media::SilentAudio audio;
-    platform::media::NoVibrator vibrator;
-    platform::device::FakeReachability reachability;
-    platform::device::test::FakeDevices devices;
-    std::optional<platform::DataFolder> data;
-    app::Settings settings;
-    std::unique_ptr<app::AppRuntime> runtime;
-    rendertest::StageCamera camera{catalogue(),
-                                   std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots"};
+    std::unique_ptr<ScreenPlayer> player;
+    app::AppRuntime* runtime = nullptr;
     int diceClicks = 0;
     int pinClicks = 0;
 };
@@ -354,14 +322,14 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     bool shotTaken = false;
     ASSERT_TRUE(play([&] {
         if (!shotTaken && pinClicks >= 3) {
-            camera.save(stage(), loop.time(), "online-4-board");
+            save("online-4-board");
             shotTaken = true;
         }
         return matchOver();
     })) << "the match did not end ("
         << diceClicks << " dice, " << pinClicks << " pins)";
     frames(60);
-    camera.save(stage(), loop.time(), "online-5-end");
+    save("online-5-end");
     EXPECT_GT(diceClicks, 0);
     EXPECT_GT(pinClicks, 0);
     std::cout << diceClicks << " dice clicks, " << pinClicks << " pin clicks\n";
@@ -394,7 +362,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
     EXPECT_EQ(headerChips(), won ? "1080" : "900");
     frames(30);
-    camera.save(stage(), loop.time(), "online-6-lobby-after");
+    save("online-6-lobby-after");
 
     // The match is in the player's recent matches, and its replay at ×4
     // ends on the board the match ended on.
@@ -404,7 +372,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
         return list && list->rows().size() == 1;
     })) << "the match is not in the recent matches";
     frames(10);
-    camera.save(stage(), loop.time(), "online-6a-recent-matches");
+    save("online-6a-recent-matches");
     Node* row = LudoGame::RecentMatchesView::instance->rows().front();
     EXPECT_EQ(platform::ui::find<platform::ui::Label>(*row, "result")->text(),
               won ? "Won · +180 chips" : "Lost");
@@ -417,7 +385,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
                          std::chrono::seconds(60)))
         << "the replay did not end";
     frames(180);  // the last pin's walk
-    camera.save(stage(), loop.time(), "online-6b-replay-end");
+    save("online-6b-replay-end");
     EXPECT_EQ(boardPins(), livePins);
     ASSERT_TRUE(click(shownIn("ReplayControls", "backButton")));
     ASSERT_TRUE(runUntil([&] { return LudoGame::RecentMatchesView::instance != nullptr; }));
@@ -530,7 +498,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
         << "no disconnect screen";
     EXPECT_EQ(LudoGame::DisconnectView::instance->message->text(),
               "You are disconnected \n try to reconnect");
-    camera.save(stage(), loop.time(), "online-7-disconnected");
+    save("online-7-disconnected");
 
     // ... and comes back on the same ports over the same data folder.
     ASSERT_NO_FATAL_FAILURE(startBackend(gamePort, webPort));
@@ -544,7 +512,7 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
     ASSERT_TRUE(play([&] { return matchOver(); }))
         << "the match did not go on to its end after the restart";
     EXPECT_GT(pinClicks, pinsBefore);
-    camera.save(stage(), loop.time(), "online-8-end-after-restart");
+    save("online-8-end-after-restart");
     // The dice check went on over the reconnection: the server resent the
     // seeds and the rolls missed while the backend was away.
     EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
@@ -566,8 +534,8 @@ TEST_F(AppOnScreen, TheDiceAreStillCheckedAfterTheAppRestartsMidMatch) {
     const std::string seed = *board()->fairDice().witness().ownSeed();
     const std::size_t rollsSeen = board()->fairDice().witness().rolls().size();
 
-    runtime.reset();
-    ASSERT_NO_FATAL_FAILURE(startApp());
+    player->restart();
+    runtime = &player->runtime();
     ASSERT_TRUE(runUntil([&] { return board() != nullptr; }))
         << "the app did not go back into its match";
     ASSERT_TRUE(runUntil([&] { return board()->fairDice().witness().rolls().size() >= rollsSeen; }))
@@ -575,7 +543,7 @@ TEST_F(AppOnScreen, TheDiceAreStillCheckedAfterTheAppRestartsMidMatch) {
     EXPECT_EQ(board()->fairDice().witness().ownSeed(), seed);
     ASSERT_TRUE(play([&] { return matchOver(); })) << "the match did not go on to its end";
     frames(60);
-    camera.save(stage(), loop.time(), "online-9-end-after-app-restart");
+    save("online-9-end-after-app-restart");
     EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
     const auto& verdict = board()->fairDice().verdict();
     ASSERT_TRUE(verdict);
@@ -592,6 +560,7 @@ TEST_F(AppOnScreen, TheDiceAreStillCheckedAfterTheAppRestartsMidMatch) {
 // and Exit asks about closing the app.
 TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     ASSERT_TRUE(runUntil([&] { return lobby() && runtime->session().vnt()->isConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(closeWelcome());
     const auto messageText = [&]() -> std::string {
         Node* m = shownIn("MessageView", "message");
         return m ? m->getComponent<platform::ui::Label>()->text() : "";
@@ -610,7 +579,7 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
     frames(20);
     EXPECT_EQ(header(), "Guest");
-    camera.save(stage(), loop.time(), "online-panels-1-login-refused");
+    save("online-panels-1-login-refused");
     ASSERT_NO_FATAL_FAILURE(dismiss());
 
     // Sign-up, with the fields checked in the form's order.
@@ -621,7 +590,7 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     ASSERT_TRUE(runUntil([&] { return !messageText().empty(); }));
     EXPECT_EQ(messageText(), "Please enter your full name.");
     frames(20);
-    camera.save(stage(), loop.time(), "online-panels-2-sign-up-name-first");
+    save("online-panels-2-sign-up-name-first");
     ASSERT_NO_FATAL_FAILURE(dismiss());
     ASSERT_TRUE(type(shownIn("SignUpPanel", "userName"), "Mira"));
     ASSERT_TRUE(click(shownIn("SignUpPanel", "signUpButton")));
@@ -635,6 +604,7 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
         const auto& user = LudoGame::App::instance->user();
         return user && !shown("SignUpPanel") && header() == "Mira";
     })) << "the sign-up did not sign the player in";
+    ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
     frames(30);
 
     // Classic: chips games only, classic then bite as its own mode.
@@ -649,7 +619,7 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     // Draws the panel as `shot`, then closes it.
     const auto saveAndClose = [&](const char* panel, const char* shot) {
         frames(20);
-        camera.save(stage(), loop.time(), shot);
+        save(shot);
         ASSERT_TRUE(click(shownIn(panel, "backButton")));
         ASSERT_TRUE(runUntil([&] { return !shown(panel); }));
     };
@@ -662,7 +632,7 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
         EXPECT_EQ(game.gameType, Ludo::model::Game::GameType::FUN) << game.id;
     }
     frames(20);
-    camera.save(stage(), loop.time(), "online-panels-3-classic");
+    save("online-panels-3-classic");
     ASSERT_TRUE(click(shownIn(online, "biteModeToggle")));
     ASSERT_TRUE(showsEntry(online, "200")) << "no bite game";
     EXPECT_EQ(panelText(online, "WinAmountText"), "360");
@@ -686,12 +656,140 @@ TEST_F(AppOnScreen, ThePanelsANewPlayerMeets) {
     ASSERT_TRUE(click(shownIn("Lobby", "backButton")));
     ASSERT_TRUE(runUntil([&] { return shownIn("exitPanel", "noButton") != nullptr; }));
     EXPECT_EQ(panelText("exitPanel", "exitText"), "Do you want to close\nLudo Tavolin?");
-    camera.save(stage(), loop.time(), "online-panels-7-exit");
+    save("online-panels-7-exit");
     ASSERT_TRUE(click(shownIn("exitPanel", "noButton")));
 }
 
 // Logging out from the lobby while the match goes on without the player:
 // the board was left through the disconnect screen.
+// The store and the inventory as a player meets them: diamonds bought
+// through the store's purchase sheet (credited through the ledger, the
+// header follows), a board theme bought with them and picked, and a game
+// against the computer on that board, downloaded on the way. Draws
+// screenshots/store-*.png and prints the download-and-open figures.
+TEST_F(AppOnScreen, DiamondsFromTheStoreBuyABoardThemeThatTheNextGameIsPlayedOn) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    frames(30);
+    const auto labelIn = [&](std::string_view panel, std::string_view name) -> std::string {
+        Node* p = shown(panel);
+        auto* label = p ? platform::ui::find<platform::ui::Label>(*p, name) : nullptr;
+        return label ? label->text() : "<none>";
+    };
+
+    // The store: the diamond packs, the first one through the sheet.
+    ASSERT_TRUE(click(shown("purchaseCoinButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("StoreView", "diamondsTab") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("StoreView", "diamondsTab")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("DiamondPanel", "priceButton") != nullptr; }))
+        << "no diamond packs";
+    const std::string diamondsBefore = labelIn("StoreView", "diamondText");
+    save("store-1-diamonds");
+    ASSERT_TRUE(click(shownIn("DiamondPanel", "priceButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("PurchaseSheet", "buyButton") != nullptr; }));
+    frames(30);
+    save("store-2-purchase-sheet");
+    ASSERT_TRUE(click(shownIn("PurchaseSheet", "buyButton")));
+    ASSERT_TRUE(runUntil([&] {
+        return !shown("PurchaseSheet") && labelIn("StoreView", "diamondText") != diamondsBefore;
+    })) << "the header kept "
+        << diamondsBefore;
+    const std::string diamondsAfter = labelIn("StoreView", "diamondText");
+    save("store-3-credited");
+    {
+        auto db = server::Database::open((folder / "backend" / "ludo.db").string());
+        ASSERT_TRUE(db) << db.error();
+        server::AccountStore accounts(**db, server::systemWallClock(), 1000);
+        const auto account = accounts.byUserName(kEmail);
+        ASSERT_TRUE(account);
+        int diamondRows = 0;
+        for (const auto& entry :
+             server::Ledger(**db, server::systemWallClock()).entriesOf(account->id))
+            if (entry.wallet == server::Wallet::Diamond) ++diamondRows;
+        EXPECT_EQ(diamondRows, 1) << "one ledger row for the pack";
+        EXPECT_GT(account->diamond, 0);
+    }
+    ASSERT_TRUE(click(shownIn("StoreView", "closeButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("StoreView"); }));
+    frames(10);
+
+    // The inventory: the Royal board, bought with diamonds, then picked.
+    ASSERT_TRUE(click(shown("themesButton")));
+    const auto royalRow = [&]() -> Node* {
+        Node* panel = shown("TheamePanel");
+        if (!panel) return nullptr;
+        Node* found = nullptr;
+        const std::function<void(Node&)> walk = [&](Node& n) {
+            auto* label = n.getComponent<platform::ui::Label>();
+            if (!found && n.name() == "nameText" && label && label->text() == "Royal Board" &&
+                n.activeInHierarchy())
+                found = n.parent();
+            for (std::size_t i = 0; i < n.childCount(); ++i) walk(*n.child(i));
+        };
+        walk(*panel);
+        return found;
+    };
+    ASSERT_TRUE(runUntil([&] { return royalRow() != nullptr; })) << "no Royal row";
+    frames(30);
+    save("store-4-themes");
+    ASSERT_TRUE(click(shown(*royalRow(), "thumbnail")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("TheameDetailView", "buyButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("TheameDetailView", "buyButton")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "PositiveButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("ConfirmView", "PositiveButton")));
+    ASSERT_TRUE(runUntil([&] { return royalRow() && shown(*royalRow(), "toggle"); }))
+        << "the Royal board was not bought";
+    frames(30);
+    save("store-5-royal-bought");
+    if (shownIn("MessageView", "okButton")) {
+        ASSERT_TRUE(click(shownIn("MessageView", "okButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("MessageView"); }));
+    }
+    EXPECT_TRUE(runUntil([&] { return labelIn("InventoryView", "diamondText") != diamondsAfter; },
+                         std::chrono::seconds(5)))
+        << "the header kept " << diamondsAfter << " after the price";
+    ASSERT_TRUE(click(shown(*royalRow(), "toggle")));
+    frames(5);
+    const auto pick = runtime->web().gameUtil().cachedTheam();
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->prefabId, "Theme/Royal");
+    save("store-6-royal-picked");
+    ASSERT_TRUE(click(shownIn("InventoryView", "closeButton")));
+    ASSERT_TRUE(runUntil([&] { return !shown("InventoryView"); }));
+    frames(10);
+
+    // A game against the computer: the theme comes down, the board wears it.
+    ASSERT_TRUE(click(shown("playWithComputerButton")));
+    ASSERT_TRUE(runUntil([&] { return shown("withComputerPlayerButton") != nullptr; }));
+    frames(30);
+    const auto tapped = Clock::now();
+    ASSERT_TRUE(click(shown("withComputerPlayerButton")));
+    const auto boardPicture = [&]() -> std::string {
+        auto* picture = board()
+                            ? platform::ui::find<platform::ui::Image>(board()->node(), "boardImage")
+                            : nullptr;
+        return picture ? picture->sprite() : "";
+    };
+    ASSERT_TRUE(runUntil([&] { return !boardPicture().empty(); })) << "no board opened";
+    const auto firstFrame = Clock::now();
+    EXPECT_EQ(boardPicture(), "Theme/Royal/board");
+    EXPECT_FALSE(shown("MessageView")) << "the theme came down whole";
+    frames(60);
+    // The app's own pictures, the downloaded theme's among them.
+    rendertest::StageCamera themed{runtime->content(),
+                                   std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots"};
+    themed.save(stage(), player->loop.time(), "store-7-royal-board");
+    std::uintmax_t bytes = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder / "app" / "content"))
+        if (f.is_regular_file()) bytes += f.file_size();
+    std::cout << "themed board, first time: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(firstFrame - tapped).count()
+              << " ms from the tap to the board's first frame, " << bytes
+              << " bytes downloaded on disk\n";
+}
+
 TEST_F(AppOnScreen, LoggingOutWithAMatchStillRunningAsksFirst) {
     ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
     ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
@@ -707,7 +805,7 @@ TEST_F(AppOnScreen, LoggingOutWithAMatchStillRunningAsksFirst) {
     ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "NagativeButton") != nullptr; }))
         << "no question before logging out";
     frames(20);
-    camera.save(stage(), loop.time(), "online-logout-during-a-match");
+    save("online-logout-during-a-match");
     ASSERT_TRUE(click(shownIn("ConfirmView", "NagativeButton")));
     frames(5);
     EXPECT_TRUE(LudoGame::App::instance->user().has_value());
@@ -735,8 +833,10 @@ class AppAgainstAnUnreachableWebServer : public AppOnScreen {
             fastBackendSettings(folder / "gone", kSecret));
         ASSERT_TRUE(gone->start().ok());
         s.apiBaseUrl = s.apiBaseUrlLocal = gone->baseUrl();
+        unreachable = s.apiBaseUrlLocal;
         gone->stop();
     }
+    std::string unreachable;
 };
 
 TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
@@ -748,10 +848,9 @@ TEST_F(AppAgainstAnUntrustedWebServer, SaysTheCertificateIsNotTrusted) {
 }
 
 TEST_F(AppAgainstAnUnreachableWebServer, SaysTheServerCannotBeReached) {
-    const std::string expected =
-        "Cannot reach the game's server at " +
-        settings.apiBaseUrlLocal.substr(0, settings.apiBaseUrlLocal.size() - 1) +
-        ".\nPlease check your connection.";
+    const std::string expected = "Cannot reach the game's server at " +
+                                 unreachable.substr(0, unreachable.size() - 1) +
+                                 ".\nPlease check your connection.";
     ASSERT_NO_FATAL_FAILURE(
         tellsWhyOnlinePlayCannotStart(expected, "online-unreachable-web-server"));
 }
@@ -774,7 +873,9 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
     ASSERT_TRUE(settings.embeddedBackend);
     const auto backendFolder = data->folder("backend");
     ASSERT_TRUE(backendFolder) << backendFolder.error();
-    auto backend = app::startLocalBackend(*backendFolder, settings);
+    auto backend = app::startLocalBackend(
+        *backendFolder, app::themesFolderBeside(platform::content::builtInContentFolder()),
+        settings);
     ASSERT_TRUE(backend) << backend.error();
     EXPECT_TRUE(settings.isLocal);
     EXPECT_EQ(settings.hostLocal, "127.0.0.1");

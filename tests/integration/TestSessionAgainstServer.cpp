@@ -277,9 +277,8 @@ TEST_F(SessionAgainstServer, PrivateTableWithASecondClientAndChat) {
     EXPECT_EQ(chat.type, Ludo::model::ChatData::Type::CHAT);
 
     // An emoji costs its stored price in chips (fee 100 paid at the start).
-    session->chatRequest(GameParams::emojiChat("guest@example.com", "Emoji/Laugh", 10,
-                                               Ludo::model::InventoryPayType::COIN,
-                                               room.ROOM_NAME));
+    session->chatRequest(GameParams::emojiChat(
+        "guest@example.com", "Emoji/1", 10, Ludo::model::InventoryPayType::COIN, room.ROOM_NAME));
     auto emoji = guest->waitFor("ChatRequest");
     while (emoji && emoji->param.value("from", "") != "host@example.com")
         emoji = guest->waitFor("ChatRequest");

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby scene from the real layouts on a fake clock: the shell's dialogs
-// and sound manager, App, a session manager talking to a scripted game
+// and sound manager, the no-opponent dialog, App, a session manager talking to a scripted game
 // server on loopback, a REST client against an HTTPS peer on loopback, and
 // hooks that record what the lobby asks of screens of other parts.
 
@@ -15,8 +15,10 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/ShellWorld.h"
+#include "board/RequirePlayerNotFoundView.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/LobbyView.h"
+#include "lobby/PrivateTableShareView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/DeviceState.h"
@@ -25,6 +27,7 @@
 #include "platform/io/HttpsPeer.h"
 #include "platform/io/LoopDriver.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/LayoutLoader.h"
 #include "session/App.h"
 #include "session/EpochClock.h"
 #include "session/GamePeer.h"
@@ -41,7 +44,6 @@ class RecordingHooks final : public LobbyHooks {
   public:
     std::vector<std::string> calls;
     float adIntroShortfall = -1;
-    bool hasPrivateTable = false;
 
     void loadInterstialRewardAd() override { calls.push_back("loadInterstialRewardAd"); }
     void loadAdTwData() override { calls.push_back("loadAdTwData"); }
@@ -49,21 +51,9 @@ class RecordingHooks final : public LobbyHooks {
         calls.push_back("showAdIntro");
         adIntroShortfall = shortfall;
     }
-    void openDailyBonus(const Ludo::model::BonusResponce& bonus) override {
-        calls.push_back("openDailyBonus day " + std::to_string(bonus.day));
+    void registerProduct(std::string_view productId) override {
+        calls.push_back("registerProduct " + std::string(productId));
     }
-    void openWelcome(const Ludo::model::AdTw& item, platform::ui::Node&) override {
-        calls.push_back("openWelcome " + item.popImg);
-    }
-    bool showPrivateTableForCreatRoom() override {
-        calls.push_back("showForCreatRoom");
-        return hasPrivateTable;
-    }
-    bool showPrivateTableForJoinRoom() override {
-        calls.push_back("showForJoinRoom");
-        return hasPrivateTable;
-    }
-    void hidePrivateTable() override { calls.push_back("hidePrivateTable"); }
     void openBrowser(std::string_view url) override {
         calls.push_back("openBrowser " + std::string(url));
     }
@@ -131,6 +121,16 @@ struct LobbyWorld {
         context.deviceId = "device-1";
         context.playOnStart = &playOnStart;
         registerLobbyScene(shell.scenes, context);
+        // The no-opponent dialog the app keeps for the lobby and the boards.
+        auto dialog = platform::ui::LayoutLoader().loadFile(
+            std::filesystem::path(LUDO_SOURCE_DIR) /
+                "assets/layouts/shell/requirePlayerNotFound.json",
+            shell.scenes.keptRoot());
+        EXPECT_TRUE(dialog.ok()) << dialog.error();
+        if (dialog) {
+            (*dialog)->setKeepOnLoad(true);
+            (*dialog)->addComponent<RequirePlayerNotFoundView>(shell.scenes);
+        }
     }
     ~LobbyWorld() {
         shell.scenes.load("Board").ok();
@@ -204,6 +204,12 @@ struct LobbyWorld {
                                                                         : std::string();
     }
     bool loaderShown() const { return LoaderView::instance && LoaderView::instance->shown(); }
+    // The private-table panel's form: "host", "guest" or "" while hidden.
+    static std::string tableForm() {
+        PrivateTableShareView* table = PrivateTableShareView::instance;
+        if (!table || !table->shown()) return "";
+        return table->startPrivateGame->activeSelf() ? "host" : "guest";
+    }
     template <class T>
     T* find(std::string_view name) {
         return platform::ui::find<T>(shell.stage.root(), name);

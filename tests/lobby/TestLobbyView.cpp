@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "account/ConfirmView.h"
+#include "account/DailyBonusView.h"
+#include "account/WelcomeView.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/LobbyWorld.h"
 #include "lobby/OnlineView.h"
@@ -410,8 +412,9 @@ TEST(LobbyView, ReconnectWithoutRoomsReturnsToTheStoredPrivateTable) {
     LobbyWorld w;
     w.open();
     w.connect();
+    PrivateTableShareView::instance->showForJoinRoom();
     w.push("ReconnectGameEvent", Json{{"rooms", Json::array()}});
-    EXPECT_TRUE(w.hooks.called("hidePrivateTable"));
+    EXPECT_EQ(LobbyWorld::tableForm(), "") << "no stored table: the panel is hidden";
     EXPECT_TRUE(w.requests("PrivateJoinRequest").empty());
 
     w.shell.store.set(Constants::PKeys::CODE, "AB12");
@@ -432,42 +435,57 @@ TEST(LobbyView, PrivateJoinAnswerOpensTheHostOrGuestForm) {
                     {"GAME", Json{{"minAmount", 25.5}}}};
     };
     w.push("PrivateJoinRequest", answer("ravi"));
-    EXPECT_TRUE(w.hooks.called("showForCreatRoom"));
+    EXPECT_EQ(LobbyWorld::tableForm(), "host");
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::CODE), "XY9");
     EXPECT_FLOAT_EQ(w.shell.store.get(Constants::PKeys::ENTRY_AMOUNT), 25.5f);
-    // Without the private-table panel the code is shown.
-    EXPECT_EQ(w.message(), "Private table code: XY9");
+    EXPECT_EQ(w.text("createRoomCode"), "XY9");
+    EXPECT_EQ(w.text("entryAmount"), "25.5");
+    EXPECT_EQ(w.message(), "");
 
-    w.hooks.calls.clear();
     w.push("PrivateJoinRequest", answer("asha"));
-    EXPECT_TRUE(w.hooks.called("showForJoinRoom"));
-    EXPECT_FALSE(w.hooks.called("showForCreatRoom"));
+    EXPECT_EQ(LobbyWorld::tableForm(), "guest");
 
     w.push("PrivateJoinRequest", Json{{"status", false}, {"message", "Table full"}});
     EXPECT_EQ(w.shell.store.get(Constants::PKeys::CODE), "");
-    EXPECT_TRUE(w.hooks.called("hidePrivateTable"));
+    EXPECT_EQ(LobbyWorld::tableForm(), "");
 }
 
 TEST(LobbyView, DailyBonusOpensOnlyWhenDue) {
     LobbyWorld w;
     LobbyView& lobby = w.open();
     w.connect();
+    ASSERT_NE(DailyBonusView::instance, nullptr);
     w.push("DailyBonusEvent", Json{{"dailyBonus", false}, {"day", 2}});
     ASSERT_TRUE(lobby.bonusResponce.has_value());
-    EXPECT_FALSE(w.hooks.called("openDailyBonus day 2"));
+    EXPECT_FALSE(DailyBonusView::instance->shown());
     w.push("DailyBonusEvent", Json{{"dailyBonus", true}, {"day", 3}});
-    EXPECT_TRUE(w.hooks.called("openDailyBonus day 3"));
+    EXPECT_TRUE(DailyBonusView::instance->shown());
+    EXPECT_EQ(DailyBonusView::instance->bonusResponce->day, 3);
 }
 
 TEST(LobbyView, WelcomePopUpsAtMostOnceAnHour) {
     LobbyWorld w;
-    w.web.on("GET", "/api/v1/welcome",
-             testpeer::Reply{200, R"({"status":true,"data":[{"popImg":"a.png","action":1},
+    w.web.on(
+        "GET", "/api/v1/welcome",
+        testpeer::Reply{200, R"({"status":true,"data":[{"popImg":"a.png","action":2,"data":"p1"},
                                       {"popImg":"","action":0},{"popImg":"b.png","action":4}]})"});
     w.setSettings(0, 0);
     w.open();
-    ASSERT_TRUE(w.runUntil([&] { return w.hooks.called("openWelcome b.png"); }));
-    EXPECT_TRUE(w.hooks.called("openWelcome a.png"));
+    // One pop-up per promotion with a picture, each named in the home banners.
+    const auto popUps = [&] {
+        std::vector<std::string> pictures;
+        platform::ui::Node* parent = w.node("wecomePopUpParent");
+        for (std::size_t i = 0; parent && i < parent->childCount(); ++i) {
+            if (auto* view = parent->child(i)->getComponent<WelcomeView>()) {
+                pictures.push_back(view->data.popImg);
+            }
+        }
+        return pictures;
+    };
+    ASSERT_TRUE(w.runUntil([&] { return popUps().size() == 2; }));
+    const std::string banners = w.rest.siteUrl().DOWNLOAD_PATH_HOME_BANNER;
+    EXPECT_EQ(popUps(), (std::vector<std::string>{banners + "a.png", banners + "b.png"}));
+    EXPECT_TRUE(w.hooks.called("registerProduct p1")) << "a promotion's product is made known";
     const std::string stamp = w.shell.store.get(Constants::PKeys::LAST_TIME_FOR_WELCOMEPOPUP);
     EXPECT_EQ(stamp.substr(stamp.size() - 3), "000");  // whole seconds
 

@@ -388,8 +388,9 @@ TEST_F(Selection, CreateAndJoinPrivateTables) {
     EXPECT_EQ(w.shell.store.get(PKeys::CODE), "");
     w.push("PrivateCreateRequest", Json{{"status", true}, {"CODE", "K7Q2"}});
     EXPECT_EQ(w.shell.store.get(PKeys::CODE), "K7Q2");
-    EXPECT_EQ(w.message(), "Private table code: K7Q2");
+    EXPECT_EQ(LobbyWorld::tableForm(), "host");
     EXPECT_FALSE(priv().shown());
+    PrivateTableShareView::instance->hide();
 
     // Join by code, sent as typed.
     priv().show();
@@ -402,7 +403,7 @@ TEST_F(Selection, CreateAndJoinPrivateTables) {
     EXPECT_EQ(w.requests("PrivateJoinRequest")[0].param, (Json{{"CODE", " ab 12 "}}));
     w.push("PrivateJoinRequest", Json{{"status", true}, {"CODE", "AB12"}, {"createdBy", "asha"}});
     EXPECT_EQ(w.shell.store.get(PKeys::CODE), "AB12");
-    EXPECT_TRUE(w.hooks.called("showForJoinRoom"));
+    EXPECT_EQ(LobbyWorld::tableForm(), "guest");
     EXPECT_FALSE(priv().shown());
 }
 

@@ -35,7 +35,6 @@ TEST_F(LocalStoreTest, NeverWrittenKeysReadAsTheirDefaults) {
         {PKeys::AgentCode, ""},
         {LocalKeys::pinColor, "RedPinToggle"},
         {LocalKeys::PlayerType, "2playerToggle"},
-        {LocalKeys::IN_APP_TYPE, "CHIP"},
         {LocalKeys::WinnerMe, ""},
         {LocalKeys::_language, "English"},
     };

@@ -157,11 +157,11 @@ namespace lang {
     X(online_classic) \
     X(online_turbo) \
     X(bite_note) \
-    X(private_table_code) \
     X(online_game) \
     X(classic) \
     X(turbo) \
     /* account */ \
+    X(day_n) \
     X(profile_updating) \
     X(profile_uploading) \
     X(passwords_do_not_match) \

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace platform::codec {
 
@@ -122,6 +123,39 @@ std::string doubleText(double value) {
 }
 
 std::string groupedAmount(double value) {
+    return groupedAmount(value, DigitGrouping{});
+}
+
+DigitGrouping digitGroupingFor(std::string_view tag) {
+    // "de_DE.UTF-8" and "de-DE" alike: the language, then the region.
+    const std::string_view language = tag.substr(0, tag.find_first_of("-_.@"));
+    std::string_view region;
+    if (language.size() < tag.size() &&
+        (tag[language.size()] == '-' || tag[language.size()] == '_')) {
+        region = tag.substr(language.size() + 1);
+        region = region.substr(0, region.find_first_of("-_.@"));
+    }
+    constexpr std::string_view kIndian[] = {"hi", "bn", "gu", "pa", "mr", "ta", "te",
+                                            "kn", "ml", "or", "as", "ur", "ne"};
+    for (const std::string_view indian : kIndian) {
+        if (language == indian) return {",", ".", 3, 2};
+    }
+    if (language == "en" && region == "IN") return {",", ".", 3, 2};
+    constexpr std::string_view kDotGroups[] = {"de", "es", "it", "pt", "nl", "id", "tr",
+                                               "da", "el", "ro", "hr", "sl", "vi"};
+    for (const std::string_view dotted : kDotGroups) {
+        if (language == dotted) return {".", ",", 3, 3};
+    }
+    // A narrow no-break space between groups.
+    constexpr std::string_view kSpaceGroups[] = {"fr", "ru", "pl", "cs", "sk", "uk",
+                                                 "fi", "sv", "nb", "hu", "bg"};
+    for (const std::string_view spaced : kSpaceGroups) {
+        if (language == spaced) return {"\u202F", ",", 3, 3};
+    }
+    return {};
+}
+
+std::string groupedAmount(double value, const DigitGrouping& grouping) {
     if (const char* text = nonFiniteText(value)) return text;
     if (value == 0.0) return "";
     // Amounts are 32-bit floats: a value that is exactly a float is read at
@@ -142,12 +176,19 @@ std::string groupedAmount(double value) {
         fraction.append(d.digits, static_cast<std::size_t>(std::max(d.point, 0)));
     }
 
+    // Where the separators go, counted from the right of the whole part.
+    std::vector<bool> breakBefore(whole.size() + 1, false);
+    const auto first = static_cast<std::size_t>(std::max(grouping.firstGroup, 1));
+    const auto other = static_cast<std::size_t>(std::max(grouping.otherGroups, 1));
+    for (std::size_t fromRight = first; fromRight < whole.size(); fromRight += other) {
+        breakBefore[whole.size() - fromRight] = true;
+    }
     std::string out = d.negative ? "-" : "";
     for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out.push_back(',');
+        if (breakBefore[i]) out.append(grouping.group);
         out.push_back(whole[i]);
     }
-    if (!fraction.empty()) out.append(".").append(fraction);
+    if (!fraction.empty()) out.append(grouping.decimal).append(fraction);
     return out;
 }
 

@@ -13,15 +13,31 @@
 //   0.5 → ".5", 1000 → "1,000", 1234.567 → "1,234.57" (halves round away
 //   from zero). A value that is exactly a 32-bit float is read at the
 //   float's shortest digits, so 49.99f prints as 49.99.
+//   With a `DigitGrouping` the same pattern in a language's digits: its
+//   group separator and decimal point, and its group sizes (Indian
+//   languages group lakhs and crores: 1234567.5 → "12,34,567.5").
 // All three write "NaN", "Infinity" and "-Infinity"; negative zero is written
 // as zero. Thread-safe; independent of the C locale.
 
 #include <string>
+#include <string_view>
 
 namespace platform::codec {
 
 std::string floatText(float value);
 std::string doubleText(double value);
 std::string groupedAmount(double value);
+
+struct DigitGrouping {
+    std::string_view group = ",";
+    std::string_view decimal = ".";
+    int firstGroup = 3;  // digits in the group next to the decimal point
+    int otherGroups = 3;
+};
+
+// The grouping of a language tag ("en-US", "hi-IN", "de", or the desktop's
+// "de_DE.UTF-8"); English's for an unknown or empty tag.
+DigitGrouping digitGroupingFor(std::string_view languageTag);
+std::string groupedAmount(double value, const DigitGrouping& grouping);
 
 }  // namespace platform::codec

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/codec/Hash.h"
@@ -12,6 +13,13 @@ DeviceFacts desktopDeviceFacts(std::string appVersion) {
     DeviceFacts facts;
     facts.appVersion = std::move(appVersion);
     facts.platformName = "Linux";
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        const std::string tag = value;
+        if (tag != "C" && tag != "POSIX" && tag.rfind("C.", 0) != 0) facts.language = tag;
+        break;
+    }
     utsname names{};
     if (uname(&names) == 0) {
         facts.deviceModel = names.machine;

@@ -17,6 +17,8 @@ struct DeviceFacts {
     std::string productName = "Ludo Tavolin";
     std::string packageName = "com.tavolinworks.ludo";
     std::string platformName;
+    // The device's language and region ("en-IN"), as number texts use them.
+    std::string language = "en-US";
     // The phone system's API level; the desktop answers as a current phone
     // (33), so that it asks for the notification permission in the app.
     int sdkLevel = 33;
@@ -41,7 +43,8 @@ class FixedDeviceInfo final : public DeviceInfo {
 // The desktop's facts: a digest of the machine id (/etc/machine-id, else the
 // host name) with the package id,
 // the machine type as the model, the kernel's name and release as the
-// operating-system text, "Linux" as the platform.
+// operating-system text, "Linux" as the platform, and the language of the
+// numbers (LC_ALL, LC_NUMERIC or LANG, as "en_IN.UTF-8" or "en-IN").
 DeviceFacts desktopDeviceFacts(std::string appVersion);
 
 }  // namespace platform::device

@@ -128,6 +128,11 @@ void DrawList::submit(SDL_Renderer* renderer) const {
             SDL_QueryTexture(b.texture, &format, nullptr, nullptr, nullptr);
             const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(format) && b.minAlpha == 255;
             SDL_SetTextureBlendMode(b.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else {
+            // Plain colour blends by the renderer's draw mode: set here, so a
+            // translucent polygon (a rounded box) blends on any renderer.
+            SDL_SetRenderDrawBlendMode(
+                renderer, b.minAlpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         SDL_RenderGeometry(renderer, b.texture, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data() + b.firstIndex,

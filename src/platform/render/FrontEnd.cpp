@@ -14,13 +14,19 @@ FrontEnd::FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const Spri
       window_(window),
       textures_(window.renderer(), sprites),
       texts_(window.renderer(), std::move(fonts)),
+      measure_(texts_, [&window] { return window.letterbox().scale; }),
       painter_(textures_, texts_),
       router_(stage),
       frameStart_(std::chrono::steady_clock::now()) {
     SDL_StopTextInput();  // on until a field is focused
+    stage_.setTextMeasure(&measure_);
     router_.watchDropdowns(&painter_.openDropdown());
     inputSub_ = loop_.on(FramePhase::Input, [this](const Time&) { input(); });
     drawSub_ = loop_.on(FramePhase::Draw, [this](const Time& t) { draw(t); });
+}
+
+FrontEnd::~FrontEnd() {
+    stage_.setTextMeasure(nullptr);
 }
 
 void FrontEnd::input() {

@@ -29,6 +29,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/FontTextMeasure.h"
 #include "platform/render/InputRouter.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
@@ -53,6 +54,8 @@ class FrontEnd {
 
     FrontEnd(FrameLoop& loop, ui::Stage& stage, Window& window, const SpriteSource* sprites,
              FontFiles fonts);
+    // The stage measures texts with this front end's fonts while it lives.
+    ~FrontEnd();
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
@@ -111,6 +114,7 @@ class FrontEnd {
     Window& window_;
     TextureCache textures_;
     TextCache texts_;
+    FontTextMeasure measure_;
     TreePainter painter_;
     InputRouter router_;
     DrawList shown_;

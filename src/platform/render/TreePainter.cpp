@@ -189,6 +189,41 @@ void TreePainter::drawRect(SDL_Texture* texture, Rect rect, Rect uvRect, Color c
     out_->addQuad(texture, corners, uv, toSdl(multiply(color, c.tint), c.opacity));
 }
 
+void TreePainter::drawRounded(Rect rect, const ui::CornerRadii& radii, Color color,
+                              const Context& c) {
+    constexpr float kPi = 3.14159265358979f;
+    constexpr int kSteps = 6;  // segments of a quarter circle
+    const float limit = std::min(rect.width, rect.height) / 2;
+    // Each corner's arc centre and the angle its arc starts at, clockwise
+    // from the top-left.
+    const struct {
+        float radius;
+        Vec2 centre;
+        float from;
+    } corners[4] = {
+        {std::min(radii[0], limit), {rect.x, rect.y}, kPi},
+        {std::min(radii[1], limit), {rect.x + rect.width, rect.y}, 1.5f * kPi},
+        {std::min(radii[2], limit), {rect.x + rect.width, rect.y + rect.height}, 0},
+        {std::min(radii[3], limit), {rect.x, rect.y + rect.height}, 0.5f * kPi},
+    };
+    const Vec2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    Vec2 points[4 * (kSteps + 1)];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float r = corners[i].radius;
+        const Vec2 centre{corners[i].centre.x + inward[i].x * r,
+                          corners[i].centre.y + inward[i].y * r};
+        const int steps = r > 0 ? kSteps : 0;
+        for (int k = 0; k <= steps; ++k) {
+            const float a = corners[i].from + (kPi / 2) * (steps ? float(k) / steps : 0.0f);
+            points[count++] =
+                c.toPixels.apply({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
+        }
+    }
+    Vec2 uv[4 * (kSteps + 1)] = {};
+    out_->addFan(nullptr, points, uv, count, toSdl(multiply(color, c.tint), c.opacity));
+}
+
 void TreePainter::drawSquared(SDL_Texture* texture, Rect rect, Color color, const Context& c) {
     Vec2 corners[4];
     cornersOf(boundsOf(rect, c.toPixels), corners);
@@ -247,6 +282,12 @@ void TreePainter::drawImage(const ui::Image& image, const ui::Node& node, const 
     if (amount <= 0.0f) return;
     if (texture && image.preserveAspect()) r = fitAspect(r, texture->width, texture->height);
     SDL_Texture* t = texture ? texture->texture.get() : nullptr;
+    const ui::CornerRadii& radii = image.cornerRadii();
+    if (!texture && amount >= 1.0f &&
+        std::any_of(radii.begin(), radii.end(), [](float v) { return v > 0; })) {
+        drawRounded(r, radii, image.color(), c);
+        return;
+    }
     if (squared >= 0) {
         drawSquared(t, r, image.color(), c);
         return;

@@ -2,10 +2,10 @@
 // Turns a UI tree into a DrawList: every active node in draw order, each
 // widget drawn from its state.
 //
-//   Image       its picture (or a plain rectangle when it has no sprite),
-//               tinted, kept to its aspect when asked, cut by its fill
-//               amount: horizontal from the left, vertical from the bottom,
-//               radial 360° from the top, clockwise;
+//   Image       its picture (or a plain rectangle when it has no sprite,
+//               with its corners rounded when it has radii), tinted, kept to its aspect when asked,
+//               cut by its fill amount: horizontal from the left, vertical from the bottom, radial
+//               360° from the top, clockwise;
 //   Label       its text, aligned and wrapped in the node's rectangle;
 //   InputField  its text (dots for passwords) or its placeholder, and the
 //               blinking caret while focused;
@@ -31,6 +31,7 @@
 #include "platform/render/Letterbox.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Stage.h"
 
 namespace platform::ui {
@@ -94,6 +95,9 @@ class TreePainter {
     void drawSquared(SDL_Texture* texture, ui::Rect rect, ui::Color color, const Context& c);
     void drawRadial(SDL_Texture* texture, ui::Rect rect, float amount, ui::Color color,
                     const Context& c);
+    // A plain rectangle with rounded corners.
+    void drawRounded(ui::Rect rect, const ui::CornerRadii& radii, ui::Color color,
+                     const Context& c);
     // A text texture placed in `rect` by alignment, snapped to whole pixels
     // when the node is neither turned nor scaled.
     void drawText(const Texture& text, ui::Rect rect, ui::HorizontalAlign h, ui::VerticalAlign v,

@@ -167,10 +167,10 @@ Status makeLabel(Node& node, const json& spec, const LayoutLoader::Resolver&) {
 }
 
 Status makeImage(Node& node, const json& spec, const LayoutLoader::Resolver&) {
-    LUDO_TRY(checkKeys(
-        spec,
-        {"type", "sprite", "color", "raycastTarget", "fillAmount", "fillMethod", "preserveAspect"},
-        "Image"));
+    LUDO_TRY(checkKeys(spec,
+                       {"type", "sprite", "color", "raycastTarget", "fillAmount", "fillMethod",
+                        "preserveAspect", "cornerRadii"},
+                       "Image"));
     std::string sprite;
     float fill = 1;
     bool keep = false;
@@ -179,7 +179,17 @@ Status makeImage(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     LUDO_TRY(readNumber(spec, "fillAmount", fill));
     LUDO_TRY(readBool(spec, "preserveAspect", keep));
     LUDO_TRY(readEnum(spec, "fillMethod", {"horizontal", "vertical", "radial360"}, method));
+    CornerRadii radii{};
+    if (auto it = spec.find("cornerRadii"); it != spec.end()) {
+        const bool four = it->is_array() && it->size() == 4 &&
+                          std::all_of(it->begin(), it->end(),
+                                      [](const json& v) { return v.is_number() && v >= 0; });
+        if (!four)
+            return Error{"\"cornerRadii\" must be [topLeft, topRight, bottomRight, bottomLeft]"};
+        for (std::size_t i = 0; i < 4; ++i) radii[i] = (*it)[i].get<float>();
+    }
     auto& image = node.addComponent<Image>(std::move(sprite));
+    image.setCornerRadii(radii);
     LUDO_TRY(graphicFields(spec, image));
     image.setFillAmount(fill);
     image.setFillMethod(method);

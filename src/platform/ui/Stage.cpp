@@ -8,6 +8,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace platform::ui {
 
@@ -15,6 +16,11 @@ Stage::Stage(FrameLoop& loop) : loop_(loop) {
     root_ = std::make_unique<Node>(Node::Key{}, *this, nullptr, "Canvas");
     updateSub_ = loop_.on(FramePhase::Update, [this](const Time& t) { runUpdate(t); });
     endSub_ = loop_.on(FramePhase::EndFrame, [this](const Time&) { runEndFrame(); });
+}
+
+Vec2 Stage::measureText(std::string_view text, const Label& label, float wrapWidth) const {
+    return textMeasure_ ? textMeasure_->measure(text, label, wrapWidth)
+                        : estimateText(text, label, wrapWidth);
 }
 
 Stage::~Stage() {
@@ -194,8 +200,12 @@ const Node* topmostAt(const Node& node, Vec2 point) {
 
 }  // namespace
 
+const Node* Stage::topmostAt(Vec2 point) const {
+    return platform::ui::topmostAt(*root_, point);
+}
+
 Selectable* Stage::hitTest(Vec2 point) const {
-    const Node* hit = topmostAt(*root_, point);
+    const Node* hit = topmostAt(point);
     if (!hit) return nullptr;
     auto* target = hit->getComponentInParent<Selectable>();
     return target && target->acceptsInput() ? target : nullptr;
@@ -227,7 +237,7 @@ void Stage::pointerCancel() {
 
 // The nearest scroll view or carousel at or above the hit node takes it.
 void Stage::scroll(Vec2 point, Vec2 delta) {
-    for (const Node* n = topmostAt(*root_, point); n; n = n->parent()) {
+    for (const Node* n = topmostAt(point); n; n = n->parent()) {
         if (auto* view = n->getComponent<ScrollView>(); view && view->isActiveAndEnabled()) {
             view->scrollBy(delta);
             return;

@@ -23,6 +23,7 @@
 //
 // Services: the frame loop (time, scheduler), the tween engine when one is
 // attached (platform/anim attaches itself), the click-sound hook and the
+// measure of texts (the front end's fonts, or an estimate) and the
 // text-key binder (what the app's localization gives a label that names a
 // text key).
 //
@@ -53,6 +54,8 @@ namespace platform::ui {
 class Selectable;
 class InputField;
 class Carousel;
+class Label;
+class TextMeasure;
 
 class Stage {
   public:
@@ -75,6 +78,10 @@ class Stage {
     void playClickSound() const {
         if (clickSound_) clickSound_();
     }
+    // The size of `text` in `label`'s font, wrapped at `wrapWidth` (0: at
+    // line breaks only): from the measure a front end set, else estimated.
+    Vec2 measureText(std::string_view text, const Label& label, float wrapWidth) const;
+    void setTextMeasure(const TextMeasure* measure) { textMeasure_ = measure; }
     // Called for every widget text a layout names by key (a label's text, a
     // field's placeholder) once the widget is built, with its node and the
     // key; the app's localization binds it to the language tables. Without
@@ -110,6 +117,9 @@ class Stage {
     // the nearest selectable from there up; nullptr when that one is not
     // interactable or none is found.
     Selectable* hitTest(Vec2 point) const;
+    // The topmost node under `point` that takes pointer input, nullptr when
+    // none does: what `hitTest` starts from.
+    const Node* topmostAt(Vec2 point) const;
 
     // Number of components on this stage's nodes (a destroyed one counts
     // until the end of its frame).
@@ -158,6 +168,7 @@ class Stage {
     std::vector<Ref<Component>> doomedComponents_;
     anim::TweenEngine* tweens_ = nullptr;
     std::function<void()> clickSound_;
+    const TextMeasure* textMeasure_ = nullptr;
     TextKeyBinder textKeyBinder_;
     bool backHeld_ = false;
     bool clicking_ = false;

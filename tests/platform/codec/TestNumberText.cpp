@@ -111,6 +111,31 @@ TEST(GroupedAmount, FollowsTheStorePattern) {
     for (const auto& c : cases) EXPECT_EQ(groupedAmount(c.value), c.text) << c.text;
 }
 
+TEST(NumberText, GroupedAmountsInTheDigitsOfALanguage) {
+    const struct {
+        std::string_view tag;
+        double value;
+        std::string_view text;
+    } cases[] = {
+        {"en-US", 1234.5, "1,234.5"},
+        {"en-US", 1234567.5, "1,234,567.5"},
+        {"", 100000, "100,000"},
+        {"hi-IN", 1234567.5, "12,34,567.5"},
+        {"en_IN.UTF-8", 100000, "1,00,000"},
+        {"hi", 999, "999"},
+        {"hi", 1000, "1,000"},
+        {"de_DE.UTF-8", 1234.5, "1.234,5"},
+        {"de", 0.5, ",5"},
+        {"fr-FR", 1234567.5, "1\u202F234\u202F567,5"},
+        {"xx", 1234.5, "1,234.5"},
+        {"en-IN", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(groupedAmount(c.value, digitGroupingFor(c.tag)), c.text)
+            << c.tag << " " << c.value;
+    }
+}
+
 TEST(NumberText, IgnoresTheCLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";

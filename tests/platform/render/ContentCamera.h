@@ -27,6 +27,14 @@ class ContentCamera {
     void save(platform::ui::Stage& stage, const platform::Time& time, const std::string& name) {
         if (camera_) camera_->save(stage, time, name);
     }
+    // As StageCamera's: the app's web pictures, and its texts measured with
+    // the camera's fonts.
+    void showDownloadsFrom(const std::filesystem::path& folder) {
+        if (camera_) camera_->showDownloadsFrom(folder);
+    }
+    void measureTextsOf(platform::ui::Stage& stage) {
+        if (camera_) camera_->measureTextsOf(stage);
+    }
 
   private:
     std::optional<platform::content::BuiltInCatalogue> catalogue_;

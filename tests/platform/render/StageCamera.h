@@ -21,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/FontTextMeasure.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/PictureCacheSprites.h"
 #include "platform/render/TextCache.h"
@@ -56,9 +57,13 @@ class StageCamera {
         texts_ = std::make_unique<platform::render::TextCache>(
             renderer_, platform::render::FontFiles::system());
         painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+        measure_ = std::make_unique<platform::render::FontTextMeasure>(
+            *texts_, [this] { return box().scale; });
         std::filesystem::create_directories(folder_);
     }
     ~StageCamera() {
+        if (measured_) measured_->setTextMeasure(nullptr);
+        measure_.reset();
         painter_.reset();
         texts_.reset();
         textures_.reset();
@@ -67,6 +72,20 @@ class StageCamera {
     }
     StageCamera(const StageCamera&) = delete;
     StageCamera& operator=(const StageCamera&) = delete;
+
+    // Web pictures cached in `folder` are drawn too, as in the app.
+    void showDownloadsFrom(const std::filesystem::path& folder) {
+        downloads_ = std::make_unique<platform::render::PictureCacheSprites>(folder, catalogueSprites_);
+        textures_ = std::make_unique<platform::render::TextureCache>(renderer_, downloads_.get());
+        painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
+    }
+
+    // Texts of `stage` are measured with this camera's fonts from now on
+    // (until the camera goes), as the app's front end does.
+    void measureTextsOf(platform::ui::Stage& stage) {
+        measured_ = &stage;
+        stage.setTextMeasure(measure_.get());
+    }
 
     // Draws `stage` as it is at `time` into the surface.
     void draw(platform::ui::Stage& stage, const platform::Time& time) {
@@ -120,6 +139,7 @@ class StageCamera {
 
     platform::render::CatalogueSprites catalogueSprites_;
     platform::render::PictureCacheSprites sprites_;
+    std::unique_ptr<platform::render::PictureCacheSprites> downloads_;
     std::filesystem::path folder_;
     Film film_;
     SDL_Surface* surface_ = nullptr;
@@ -127,6 +147,8 @@ class StageCamera {
     std::unique_ptr<platform::render::TextureCache> textures_;
     std::unique_ptr<platform::render::TextCache> texts_;
     std::unique_ptr<platform::render::TreePainter> painter_;
+    std::unique_ptr<platform::render::FontTextMeasure> measure_;
+    platform::ui::Stage* measured_ = nullptr;
 };
 
 }  // namespace rendertest

@@ -319,7 +319,8 @@ TEST_F(SqliteFileTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "DROP TABLE ad_reward_claims; DROP TABLE ad_reward_state; "
                                   "DROP TABLE push_devices; DROP TABLE push_subscriptions; "
                                   "DROP TABLE push_messages; DROP TABLE match_seats; "
-                                  "DROP TABLE game_servers; "
+                                  "DROP TABLE game_servers; DROP TABLE shop_packs; "
+                                  "DROP TABLE store_receipts; DROP TABLE profile_notices; "
                                   "PRAGMA user_version=2")
                         .ok());
         // The account as that schema held it (today's account store reads

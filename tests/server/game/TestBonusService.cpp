@@ -1,6 +1,5 @@
 // The daily bonus over several days of the wall clock: one claim a day, the
-// next step on the next day, day 1 again after a missed day; a claim whose
-// day cannot be recorded pays nothing.
+// next step on the next day, day 1 again after a missed day.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ class BonusServiceTest : public ServiceFixture {
     }
 
     DailyBonus ladder{{10000, 20000, 30000, 40000, 50000, 75000, 100000}};
-    BonusService bonus{context(), *db, ladder, wall};
+    BonusService bonus{context(), ladder, wall};
 };
 
 TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
@@ -59,23 +58,29 @@ TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
     EXPECT_EQ(outbox.last(1, "PROFILE_EVENT").value("totalAmount", 0.0f), 400.0f);
 }
 
-TEST_F(BonusServiceTest, AClaimWhoseDayCannotBeRecordedPaysNothingAndCanBeClaimedLater) {
-    if (db->engine() != DatabaseEngine::Sqlite) GTEST_SKIP() << "the failing store is SQLite's";
+// The chips and the claimed day are written together: when the day cannot
+// be stored nothing is paid, so the claim can be made again and never twice.
+TEST_F(BonusServiceTest, AClaimWhoseDayCannotBeStoredPaysNothing) {
     const auto user = person(1, "daily@example.com", 0);
-    const std::size_t rows = ledger.entriesOf(user).size();
-    // The store takes the payment but refuses to record the day.
-    ASSERT_TRUE(db->execFixed("CREATE TRIGGER no_bonus_day BEFORE UPDATE OF bonus_day ON users "
-                              "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                    .ok());
+    const bool postgres = db->engine() == server::DatabaseEngine::Postgres;
+    const char* refuseTheDay =
+        postgres ? "CREATE FUNCTION no_bonus() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                   "CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
+                   "FOR EACH ROW EXECUTE FUNCTION no_bonus()"
+                 : "CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_TRUE(db->execFixed(refuseTheDay));
     EXPECT_EQ(claim(1), "The bonus could not be paid, please try again.");
     EXPECT_EQ(chipsOf(user), 0);
-    EXPECT_EQ(ledger.entriesOf(user).size(), rows);
+    for (const auto& entry : ledger.entriesOf(user)) EXPECT_NE(entry.amount, 10000) << entry.reason;
 
-    ASSERT_TRUE(db->execFixed("DROP TRIGGER no_bonus_day").ok());
+    ASSERT_TRUE(
+        db->execFixed(postgres ? "DROP TRIGGER no_bonus ON users" : "DROP TRIGGER no_bonus"));
     EXPECT_EQ(claim(1), "");
-    EXPECT_EQ(chipsOf(user), moneyFromUnits(100));
     EXPECT_EQ(claim(1), "You have already claimed today's bonus.");
-    EXPECT_EQ(ledger.entriesOf(user).size(), rows + 1);
+    EXPECT_EQ(chipsOf(user), moneyFromUnits(100));
+    EXPECT_EQ(ledger.entriesOf(user).back().reference, "bonus-" + std::to_string(nowMs / kDay));
 }
 
 }  // namespace

@@ -318,7 +318,7 @@ TEST_F(GameServerTest, PrivateTableWithTwoClientsAndChat) {
     Json emoji = withRoom(room);
     emoji["to"] = "host@example.com";
     emoji["type"] = 1;
-    emoji["MESSAGE"] = "Emoji/Laugh";
+    emoji["MESSAGE"] = "Emoji/1";
     emoji["amount"] = 0.0;  // the stored price counts, not this one
     emoji["payType"] = "COIN";
     guest->send("ChatRequest", emoji);

@@ -32,9 +32,19 @@ class BackendProgram {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args = {
-            LUDO_BACKEND, "--data-dir", dataDir, "--bind",     "127.0.0.1",           "--game-port",
-            "0",          "--web-port", "0",     "--settings", dataDir + "/none.json"};
+        std::vector<std::string> args = {LUDO_BACKEND,
+                                         "--data-dir",
+                                         dataDir,
+                                         "--bind",
+                                         "127.0.0.1",
+                                         "--game-port",
+                                         "0",
+                                         "--web-port",
+                                         "0",
+                                         "--billing-port",
+                                         "0",
+                                         "--settings",
+                                         dataDir + "/none.json"};
         // An empty settings file of its own, so that no ludo-backend.json of the
         // working folder takes part.
         FILE* f = std::fopen((dataDir + "/none.json").c_str(), "w");

@@ -1,0 +1,43 @@
+#include "board/ChatPhrases.h"
+
+#include <array>
+
+#include "account/lang/LanguageController.h"
+
+namespace LudoGame::chat {
+
+namespace {
+
+constexpr std::array<Phrase, 16> kPhrases{{
+    {"hello"},
+    {"hi"},
+    {"all_the_best"},
+    {"thank_you"},
+    {"hahahaha"},
+    {"what_happen"},
+    {"today_is_my_day"},
+    {"i_am_going_to_win"},
+    {"no_i_will_win"},
+    {"you_can_not_beat_me"},
+    {"why_you_hit_me"},
+    {"do_not_kill_my_token"},
+    {"i_will_byte_your_token"},
+    {"do_not_run_away"},
+    {"not_always_time"},
+    {"i_need_to_go_sorry"},
+}};
+
+}  // namespace
+
+std::span<const Phrase> presetPhrases() {
+    return kPhrases;
+}
+
+std::string shownText(std::string_view message) {
+    for (const Phrase& p : kPhrases) {
+        if (p.key == message) return lang::text(p.key);
+    }
+    return std::string(message);
+}
+
+}  // namespace LudoGame::chat
