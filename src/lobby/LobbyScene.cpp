@@ -11,6 +11,7 @@
 #include "account/LogInView.h"
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/ComputerLevelChoice.h"
 #include "lobby/GameTypeScrollView.h"
@@ -52,13 +53,19 @@ DailyBonusView::Services dailyBonusServices(LobbyView& lobby) {
     };
     s.rewardClaim = [view](float amount, const std::string& name, const std::string& adToken,
                            DailyBonusView::Services::ClaimDone done) {
-        if (!ApiManager::instance) return done(lang::text(dialog::kServerUnreachable));
-        ApiManager::instance->rewardClaim(
-            amount, name, adToken, [view, done](ApiManager::RewardClaimed claimed) {
-                if (!claimed) return done(claimed.error());
-                if (auto* l = view.get()) l->refreshHeader();
-                done(std::nullopt);
-            });
+        if (!ApiManager::instance) {
+            done(lang::text(dialog::kServerUnreachable));
+            return;
+        }
+        ApiManager::instance->rewardClaim(amount, name, adToken,
+                                          [view, done](ApiManager::RewardClaimed claimed) {
+                                              if (!claimed) {
+                                                  done(claimed.error());
+                                                  return;
+                                              }
+                                              if (auto* l = view.get()) l->refreshHeader();
+                                              done(std::nullopt);
+                                          });
     };
     return s;
 }

@@ -427,7 +427,7 @@ TEST_F(AppOnScreenWithAds, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows)
     ASSERT_TRUE(runUntil([&] { return label("adsCountText") == "x 4"; }));
     EXPECT_EQ(label("rewardText"), "1100");
     frames(30);
-    camera.save(stage(), loop.time(), "online-7a-free-coins");
+    save("online-7a-free-coins");
     ASSERT_TRUE(click(shown("getCoinButton")));
     ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
         << "no rewarded ad came";
@@ -444,7 +444,7 @@ TEST_F(AppOnScreenWithAds, AFreeCoinsVideoWatchedToItsEndPaysWhatTheLedgerShows)
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(1200));
     EXPECT_EQ(LudoGame::App::instance->user()->totalAmount, 1200.0f);
     frames(30);
-    camera.save(stage(), loop.time(), "online-7c-free-coins-paid");
+    save("online-7c-free-coins-paid");
 }
 
 // A player below 500 chips meets the low-coin offer at sign-in: it counts
@@ -469,7 +469,7 @@ TEST_F(AppOnScreenLowOnChips, TheLowCoinOfferStartsItsVideoAndTheServerPaysIt) {
     };
     EXPECT_EQ(label("AdIntroView", "message"), "Watch this video and receive \n200 coins");
     frames(30);
-    camera.save(stage(), loop.time(), "online-8a-low-coin-offer");
+    save("online-8a-low-coin-offer");
     ASSERT_TRUE(runUntil([&] { return uitest::adOnScreen(stage().root()); }))
         << "the offer's video did not start by itself";
     EXPECT_TRUE(runUntil([&] { return !shown("AdIntroView"); })) << "the offer stays open";
