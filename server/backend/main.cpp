@@ -1,6 +1,7 @@
 // ludo-backend: the reference backend in one process. Runs the game server
 // until SIGINT or SIGTERM; `ludo-backend support ...` lets support staff read
-// and answer the players' support chats in the same database.
+// and answer the players' support chats in the same database, `kyc ...` and
+// `withdraw ...` let reviewers decide on KYC records and withdrawals.
 
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
+#include "server/backend/ReviewCommands.h"
 #include "server/common/Ledger.h"
 #include "server/common/SupportChatStore.h"
 #include "server/web/WebServer.h"
@@ -115,6 +117,23 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"list", "show", "reply"}));
     support->add_option("--user", user, "the player's user name (e-mail)");
     support->add_option("--message", message, "reply text");
+
+    backend::ReviewRequest review;
+    auto* kyc = app.add_subcommand("kyc", "review KYC records");
+    kyc->add_option("action", review.action, "list | approve | decline")
+        ->required()
+        ->check(CLI::IsMember({"list", "approve", "decline"}));
+    kyc->add_option("--user", review.user, "the player's user name (e-mail)");
+    kyc->add_option("--kind", review.kind, "pan | bank")->check(CLI::IsMember({"pan", "bank"}));
+    kyc->add_option("--remark", review.remark, "the reviewer's remark, shown to the player");
+    kyc->add_flag("--all", review.all, "list: every record, not only those waiting");
+    auto* withdraw = app.add_subcommand("withdraw", "review withdrawal requests");
+    withdraw->add_option("action", review.action, "list | process | pay | reject")
+        ->required()
+        ->check(CLI::IsMember({"list", "process", "pay", "reject"}));
+    withdraw->add_option("--id", review.id, "the request's id (from list)");
+    withdraw->add_option("--remark", review.remark, "the reviewer's remark");
+    withdraw->add_flag("--all", review.all, "list: every request, not only open ones");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -158,6 +177,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runSupport(settings, action, user, message);
+    }
+    if (kyc->parsed()) {
+        if (review.action != "list" && (review.user.empty() || review.kind.empty())) {
+            std::cerr << "--user and --kind are required\n";
+            return 2;
+        }
+        return backend::runKycCommand(databasePath(settings), review, std::cout, std::cerr);
+    }
+    if (withdraw->parsed()) {
+        if (review.action != "list" && review.id <= 0) {
+            std::cerr << "--id is required\n";
+            return 2;
+        }
+        return backend::runWithdrawCommand(databasePath(settings), review, std::cout, std::cerr);
     }
 
     std::error_code made;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kColumns =
     "id, user_name, email, full_name, image, device_id, bot, staff, blocked, chips, deposit, "
-    "cash, diamond, referral, bonus_day, bonus_last_claim";
+    "cash, diamond, referral, bonus_day, bonus_last_claim, held";
 
 std::string selectWhere(const char* condition) {
     return std::string("SELECT ") + kColumns + " FROM users WHERE " + condition;
@@ -71,6 +71,7 @@ std::optional<Account> AccountStore::readOne(Statement& st) {
     a.referral = st.int64(13);
     a.bonusDay = static_cast<int>(st.int64(14));
     a.bonusLastClaim = st.int64(15);
+    a.held = st.int64(16);
     st.reset();
     return a;
 }

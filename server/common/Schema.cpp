@@ -141,6 +141,49 @@ SELECT 1, COALESCE(MAX(CAST(substr(substr(reference, 6), instr(substr(reference,
 FROM ledger WHERE reference LIKE 'room-%-%';
 CREATE INDEX ledger_reference ON ledger(reference);
 )sql",
+        // Money in and out: deposit orders of the payment page, withdrawal
+        // requests with the winnings they hold, the KYC records (their
+        // photos are files outside the public upload folder), and the
+        // profile refreshes the web server asks of the game server.
+        R"sql(
+ALTER TABLE users ADD COLUMN held INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE deposit_orders (
+    id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    bank_key TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX deposit_orders_user ON deposit_orders(user_id);
+CREATE TABLE withdrawals (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    remark TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX withdrawals_user ON withdrawals(user_id);
+CREATE TABLE kyc_documents (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    kind TEXT NOT NULL,
+    fields TEXT NOT NULL,
+    image_file TEXT NOT NULL DEFAULT '',
+    status INTEGER NOT NULL DEFAULT 0,
+    remark TEXT NOT NULL DEFAULT '',
+    updated_at INTEGER NOT NULL,
+    UNIQUE (user_id, kind)
+);
+CREATE TABLE profile_notices (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL,
+    created_at INTEGER NOT NULL
+);
+)sql",
     };
     return steps;
 }

@@ -17,6 +17,8 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
+      profileNotices_(db, wallClock),
+      profileNoticeService_(profileNotices_, sessions_, clock, settings.profileNoticePoll),
       accountService_(context(), sessions_, *this, settings.startChips, std::move(offload)),
       rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
@@ -85,6 +87,7 @@ void Lobby::tick() {
     matches_.tick();
     tables_.tick();
     support_.tick();
+    profileNoticeService_.tick();
     matches_.saveChanged();
     matches_.sweep();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The protocol logic of the game server, put together: the stores, the
 // sessions, one service per concern (accounts, rooms and their matches,
-// private tables, chat, the daily bonus, the support chat) and the
+// private tables, chat, the daily bonus, the support chat, the profiles of
+// balances changed elsewhere) and the
 // `CommandRouter` that hands each request to its service.
 //
 // `Lobby` receives decoded requests per connection and answers through a
@@ -23,6 +24,7 @@
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
 #include "server/common/MatchStore.h"
+#include "server/common/ProfileNotices.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/AccountService.h"
@@ -33,6 +35,7 @@
 #include "server/game/MatchRegistry.h"
 #include "server/game/Outbox.h"
 #include "server/game/PrivateTableService.h"
+#include "server/game/ProfileNoticeService.h"
 #include "server/game/RoomService.h"
 #include "server/game/Sessions.h"
 #include "server/game/SupportChatService.h"
@@ -43,6 +46,7 @@ struct LobbySettings {
     MatchSettings match;
     Millis privateCodeLifetime{600000};
     Millis supportPoll{2000};
+    Millis profileNoticePoll{500};
     Money startChips = 100000;  // 1000 chips for a new account
     std::vector<Money> bonusLadder{10000, 20000, 30000, 40000, 50000, 75000, 100000};
     int botCount = 12;
@@ -82,6 +86,8 @@ class Lobby final : private SignInFollowUp {
     Sessions sessions_;
     MatchRegistry matches_;
     SupportChatService support_;
+    ProfileNotices profileNotices_;
+    ProfileNoticeService profileNoticeService_;
     AccountService accountService_;
     RoomService rooms_;
     PrivateTableService tables_;

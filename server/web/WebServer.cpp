@@ -82,6 +82,7 @@ struct WebServer::Impl {
     std::unique_ptr<httplib::SSLServer> http;
     std::unique_ptr<WebApi> api;
     std::filesystem::path uploadDir;
+    std::filesystem::path kycDir;
     std::thread thread;
     const WebServerSettings* settings = nullptr;
 
@@ -196,6 +197,39 @@ void WebServer::Impl::routes() {
            apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
                return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr);
            }));
+    s.Post("/api/v1/withdraw-req-list",
+           apiRoute(Accepts::Fields,
+                    [&a](const Checked& c, const Request&) { return a.withdrawList(c.params); }));
+    s.Post("/api/v1/make-withdraw-req",
+           apiRoute(Accepts::Fields,
+                    [&a](const Checked& c, const Request&) { return a.makeWithdraw(c.params); }));
+    s.Post("/api/v1/cancel-withdraw-req",
+           apiRoute(Accepts::Fields,
+                    [&a](const Checked& c, const Request&) { return a.cancelWithdraw(c.params); }));
+    s.Post("/api/v1/getkycid", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
+               return a.kycIdCard(c.params);
+           }));
+    s.Post("/api/v1/kycid/handler",
+           apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
+               return a.kycIdCardUpdate(c.params, c.file ? &*c.file : nullptr);
+           }));
+    s.Post("/api/v1/getkycbank", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
+               return a.kycBank(c.params);
+           }));
+    s.Post("/api/v1/kycbank/handler",
+           apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
+               return a.kycBankUpdate(c.params, c.file ? &*c.file : nullptr);
+           }));
+    s.Get("/kyc/image/([A-Za-z0-9._-]{1,100})", [&a](const Request& req, Response& res) {
+        const auto query = queryPairs(req.target);
+        auto file = query ? a.kycImage(req.matches[1].str(), *query) : std::nullopt;
+        if (!file) {
+            sendJson(res, 404, problem(404, "Not found."));
+            return;
+        }
+        res.set_header("Cache-Control", "private, no-store");
+        res.set_content(std::move(file->content), file->contentType);
+    });
 
     const auto html = [](Response& res, const std::string& text) {
         res.set_content(text, "text/html; charset=utf-8");
@@ -207,6 +241,48 @@ void WebServer::Impl::routes() {
     s.Get("/referral/([0-9]{1,18})", [html, this](const Request& req, Response& res) {
         html(res, referralPage(req.matches[1].str(), settings->storePage));
     });
+
+    // The payment provider's pages: the player by the cookie, forms posted.
+    const auto payment = [](Response& res, const PageReply& reply) {
+        res.set_header("Cache-Control", "no-store");
+        if (!reply.location.empty()) {
+            res.status = 303;
+            res.set_header("Location", reply.location);
+            return;
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, "text/html; charset=utf-8");
+    };
+    const auto cookies = [](const Request& req) { return req.get_header_value("Cookie"); };
+    const auto form = [this](const Request& req) -> std::optional<Pairs> {
+        if (req.body.size() > settings->maxFormBytes) return std::nullopt;
+        return formPairs(req.body);
+    };
+    const auto badForm = [payment](Response& res) {
+        payment(res, paymentProblem(400, "Payment not started", "The form was not understood."));
+    };
+    const char* const amountPath = "/payment/cashfree/([0-9.]{1,16})";
+    const char* const orderPath = "([a-z0-9-]{1,40})";
+    s.Get(amountPath, [&a, payment, cookies](const Request& req, Response& res) {
+        payment(res, a.paymentPage(cookies(req), req.matches[1].str()));
+    });
+    s.Post(amountPath, [&a, payment, cookies](const Request& req, Response& res) {
+        payment(res, a.paymentStart(cookies(req), req.matches[1].str()));
+    });
+    s.Get(std::string("/payment/bank/") + orderPath,
+          [&a, payment, cookies](const Request& req, Response& res) {
+              payment(res, a.bankPage(cookies(req), req.matches[1].str()));
+          });
+    s.Post(std::string("/payment/bank/") + orderPath,
+           [&a, payment, cookies, form, badForm](const Request& req, Response& res) {
+               const auto fields = form(req);
+               if (!fields) return badForm(res);
+               payment(res, a.bankDecision(cookies(req), req.matches[1].str(), *fields));
+           });
+    s.Get(std::string("/payment/result/") + orderPath,
+          [&a, payment, cookies](const Request& req, Response& res) {
+              payment(res, a.paymentOutcome(cookies(req), req.matches[1].str()));
+          });
 
     const auto files = [](const std::filesystem::path& root) {
         return [root](const Request& req, Response& res) {
@@ -246,6 +322,13 @@ platform::Status WebServer::start() {
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
     if (ec) return platform::Error{"cannot create " + impl->uploadDir.string()};
+    // Identity photos: beside the public folder, never inside it, and for
+    // this server's user alone.
+    impl->kycDir = std::filesystem::path(settings_.dataDir) / "kyc";
+    std::filesystem::create_directories(impl->kycDir, ec);
+    if (ec) return platform::Error{"cannot create " + impl->kycDir.string()};
+    std::filesystem::permissions(impl->kycDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
 
     std::filesystem::path cert = settings_.certFile;
     std::filesystem::path key = settings_.keyFile;
@@ -297,8 +380,8 @@ platform::Status WebServer::start() {
     if (baseUrl_.back() != '/') baseUrl_ += '/';
     certFile_ = cert;
 
-    impl->api =
-        std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
+    impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
+                                         impl->uploadDir, impl->kycDir);
     impl->routes();
     httplib::SSLServer* server = impl->http.get();
     auto ended = std::make_shared<std::atomic<bool>>(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings of the web server (documented in server/README.md). Plain
-// data; any thread. The signing secret is never logged.
+// data; any thread. The signing secret and the image-address key are never
+// logged.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,16 @@ struct WebServerSettings {
     std::string contentDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;
+    // The payment page's smallest and largest deposit, in rupees.
+    double minDeposit = 10;
+    double maxDeposit = 10000;
+    // The smallest withdrawal, in rupees (the largest is the winnings).
+    double minWithdrawal = 200;
+    // Signs the short-lived addresses of KYC photos (a secret of the
+    // server alone); empty: a random key for each start, which is enough
+    // for one web server.
+    std::string imageUrlKey;
+    std::int64_t kycImageLifetimeMs = 10 * 60 * 1000;
 };
 
 }  // namespace server::web

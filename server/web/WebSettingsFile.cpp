@@ -58,6 +58,11 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              text(j, "contentDir", s.contentDir),
              number(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
              number(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
+             number(j, "minDeposit", s.minDeposit, 1, 1e7),
+             number(j, "maxDeposit", s.maxDeposit, 1, 1e7),
+             number(j, "minWithdrawal", s.minWithdrawal, 1, 1e7),
+             text(j, "imageUrlKey", s.imageUrlKey),
+             number(j, "kycImageLifetimeMs", s.kycImageLifetimeMs, 1000, 86400000),
          }) {
         if (!st) return st;
     }
@@ -79,6 +84,9 @@ platform::Status loadWebSettings(const std::string& file, bool required,
         return platform::Error{"cannot read settings file " + file};
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
+    if (const char* key = std::getenv("LUDO_IMAGE_URL_KEY")) settings.imageUrlKey = key;
+    if (settings.minDeposit > settings.maxDeposit)
+        return platform::Error{"minDeposit is above maxDeposit"};
     return platform::success();
 }
 

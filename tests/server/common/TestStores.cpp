@@ -273,13 +273,21 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         ASSERT_TRUE(opened.ok()) << opened.error();
         auto& old = **opened;
         ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
-                                  "DROP INDEX ledger_reference; PRAGMA user_version=2")
+                                  "DROP INDEX ledger_reference; "
+                                  "ALTER TABLE users DROP COLUMN held; "
+                                  "DROP TABLE deposit_orders; DROP TABLE withdrawals; "
+                                  "DROP TABLE kyc_documents; DROP TABLE profile_notices; "
+                                  "PRAGMA user_version=2")
                         .ok());
-        AccountStore accounts(old, clock, 1000);
-        const auto a = *accounts.registerAccount({"old@example.com", "pw-123456", "", "", "", ""});
+        // The account as that schema held it (today's account store reads
+        // columns it did not have).
+        ASSERT_TRUE(
+            old.execFixed("INSERT INTO users (user_name, created_at) VALUES ('old@example.com', 0)")
+                .ok());
+        const std::int64_t id = old.lastInsertId();
         Ledger ledger(old, clock);
         for (const char* reference : {"room-3-41", "room-12-7", "game 3", "room-x", ""})
-            ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 1, "entry fee refund", reference).ok());
+            ASSERT_TRUE(ledger.change(id, Wallet::Chips, 1, "entry fee refund", reference).ok());
     }
     {
         auto opened = Database::open(path.string());

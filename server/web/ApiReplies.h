@@ -1,0 +1,34 @@
+#pragma once
+// The pieces the web server's endpoints share: the two shapes of a reply
+// (`ApiBase` with `status`, `message`, `code` and `data`), the reading of
+// ids, and the checks and storing of uploaded pictures. Any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/codec/Json.h"
+
+namespace server::web {
+
+using Json = platform::codec::Json;
+
+// The `code` that tells the app its access token is no longer accepted.
+inline constexpr int kTokenRefused = 403;
+
+Json refusal(int code, std::string_view message);
+Json success(Json data, std::string_view message = "");
+
+// A decimal id of 1 to 18 digits, nothing else.
+std::optional<std::int64_t> parseId(std::string_view text);
+
+// The picture's own type from its first bytes, whatever its name says:
+// "jpg", "png", or nullptr for anything else.
+const char* pictureExtension(std::string_view bytes);
+
+// Writes `bytes` to a new file `path` (its folder made when missing); on a
+// failure nothing is left behind.
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace server::web
