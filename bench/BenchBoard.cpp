@@ -42,6 +42,7 @@ struct NoRequests final : BoardRequests {
     void diceClickRequest(const std::string&) override {}
     void pinClickRequest(const std::string&, std::int32_t) override {}
     void leaveRoom(const std::string&) override {}
+    void diceSeedRequest(const std::string&, const std::string&) override {}
 };
 
 struct Step {

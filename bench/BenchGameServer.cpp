@@ -71,7 +71,7 @@ void playSteps(benchmark::State& state, CodecSettings codec) {
     game.gameName = "Classic";
     game.maxPlayer = 4;
     EncodingHost host(codec);
-    SecureDice dice;
+    FairDice dice;
     platform::FakeClock clock;
     std::unique_ptr<Match> match;
     auto fresh = [&] {

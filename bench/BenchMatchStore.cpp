@@ -13,6 +13,7 @@
 #include "platform/codec/Json.h"
 #include "platform/core/Time.h"
 #include "server/common/MatchStore.h"
+#include "QuietMatchHost.h"
 #include "server/game/Match.h"
 
 namespace {
@@ -20,14 +21,7 @@ namespace {
 using namespace server;
 using namespace server::game;
 
-class QuietHost : public MatchHost {
-  public:
-    void sendToUser(std::int64_t, const std::string&, const Json&) override {}
-    void sendToUsers(const std::vector<std::int64_t>&, const std::string&, const Json&) override {}
-    std::vector<SeatPlayer> botsFor(Match&, int) override { return {}; }
-    void matchEnded(Match&, const MatchOutcome&) override {}
-    void seatReleased(Match&, const SeatPlayer&) override {}
-};
+using QuietHost = bench::QuietMatchHost;
 
 // A four-seat match at its first turn, every seat with a fee.
 struct MatchInPlay {
@@ -51,7 +45,7 @@ struct MatchInPlay {
         match->tick();
     }
     QuietHost host;
-    SecureDice dice;
+    FairDice dice;
     platform::FakeClock clock;
     std::unique_ptr<Match> match;
 };

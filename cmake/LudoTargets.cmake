@@ -33,6 +33,30 @@ function(ludo_test name)
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# ludo_picture_test(NAME [LABEL L] [TIMEOUT S] SOURCES... LIBS ...): a test
+# that draws with the real renderer and the built-in content catalogue
+# (LUDO_CONTENT_DIR) and saves pictures under its build folder
+# (LUDO_TEST_OUTPUT); it may read the source tree (LUDO_SOURCE_DIR).
+function(ludo_picture_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  find_package(SDL2 CONFIG REQUIRED)
+  find_package(SDL2_image CONFIG REQUIRED)
+  set(extra "")
+  if(ARG_LABEL)
+    list(APPEND extra LABEL ${ARG_LABEL})
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND extra TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  ludo_test(${name} ${extra} SOURCES ${ARG_SOURCES}
+    LIBS ${ARG_LIBS} ludo_render ludo_content SDL2::SDL2 SDL2_image::SDL2_image)
+  add_dependencies(${name} ludo_assets)
+  target_compile_definitions(${name} PRIVATE
+    LUDO_CONTENT_DIR="${LUDO_CONTENT_DIR}"
+    LUDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    LUDO_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
 # ludo_bench(NAME SOURCES... LIBS ...)
 function(ludo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -28,7 +28,7 @@ class QuietHost final : public server::game::MatchHost {
 
 class CyclingDice final : public server::DiceSource {
   public:
-    int roll() override { return next_++ % 6 + 1; }
+    int roll(const fairplay::DiceDeriver&, std::uint64_t) override { return next_++ % 6 + 1; }
 
   private:
     int next_ = 0;

@@ -1,7 +1,8 @@
 // ludo-backend: the reference backend in one process. Runs the game server
 // until SIGINT or SIGTERM; `ludo-backend support ...` lets support staff read
 // and answer the players' support chats in the same database, `kyc ...` and
-// `withdraw ...` let reviewers decide on KYC records and withdrawals.
+// `withdraw ...` let reviewers decide on KYC records and withdrawals, and
+// `ludo-backend match ...` lists and exports the records of finished matches.
 
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
 #include "server/backend/ReviewCommands.h"
+#include "server/backend/MatchCommand.h"
 #include "server/common/Ledger.h"
 #include "server/common/SupportChatStore.h"
 #include "server/web/WebServer.h"
@@ -134,6 +136,14 @@ int main(int argc, char** argv) {
     withdraw->add_option("--id", review.id, "the request's id (from list)");
     withdraw->add_option("--remark", review.remark, "the reviewer's remark");
     withdraw->add_flag("--all", review.all, "list: every request, not only open ones");
+    auto* matchCommand = app.add_subcommand("match", "list and export the records of matches");
+    std::string matchAction = "list", room;
+    int limit = 50;
+    matchCommand->add_option("action", matchAction, "list | export")
+        ->check(CLI::IsMember({"list", "export"}));
+    matchCommand->add_option("room", room, "the room of the match to export");
+    matchCommand->add_option("--user", user, "only the matches of this user (e-mail)");
+    matchCommand->add_option("--limit", limit, "at most this many, the latest first (default 50)");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -191,6 +201,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         return backend::runWithdrawCommand(databasePath(settings), review, std::cout, std::cerr);
+    }
+
+    if (matchCommand->parsed()) {
+        if (matchAction == "export" && room.empty()) {
+            std::cerr << "the room to export is required\n";
+            return 2;
+        }
+        auto db = Database::open(databasePath(settings));
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        return matchAction == "export"
+                   ? backend::exportMatch(**db, room, std::cout, std::cerr)
+                   : backend::listMatches(**db, user, limit, std::cout, std::cerr);
     }
 
     std::error_code made;

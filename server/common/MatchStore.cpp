@@ -19,11 +19,37 @@ platform::Status MatchStore::save(std::string_view roomName, std::string_view sn
 }
 
 platform::Status MatchStore::remove(std::string_view roomName) {
-    auto st = db_.prepare("DELETE FROM open_matches WHERE room_name = ?");
-    if (!st) return platform::Error{st.error()};
-    st->bind(1, roomName);
-    if (!st->run()) return platform::Error{st->error()};
+    for (const char* sql : {"DELETE FROM open_matches WHERE room_name = ?",
+                            "DELETE FROM match_events WHERE room_name = ?"}) {
+        auto st = db_.prepare(sql);
+        if (!st) return platform::Error{st.error()};
+        st->bind(1, roomName);
+        if (!st->run()) return platform::Error{st->error()};
+    }
     return platform::success();
+}
+
+platform::Status MatchStore::appendEvents(std::string_view roomName,
+                                          const std::vector<std::string>& lines) {
+    if (!append_) {
+        auto st = db_.prepare("INSERT INTO match_events (room_name, line) VALUES (?,?)");
+        if (!st) return platform::Error{st.error()};
+        append_ = std::move(*st);
+    }
+    for (const auto& line : lines) {
+        append_->bind(1, roomName).bind(2, line);
+        if (!append_->run()) return platform::Error{append_->error()};
+    }
+    return platform::success();
+}
+
+std::vector<std::string> MatchStore::events(std::string_view roomName) {
+    std::vector<std::string> lines;
+    auto st = db_.prepare("SELECT line FROM match_events WHERE room_name = ? ORDER BY id");
+    if (!st) return lines;
+    st->bind(1, roomName);
+    while (st->step() == Statement::Step::Row) lines.push_back(st->text(0));
+    return lines;
 }
 
 std::vector<StoredMatch> MatchStore::all() {

@@ -141,6 +141,30 @@ SELECT 1, COALESCE(MAX(CAST(substr(substr(reference, 6), instr(substr(reference,
 FROM ledger WHERE reference LIKE 'room-%-%';
 CREATE INDEX ledger_reference ON ledger(reference);
 )sql",
+        // Game server: the events of the matches in play, stored as they
+        // come, and the record of every finished match with the people in it.
+        R"sql(
+CREATE TABLE match_events (
+    id INTEGER PRIMARY KEY,
+    room_name TEXT NOT NULL,
+    line TEXT NOT NULL
+);
+CREATE INDEX match_events_room ON match_events(room_name);
+CREATE TABLE match_records (
+    room_name TEXT PRIMARY KEY,
+    game_id INTEGER NOT NULL,
+    ended_at INTEGER NOT NULL,
+    record TEXT NOT NULL
+);
+CREATE INDEX match_records_ended ON match_records(ended_at);
+CREATE TABLE match_record_players (
+    user_id INTEGER NOT NULL,
+    room_name TEXT NOT NULL,
+    ended_at INTEGER NOT NULL,
+    PRIMARY KEY (user_id, room_name)
+);
+CREATE INDEX match_record_players_recent ON match_record_players(user_id, ended_at);
+)sql",
         // Money in and out: deposit orders of the payment page, withdrawal
         // requests with the winnings they hold, the KYC records (their
         // photos are files outside the public upload folder), and the

@@ -1,14 +1,16 @@
 #pragma once
-// Randomness for the backend: access tokens, table codes, salts and dice, all
-// drawn from OpenSSL's cryptographically strong generator.
+// Randomness for the backend: access tokens, table codes, salts and seeds,
+// all drawn from OpenSSL's cryptographically strong generator.
 //
-// `DiceSource` is what a match rolls with; `SecureDice` is the production
-// source (uniform 1..6 by rejection sampling, no modulo bias), tests pass a
-// scripted source instead. Thread-safe.
+// `DiceSource` is what a match rolls with; `FairDice` is the production
+// source (each roll derived from the match's seeds, see fairplay/FairDice.h),
+// tests pass a scripted source instead, whose rolls then do not verify.
+// Thread-safe.
 
 #include <cstdint>
 #include <string>
 
+#include "fairplay/FairDice.h"
 #include "platform/codec/Bytes.h"
 
 namespace server {
@@ -22,12 +24,15 @@ std::uint32_t randomBelow(std::uint32_t bound);
 class DiceSource {
   public:
     virtual ~DiceSource() = default;
-    virtual int roll() = 0;  // 1..6
+    // Roll `index` of a match whose seeds give `fair`: 1..6.
+    virtual int roll(const fairplay::DiceDeriver& fair, std::uint64_t index) = 0;
 };
 
-class SecureDice final : public DiceSource {
+class FairDice final : public DiceSource {
   public:
-    int roll() override { return static_cast<int>(randomBelow(6)) + 1; }
+    int roll(const fairplay::DiceDeriver& fair, std::uint64_t index) override {
+        return fair.roll(index);
+    }
 };
 
 }  // namespace server

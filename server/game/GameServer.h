@@ -38,7 +38,7 @@ struct GameServerSettings {
 class GameServer final : private ConnectionOutbox, private ConnectionHost {
   public:
     GameServer(GameServerSettings settings, const platform::Clock& clock,
-               std::unique_ptr<DiceSource> dice = std::make_unique<SecureDice>(),
+               std::unique_ptr<DiceSource> dice = std::make_unique<FairDice>(),
                WallClock wallClock = systemWallClock());
     ~GameServer() override;
     GameServer(const GameServer&) = delete;

@@ -11,9 +11,10 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
       emojis_(db),
       supportStore_(db, wallClock),
       matchStore_(db, wallClock),
+      recordStore_(db, wallClock),
       bonus_(settings.bonusLadder),
       sessions_(outbox, accounts_),
-      matches_(settings.match, db, ledger_, matchStore_, sessions_, dice, clock,
+      matches_(settings.match, db, ledger_, matchStore_, recordStore_, sessions_, dice, clock,
                accounts_.ensureBots(settings.botCount)),
       support_(supportStore_, accounts_, sessions_, Replies(outbox),
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
@@ -53,6 +54,7 @@ void Lobby::addRoutes() {
     router_.add("PlayerUpdateRequest", signedIn, R::to(rooms_, &RoomService::onPlayerUpdate));
     router_.add("DiceClickRequest", signedIn, R::to(rooms_, &RoomService::onDiceClick));
     router_.add("PinClickRequest", signedIn, R::to(rooms_, &RoomService::onPinClick));
+    router_.add("DiceSeedRequest", signedIn, R::to(rooms_, &RoomService::onDiceSeed));
     router_.add("_leave_room", signedIn, R::to(rooms_, &RoomService::onLeaveRoom));
 
     router_.add("PrivateCreateRequest", signedIn, R::to(tables_, &PrivateTableService::onCreate));

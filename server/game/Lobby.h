@@ -82,6 +82,7 @@ class Lobby final : private SignInFollowUp {
     EmojiCatalog emojis_;
     SupportChatStore supportStore_;
     MatchStore matchStore_;
+    MatchRecordStore recordStore_;
     DailyBonus bonus_;
     Sessions sessions_;
     MatchRegistry matches_;

@@ -1,6 +1,7 @@
 #include "server/game/Match.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace server::game {
 
@@ -57,6 +58,13 @@ std::vector<std::int64_t> Match::people() const {
     std::vector<std::int64_t> out;
     for (const auto& seat : seats_)
         if (!seat.player.bot && !seat.gone) out.push_back(seat.player.userId);
+    return out;
+}
+
+std::vector<std::int64_t> Match::everyone() const {
+    std::vector<std::int64_t> out;
+    for (const auto& seat : seats_)
+        if (!seat.player.bot) out.push_back(seat.player.userId);
     return out;
 }
 
@@ -123,6 +131,11 @@ void Match::enterStarting() {
 void Match::enterPlaying() {
     phase_ = Phase::Playing;
     playStart_ = now();
+    std::vector<fairplay::SeatSeed> seeds;
+    for (const auto& seat : seats_)
+        if (!seat.diceSeed.empty()) seeds.push_back({seat.board.pos, seat.diceSeed});
+    fairDice_.fix(std::move(seeds));
+    broadcast("DICE_SEEDS_EVENT", fairDice_.seedsJson(roomName_));
     if (variant_ == rules::Variant::Turbo) broadcast("UPDATE_PLAYER_EVENT", updateJson());
     int first = 0;
     for (std::size_t i = 0; i < seats_.size(); ++i)
@@ -151,6 +164,7 @@ void Match::playerUpdate(std::int64_t userId) {
             break;
     }
     sendTo(*seat, "UPDATE_PLAYER_EVENT", updateJson());
+    if (phase_ == Phase::Playing) sendTo(*seat, "DICE_SEEDS_EVENT", fairDice_.seedsJson(roomName_));
     if (phase_ == Phase::Playing && turn_ >= 0) {
         if (step_ == Step::Dice || step_ == Step::Pin)
             sendTo(*seat, "DICE_TURN_EVENT", diceTurnJson());
@@ -208,9 +222,73 @@ void Match::setConnected(std::int64_t userId, bool connected) {
         leave(userId);
         return;
     }
-    seat->status = connected ? PlayerStatus::ACTIVE : PlayerStatus::DISCONNECT;
+    const PlayerStatus status = connected ? PlayerStatus::ACTIVE : PlayerStatus::DISCONNECT;
+    const bool logged = phase_ == Phase::Playing && status != seat->status;
+    if (logged)
+        log(connected ? fairplay::EventKind::Back : fairplay::EventKind::Away, indexOf(userId));
+    seat->status = status;
+    if (logged) changed();
     if (phase_ == Phase::Playing || phase_ == Phase::Starting)
         broadcast("UPDATE_PLAYER_EVENT", updateJson());
+}
+
+std::optional<std::string> Match::diceSeed(std::int64_t userId, const std::string& seed) {
+    Seat* seat = seatOf(userId);
+    if (!seat || finished()) return "You are not playing in this room.";
+    if (fairDice_.fixed()) return "The seeds of this game are already fixed.";
+    if (!fairplay::validPlayerSeed(seed)) return "A seed is 1 to 64 letters, digits, '-' or '_'.";
+    seat->diceSeed = seed;
+    return std::nullopt;
+}
+
+// ---- the record ------------------------------------------------------------------
+
+void Match::log(fairplay::EventKind kind, int seat, fairplay::RecordEvent event) {
+    event.t = elapsedSince(playStart_).count();
+    event.kind = kind;
+    event.pos = seat >= 0 ? seats_[static_cast<std::size_t>(seat)].board.pos : -1;
+    events_.push_back(event);
+}
+
+std::vector<fairplay::RecordEvent> Match::takeEvents() {
+    return std::exchange(events_, {});
+}
+
+std::int64_t Match::playedMs() const {
+    return phase_ == Phase::Playing || phase_ == Phase::Finished ? elapsedSince(playStart_).count()
+                                                                 : 0;
+}
+
+fairplay::MatchRecord Match::recordHeader() const {
+    fairplay::MatchRecord r;
+    r.room = roomName_;
+    r.game = {game_.id,
+              game_.gameType == GameType::CASH ? "CASH" : "FUN",
+              static_cast<int>(game_.gameSubType),
+              game_.maxPlayer,
+              moneyToFloat(game_.minAmount),
+              moneyToFloat(game_.winAmount)};
+    r.category = static_cast<int>(category_);
+    for (const auto& seat : seats_) {
+        fairplay::RecordSeat s;
+        s.pos = seat.board.pos;
+        s.userName = seat.player.userName;
+        s.name = seat.player.name;
+        s.image = seat.player.image;
+        s.bot = seat.player.bot;
+        s.pins.fill(rules::startPosition(variant_));
+        s.status = static_cast<int>(seat.status);
+        s.winPos = seat.winPos;
+        s.winAmount = seat.winAmount;
+        r.seats.push_back(std::move(s));
+    }
+    std::stable_sort(r.seats.begin(), r.seats.end(),
+                     [](const auto& a, const auto& b) { return a.pos < b.pos; });
+    r.commitment = fairDice_.commitment();
+    r.serverSeed = fairDice_.serverSeed();
+    r.seeds = fairDice_.seeds();
+    r.rollCount = fairDice_.count();
+    return r;
 }
 
 // ---- the end -------------------------------------------------------------------
@@ -229,6 +307,7 @@ void Match::finishWithWinner(int winner) {
             s.status = PlayerStatus::LOSS;
         }
     }
+    log(fairplay::EventKind::End, winner);
     MatchOutcome outcome;
     outcome.kind = MatchOutcome::Kind::Won;
     if (winner >= 0 && !seats_[static_cast<std::size_t>(winner)].player.bot)
@@ -239,6 +318,7 @@ void Match::finishWithWinner(int winner) {
     w["PLAYER"] = playersJson();
     w[kRoom] = roomName_;
     broadcast("WINNER_EVENT", w);
+    broadcast("DICE_REVEAL_EVENT", fairDice_.revealJson(roomName_));
     Json exit = Json::object();
     exit["status"] = true;
     exit["message"] = "Game over";

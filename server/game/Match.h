@@ -21,12 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "fairplay/MatchRecord.h"
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
 #include "server/common/GameCatalog.h"
 #include "server/common/Ledger.h"
 #include "server/common/LudoRules.h"
 #include "server/common/SecureRandom.h"
+#include "server/game/MatchDice.h"
 #include "server/game/MatchSettings.h"
 #include "server/game/UserMessages.h"
 #include "server/game/Wire.h"
@@ -99,6 +101,8 @@ class Match {
     int seatCount() const { return static_cast<int>(seats_.size()); }
     // The people seated who have not left the match.
     std::vector<std::int64_t> people() const;
+    // Every person seated, also those who left.
+    std::vector<std::int64_t> everyone() const;
 
     // Seats a person while the room waits; false when full or started.
     bool addPlayer(SeatPlayer player);
@@ -112,6 +116,19 @@ class Match {
     bool pinClick(std::int64_t userId, int pinId);
     void leave(std::int64_t userId);
     void setConnected(std::int64_t userId, bool connected);
+    // A person's seed for the dice, until play starts; the refusal's text
+    // when it is not taken.
+    std::optional<std::string> diceSeed(std::int64_t userId, const std::string& seed);
+
+    // The fair dice, and the events of play for the match's record: those
+    // logged since the last call are handed over (the host stores them).
+    const MatchDice& fairDice() const { return fairDice_; }
+    std::vector<fairplay::RecordEvent> takeEvents();
+    // The record's header as far as the match knows it: game, seats with
+    // their results, the dice; the host adds the times. `playedMs()` is the
+    // time since play started.
+    fairplay::MatchRecord recordHeader() const;
+    std::int64_t playedMs() const;
 
     // Sends to every seated person who has not left.
     void broadcast(const std::string& command, const Json& param);
@@ -128,6 +145,7 @@ class Match {
         int winPos = 0;
         float winAmount = 0;
         bool gone = false;  // left the match: gets no more of its messages
+        std::string diceSeed;
     };
 
     Seat* seatOf(std::int64_t userId);
@@ -164,6 +182,7 @@ class Match {
     void botAct();
     void changed();
     void resume();
+    void log(fairplay::EventKind kind, int seat, fairplay::RecordEvent event = {});
 
     std::string roomName_;
     GameOffer game_;
@@ -186,6 +205,8 @@ class Match {
     int turn_ = -1;
     int diceValue_ = 0;
     bool extraTurn_ = false;
+    MatchDice fairDice_;
+    std::vector<fairplay::RecordEvent> events_;  // not yet handed to the host
     platform::Seconds turnStart_{};
 };
 

@@ -59,6 +59,7 @@ Json Match::updateJson() const {
     if (turbo && (phase_ == Phase::Playing || phase_ == Phase::Finished))
         current = std::max(1, static_cast<int>(elapsedSince(playStart_).count() / 1000));
     j["GAME_CURRENT_TIME"] = current;
+    j[kCommitment] = fairDice_.commitment();
     return j;
 }
 
@@ -78,6 +79,7 @@ Json Match::diceTurnJson() const {
     j["CURRENT_TIME"] = static_cast<int>(elapsedSince(turnStart_).count() / 1000);
     j["message"] = "";
     j["DICE"] = diceValue_;
+    j["ROLL_INDEX"] = fairDice_.count() - 1;
     j[kRoom] = roomName_;
     return j;
 }
@@ -87,6 +89,7 @@ Json Match::pinTurnJson() const {
     Json j = Json::object();
     j["PLAYER"] = playerJson(seat, rules::movablePins(variant_, seat.board, diceValue_));
     j["DICE"] = diceValue_;
+    j["ROLL_INDEX"] = fairDice_.count() - 1;
     j[kRoom] = roomName_;
     return j;
 }

@@ -23,12 +23,14 @@ SeatPlayer seatPlayerFor(const Account& a) {
 }
 
 MatchRegistry::MatchRegistry(const MatchSettings& settings, Database& db, Ledger& ledger,
-                             MatchStore& store, UserOutbox& users, DiceSource& dice,
-                             const platform::Clock& clock, std::vector<Account> bots)
+                             MatchStore& store, MatchRecordStore& records, UserOutbox& users,
+                             DiceSource& dice, const platform::Clock& clock,
+                             std::vector<Account> bots)
     : settings_(settings),
       db_(db),
       ledger_(ledger),
       store_(store),
+      records_(records),
       users_(users),
       dice_(dice),
       clock_(clock),
@@ -149,10 +151,31 @@ void MatchRegistry::saveChanged() {
     Transaction tx(db_);
     for (const auto& name : unsaved_) {
         auto it = matches_.find(name);
-        if (it != matches_.end() && !it->second->finished()) (void)save(*it->second);
+        if (it != matches_.end() && !it->second->finished())
+            (void)(save(*it->second) && saveEvents(*it->second));
     }
     unsaved_.clear();
     if (!tx.commit()) platform::Log::error("game server: matches in play not saved");
+}
+
+bool MatchRegistry::saveEvents(Match& match) {
+    std::vector<std::string> lines;
+    for (const auto& event : match.takeEvents()) lines.push_back(fairplay::eventLine(event));
+    auto saved = store_.appendEvents(match.roomName(), lines);
+    if (!saved)
+        platform::Log::error("game server: events of match " + match.roomName() +
+                             " not saved: " + saved.error());
+    return saved.ok();
+}
+
+void MatchRegistry::keepRecord(Match& match) {
+    if (!match.fairDice().fixed()) return;  // never played
+    auto lines = store_.events(match.roomName());
+    for (const auto& event : match.takeEvents()) lines.push_back(fairplay::eventLine(event));
+    auto kept = records_.keep(match.recordHeader(), match.playedMs(), lines, match.everyone());
+    if (!kept)
+        platform::Log::error("game server: record of match " + match.roomName() +
+                             " not kept: " + kept.error());
 }
 
 void MatchRegistry::restore() {
@@ -248,6 +271,7 @@ void MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
             ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", match.roomName());
         if (!paid) platform::Log::error("game server: prize not paid: " + paid.error());
     }
+    keepRecord(match);
     // A refund that fails keeps the stored match: the next start returns
     // whatever is still unsettled.
     bool settled = true;

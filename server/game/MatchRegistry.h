@@ -1,7 +1,8 @@
 #pragma once
 // The matches the game server runs, and their storage: every match by room
-// name, the room each person sits in, the open room of each game, and the
-// `open_matches` rows that let a restart go on.
+// name, the room each person sits in, the open room of each game, the
+// `open_matches` rows that let a restart go on, and the record of each
+// match played (its events stored as play goes, the whole record at the end).
 //
 // It is every match's `MatchHost`: fees, prizes and refunds go through the
 // ledger, then a fresh "PROFILE_EVENT". A match is stored from before its
@@ -23,6 +24,7 @@
 #include "platform/core/Time.h"
 #include "server/common/Database.h"
 #include "server/common/Ledger.h"
+#include "server/common/MatchRecordStore.h"
 #include "server/common/MatchStore.h"
 #include "server/game/Match.h"
 #include "server/game/Outbox.h"
@@ -36,8 +38,8 @@ class MatchRegistry final : public MatchHost {
   public:
     // `bots` are the accounts that fill empty seats.
     MatchRegistry(const MatchSettings& settings, Database& db, Ledger& ledger, MatchStore& store,
-                  UserOutbox& users, DiceSource& dice, const platform::Clock& clock,
-                  std::vector<Account> bots);
+                  MatchRecordStore& records, UserOutbox& users, DiceSource& dice,
+                  const platform::Clock& clock, std::vector<Account> bots);
     ~MatchRegistry() override;
 
     // Goes on with the matches that were in play when the server last
@@ -89,6 +91,8 @@ class MatchRegistry final : public MatchHost {
   private:
     std::optional<std::string> newRoomName(const GameOffer& game);
     bool save(Match& match);
+    bool saveEvents(Match& match);
+    void keepRecord(Match& match);
     bool refundFee(const FeeCharge& fee, const std::string& roomName);
     void callOffStored(const std::string& roomName, const std::string& why);
 
@@ -96,6 +100,7 @@ class MatchRegistry final : public MatchHost {
     Database& db_;
     Ledger& ledger_;
     MatchStore& store_;
+    MatchRecordStore& records_;
     UserOutbox& users_;
     DiceSource& dice_;
     const platform::Clock& clock_;

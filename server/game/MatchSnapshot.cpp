@@ -204,9 +204,11 @@ Json Match::snapshot() const {
         s["winPos"] = seat.winPos;
         s["winAmount"] = seat.winAmount;
         s["gone"] = seat.gone;
+        s["diceSeed"] = seat.diceSeed;
         seats.push_back(std::move(s));
     }
     j["seats"] = std::move(seats);
+    j["fairDice"] = fairDice_.snapshot();
     return j;
 }
 
@@ -267,6 +269,8 @@ platform::Result<std::unique_ptr<Match>> Match::restore(const Json& snapshot,
         seat.winPos = r.small(s, "winPos", 0, 4);
         seat.winAmount = static_cast<float>(r.number(s, "winAmount", 0, 1e12));
         seat.gone = r.flag(s, "gone");
+        // Snapshots from before the fair dice have no seeds.
+        if (s.contains("diceSeed")) seat.diceSeed = r.text(s, "diceSeed", 64);
         if (r.failed()) return platform::Error{"seat: " + r.problem()};
         if (!places.insert(seat.board.pos).second) return platform::Error{"two seats in one place"};
         if (!seat.player.bot && !people.insert(seat.player.userId).second)
@@ -287,6 +291,14 @@ platform::Result<std::unique_ptr<Match>> Match::restore(const Json& snapshot,
                            diceValue))
         return platform::Error{"no pin can move with that roll"};
 
+    if (snapshot.contains("fairDice")) {
+        auto fair = MatchDice::restore(snapshot["fairDice"]);
+        if (!fair) return platform::Error{fair.error()};
+        if (!fair->fixed()) return platform::Error{"a match in play without fixed seeds"};
+        match->fairDice_ = std::move(*fair);
+    } else {
+        match->fairDice_.fix({});  // a match from before the fair dice: no seeds were asked for
+    }
     match->phase_ = Phase::Playing;
     match->phaseStart_ = match->now();
     match->playStart_ = match->now() - std::chrono::duration_cast<platform::Seconds>(played);

@@ -7,9 +7,10 @@ namespace server::game {
 
 void Match::startTurn(int seat) {
     turn_ = seat;
-    diceValue_ = dice_.roll();
+    diceValue_ = fairDice_.next(dice_);
     step_ = Step::Dice;
     turnStart_ = now();
+    log(fairplay::EventKind::Turn, seat, {.roll = fairDice_.count() - 1, .dice = diceValue_});
     deadline_ = after(settings_.turnTime);
     broadcast("DICE_TURN_EVENT", diceTurnJson());
     scheduleBot();
@@ -25,6 +26,7 @@ bool Match::diceClick(std::int64_t userId) {
 
 void Match::roll() {
     Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    log(fairplay::EventKind::Roll, turn_);
     broadcast("PIN_TURN_EVENT", pinTurnJson());
     if (!rules::anyMovable(variant_, seat.board, diceValue_)) {
         step_ = Step::Passing;
@@ -82,6 +84,8 @@ void Match::move(int pin) {
     j["PIN_POS"] = result->to;
     j["DICE"] = diceValue_;
     j[kRoom] = roomName_;
+    log(fairplay::EventKind::Move, turn_,
+        {.pin = j["PIN_ID"].get<int>(), .to = result->to, .captured = j["BYTE_PIN"].get<int>()});
     broadcast("PinClickRequest", j);
     botAt_.reset();
     if (rules::allHome(mover.board)) {
@@ -106,6 +110,7 @@ void Match::afterStep() {
 
 void Match::skipTurn() {
     Seat& seat = seats_[static_cast<std::size_t>(turn_)];
+    log(fairplay::EventKind::Skip, turn_);
     ++seat.skips;
     if (seat.skips >= settings_.maxSkips) {
         seatLeaves(turn_, PlayerStatus::LEAVE);
@@ -135,6 +140,7 @@ int Match::seatsInPlay() const {
 
 void Match::seatLeaves(int index, PlayerStatus status) {
     Seat& seat = seats_[static_cast<std::size_t>(index)];
+    log(fairplay::EventKind::Leave, index);
     seat.status = status;
     seat.board.inPlay = false;
     broadcast("UPDATE_PLAYER_EVENT", updateJson());

@@ -140,6 +140,18 @@ void RoomService::onPinClick(ConnectionId id, Session& session, Params& p) {
     (void)match->pinClick(session.userId, static_cast<int>(*pin));
 }
 
+void RoomService::onDiceSeed(ConnectionId id, Session& session, Params& p) {
+    const std::string room = p.text(kRoom);
+    const std::string seed = p.text("SEED");
+    if (p.broken()) return;
+    Match* match = matches_.room(session.userId, room);
+    const auto refusal =
+        match ? match->diceSeed(session.userId, seed) : "You are not playing in this room.";
+    Json j = aboutRoom(!refusal, refusal.value_or(""), room);
+    if (!refusal) j["SEED"] = seed;
+    context_.replies.reply(id, "DiceSeedRequest", j);
+}
+
 void RoomService::reconnect(ConnectionId id, std::int64_t userId) {
     Json rooms = Json::array();
     if (Match* match = matches_.ofUser(userId); match && match->canReturn(userId)) {

@@ -1,7 +1,7 @@
 #pragma once
 // Rooms and matchmaking: the game list, joining a game's open room (its fee
 // taken through the ledger), and the requests of a seated person (the whole
-// state again, roll, pin, leave), checked against the sender's seat. After
+// state again, roll, pin, a seed for the dice, leave), checked against the sender's seat. After
 // a sign-in it offers the running match to return to; a user who goes
 // offline is marked away in it. The matches themselves live in the
 // `MatchRegistry`. Not thread-safe: the I/O thread owns it.
@@ -39,6 +39,7 @@ class RoomService {
     void onPlayerUpdate(ConnectionId id, Session& session, Params& p);
     void onDiceClick(ConnectionId id, Session& session, Params& p);
     void onPinClick(ConnectionId id, Session& session, Params& p);
+    void onDiceSeed(ConnectionId id, Session& session, Params& p);
     void onLeaveRoom(ConnectionId id, Session& session, Params& p);
 
     // "ReconnectGameEvent" with the match the user may return to (now

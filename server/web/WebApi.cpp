@@ -64,6 +64,7 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       uploadDir_(std::move(uploadDir)),
       accounts_(*db_, clock_, 1),
       store_(*db_, clock_),
+      records_(*db_, clock_),
       orders_(*db_, clock_),
       withdrawals_(*db_, clock_),
       kyc_(*db_, clock_),
@@ -152,6 +153,23 @@ Json WebApi::inventoryPurchased(const Pairs& params) {
     if (!account) return refusal(kTokenRefused, account.error());
     Json list = Json::array();
     for (const auto& owned : store_.purchased(account->id)) list.push_back(ownedJson(owned));
+    return success(std::move(list));
+}
+
+Json WebApi::recentMatches(const Pairs& params) {
+    constexpr int kRecent = 10;
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) return refusal(kTokenRefused, account.error());
+    Json list = Json::array();
+    for (const auto& r : records_.recent(account->id, kRecent)) {
+        Json j = Json::object();
+        j["roomName"] = r.roomName;
+        j["gameId"] = r.gameId;
+        j["endedAt"] = r.endedAt;
+        j["record"] = r.record;
+        list.push_back(std::move(j));
+    }
     return success(std::move(list));
 }
 

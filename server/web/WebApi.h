@@ -2,12 +2,13 @@
 // The endpoints of the web server as functions from the signed request
 // parameters to the JSON reply: settings, profile, promotions, shop items and
 // purchases, emoji, ad waterfall, push token, install report, forgotten
-// password, the profile-picture upload, withdrawals (WebApiWithdrawals.cpp)
-// and KYC (WebApiKyc.cpp); and the payment provider's pages, which know
-// the player by the "ua" cookie (WebApiPayment.cpp). Token-bearing calls check the
-// access token and answer an unknown, revoked or missing one with `status`
-// false and `code` 403. Refusals are replies with `status` false and a
-// `message` for the player; nothing here throws or crashes on bad input.
+// password, the profile-picture upload, the player's recent matches,
+// withdrawals (WebApiWithdrawals.cpp) and KYC (WebApiKyc.cpp); and the
+// payment provider's pages, which know the player by the "ua" cookie
+// (WebApiPayment.cpp). Token-bearing calls check the access token and answer
+// an unknown, revoked or missing one with `status` false and `code` 403.
+// Refusals are replies with `status` false and a `message` for the player;
+// nothing here throws or crashes on bad input.
 //
 // Not the transport (see WebServer). Thread-safe: every call holds the lock
 // of the one database connection.
@@ -24,6 +25,7 @@
 #include "server/common/Database.h"
 #include "server/common/DepositOrders.h"
 #include "server/common/KycStore.h"
+#include "server/common/MatchRecordStore.h"
 #include "server/common/WithdrawalStore.h"
 #include "server/web/PaymentPages.h"
 #include "server/web/RequestSignature.h"
@@ -60,6 +62,8 @@ class WebApi {
     Json installReferrer(const Pairs& params);
     Json forgotPassword(const Pairs& params) const;
     Json profileImageUpdate(const Pairs& params, const UploadedFile* file);
+    // The signed-in player's latest finished matches, each with its record.
+    Json recentMatches(const Pairs& params);
 
     // Withdrawals.
     Json withdrawList(const Pairs& params);
@@ -102,6 +106,7 @@ class WebApi {
     std::filesystem::path uploadDir_;
     AccountStore accounts_;
     WebStore store_;
+    MatchRecordStore records_;
     DepositOrders orders_;
     WithdrawalStore withdrawals_;
     KycStore kyc_;

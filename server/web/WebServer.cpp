@@ -169,6 +169,9 @@ void WebServer::Impl::routes() {
            apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
                return a.inventoryPurchased(c.params);
            }));
+    s.Post("/api/v1/match/recent",
+           apiRoute(Accepts::Fields,
+                    [&a](const Checked& c, const Request&) { return a.recentMatches(c.params); }));
     s.Post("/api/v1/inventory/buy/([^/]+)",
            apiRoute(Accepts::Fields, [&a](const Checked& c, const Request& req) {
                return a.inventoryBuy(req.matches[1].str(), c.params);

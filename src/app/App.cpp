@@ -155,6 +155,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         }
     } unhook{runtime, capture};
 
+    if (options.play) runtime.playOnStart(*options.play);
     if (Status started = runtime.start(); !started) {
         std::cerr << "ludo-tavolin: " << started.error() << '\n';
         return 1;

@@ -78,6 +78,9 @@ class AppRuntime {
     platform::Status start();
     // What the lobby's exit does (the window's quit); nothing until set.
     void setQuit(std::function<void()> quit) { lobbyWiring_.setQuit(std::move(quit)); }
+    // Makes the first lobby open this offline game, as the player's choices
+    // on its selection panels would.
+    void playOnStart(const LudoGame::OfflinePlay& play) { lobbyWiring_.playOnStart(play); }
 
     platform::FrameLoop& loop() { return services_.loop; }
     platform::ui::Stage& stage() { return stage_; }

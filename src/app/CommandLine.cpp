@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
+#include <string>
+
 namespace app {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -40,8 +43,36 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                    "setting)");
     cli.add_option("--width", o.width, "window width in points")->check(CLI::Range(0, 16384));
     cli.add_option("--height", o.height, "window height in points")->check(CLI::Range(0, 16384));
+    using LudoGame::OfflinePlay;
+    using LudoGame::PinColor;
+    OfflinePlay play;
+    auto* playOption =
+        cli.add_option("--play", play.opponents,
+                       "open a game straight away, through the lobby's own set-up: against the "
+                       "computer, or pass-and-play on this device")
+            ->transform(CLI::CheckedTransformer(
+                std::map<std::string, OfflinePlay::Opponents>{
+                    {"computer", OfflinePlay::Opponents::Computer},
+                    {"pass-and-play", OfflinePlay::Opponents::People}},
+                CLI::ignore_case))
+            ->option_text("computer|pass-and-play");
+    cli.add_option("--players", play.players, "seats in the --play game: 2, 3 or 4 (default 2)")
+        ->check(CLI::Range(2, 4))
+        ->needs(playOption)
+        ->option_text("N");
+    cli.add_option("--colour", play.colour,
+                   "your colour in the --play game: red, green, yellow or blue (default red)")
+        ->transform(
+            CLI::CheckedTransformer(std::map<std::string, PinColor>{{"red", PinColor::RED},
+                                                                    {"green", PinColor::GREEN},
+                                                                    {"yellow", PinColor::YELLOW},
+                                                                    {"blue", PinColor::BLUE}},
+                                    CLI::ignore_case))
+        ->needs(playOption)
+        ->option_text("red|green|yellow|blue");
     try {
         cli.parse(argc, argv);
+        if (playOption->count() > 0) o.play = play;
         if (!server.empty()) {
             o.sets.push_back("apiBaseUrl=" + server);
             o.sets.push_back("isLocal=false");

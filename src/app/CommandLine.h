@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lobby/OfflinePlay.h"
+
 namespace app {
 
 struct AppOptions {
@@ -23,6 +25,7 @@ struct AppOptions {
     std::vector<std::string> sets;  // name=value
     int width = 0;                  // window size in points; 0 = automatic
     int height = 0;
+    std::optional<LudoGame::OfflinePlay> play;  // opened through the lobby at start
 };
 
 struct CommandLine {

@@ -16,6 +16,7 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.deviceId = services_.deviceId;
     lobby.rest = services_.rest;
     lobby.gameUtil = services_.gameUtil;
+    lobby.playOnStart = &playOnStart_;
     lobby.moreGamesUrl = services_.moreGamesUrl;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
 

@@ -14,6 +14,7 @@
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
@@ -58,6 +59,8 @@ class LobbyWiring {
     platform::Status registerScenes();
     // What the lobby's exit does.
     void setQuit(std::function<void()> quit) { lobbyHooks_.setQuit(std::move(quit)); }
+    // An offline game the first lobby opens through its selection panels.
+    void playOnStart(LudoGame::OfflinePlay play) { playOnStart_ = play; }
     AppBoardHooks& boardHooks() { return boardHooks_; }
     AppLobbyHooks& lobbyHooks() { return lobbyHooks_; }
 
@@ -68,6 +71,7 @@ class LobbyWiring {
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
+    std::optional<LudoGame::OfflinePlay> playOnStart_;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // BoardView: the waiting and start-up phases and the full player update.
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
+#include "board/OfflineSeats.h"
 #include "platform/anim/Tweens.h"
 #include "platform/ui/Stage.h"
 #include "session/App.h"
@@ -190,13 +191,21 @@ void BoardView::updatePlayersOffline(const VNT::VNObject& param) {
     auto parsed = Ludo::model::readJson<Ludo::model::GamePlayer>(std::string_view(text));
     if (!parsed) return;
     gamePlayer = std::move(*parsed);
+    board::OfflineTable table;
+    table.computer = computerBot;
+    table.teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
+    for (std::size_t s = 0; s < 4; ++s) {
+        table.colours[s] = static_cast<PinColor>(playerViews[s]->diceColor & 3);
+    }
+    if (auto* app = App::instance; app && app->user()) table.player = &*app->user();
+    const auto looks = board::offlineSeats(table);
     const std::size_t n = std::min<std::size_t>(gamePlayer.PLAYER.size(), 4);
     for (std::size_t i = 0; i < n; ++i) {
         const Player& player = gamePlayer.PLAYER[i];
         PlayerView& seat = *playerViews[i];
-        if (noOfPlayerActiveForLocalPlayer == 2 && i == 2) {
-            seat.playerName->setText(computerBot ? "Computer" : "Player 2");
-        }
+        seat.playerName->setText(looks[i].name);
+        showPicture(looks[i].picture, *seat.PlayerImage);
+        seat.showTeam(looks[i].team);
         seat.playerName->node().setActive(true);
         seat.userName = player.userName;
         const std::size_t pins =

@@ -32,4 +32,12 @@ void SessionBoardRequests::leaveRoom(const std::string& roomName) {
     }
 }
 
+void SessionBoardRequests::diceSeedRequest(const std::string& roomName, const std::string& seed) {
+    auto* session = ServerManager::Instance;
+    if (!session || !session->vnt()) return;
+    VNT::VNObject param = GameParams::room(roomName);
+    param.PutUtfString("SEED", seed);
+    session->vnt()->sendRequest("DiceSeedRequest", param);
+}
+
 }  // namespace LudoGame

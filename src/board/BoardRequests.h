@@ -17,6 +17,8 @@ class BoardRequests {
     virtual void diceClickRequest(const std::string& roomName) = 0;
     virtual void pinClickRequest(const std::string& roomName, std::int32_t pinId) = 0;
     virtual void leaveRoom(const std::string& roomName) = 0;
+    // The player's own seed for the fair dice of the room's match.
+    virtual void diceSeedRequest(const std::string& roomName, const std::string& seed) = 0;
 };
 
 class SessionBoardRequests final : public BoardRequests {
@@ -26,6 +28,7 @@ class SessionBoardRequests final : public BoardRequests {
     void diceClickRequest(const std::string& roomName) override;
     void pinClickRequest(const std::string& roomName, std::int32_t pinId) override;
     void leaveRoom(const std::string& roomName) override;
+    void diceSeedRequest(const std::string& roomName, const std::string& seed) override;
 };
 
 }  // namespace LudoGame

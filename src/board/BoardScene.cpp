@@ -1,6 +1,7 @@
 #include "board/BoardScene.h"
 
 #include "board/EndScreens.h"
+#include "board/FairDiceView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutLoader.h"
@@ -25,8 +26,8 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         }
     }
     std::vector<ui::Node*> screens;
-    for (const char* file :
-         {"congratulation.json", "lose.json", "disconnect.json", "requirePlayerNotFound.json"}) {
+    for (const char* file : {"congratulation.json", "lose.json", "disconnect.json",
+                             "requirePlayerNotFound.json", "fairDice.json"}) {
         auto screen = loader.loadFile(dir / file, **root);
         if (!screen) return platform::Error{screen.error()};
         screens.push_back(*screen);
@@ -36,6 +37,7 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
     screens[1]->addComponent<LoseView>(view);
     screens[2]->addComponent<DisconnectView>(view);
     screens[3]->addComponent<RequirePlayerNotFoundView>(view);
+    screens[4]->addComponent<FairDiceView>();
     return &view;
 }
 

@@ -51,15 +51,53 @@ void BoardView::diceTurn(const VNT::VNObject& param) {
         seat->setDiceFaceShown(false);
         seat->setRolling(false);
     }
+    const bool mine = isLocalUser(turnUser);
+    for (auto* seat : playerViews) {
+        seat->showTurnCue(TurnCue::None);
+        // Only the local player's dice rolls, and only on their turn; the
+        // others' faces show values and stay bright.
+        seat->numbreDiceButton->setInteractable(mine && seat == turnSeat);
+    }
     if (turnSeat) {
         turnSeat->setDiceFaceShown(true);
         turnSeat->diceTrunData = diceTrunData;
         turnSeat->startTurnRing(diceTrunData.MAX_TIME, diceTrunData.CURRENT_TIME);
         blinkColourBox(*turnSeat);
+        turnSeat->showTurnCue(mine ? TurnCue::Roll : TurnCue::Waiting);
     }
-    const bool mine = isLocalUser(turnUser);
     if (mine) hooks().vibrate();
     diseSpriteHolder->setInteractable(mine);
+}
+
+bool BoardView::playedHere(const PlayerView& seat) const {
+    switch (ctx_.mode) {
+        case BoardMode::Online:
+            return isLocalUser(seat.userName);
+        case BoardMode::Computer:
+            return seat.seatIndex() == 0;
+        case BoardMode::LocalPlayers:
+            return true;
+    }
+    return false;
+}
+
+void BoardView::showOfflineTurn(PlayerView& seat) {
+    for (auto* other : playerViews) {
+        other->showTurnCue(TurnCue::None);
+        // The last roll stays in sight, dimmed, until the next roll starts.
+        if (other == lastRoller_) {
+            other->showLastRoll();
+        } else {
+            other->setDiceFaceShown(false);
+        }
+    }
+    seat.setDiceFaceShown(true);
+    seat.showTurnCue(playedHere(seat) ? TurnCue::Roll : TurnCue::Waiting);
+}
+
+void BoardView::rollStarted(PlayerView& seat) {
+    if (lastRoller_ && lastRoller_ != &seat) lastRoller_->setDiceFaceShown(false);
+    lastRoller_ = &seat;
 }
 
 void BoardView::blinkColourBox(PlayerView& seat) {
@@ -82,7 +120,11 @@ void BoardView::stopBlink() {
 void BoardView::stopPinRings() {
     for (auto& t : ringRotations_) t.cancel();
     for (auto* pin : pinList) {
-        if (auto* ring = pin->rotatePinBottomImage.get()) ring->node().setActive(false);
+        if (auto* ring = pin->rotatePinBottomImage.get()) {
+            ctx_.tweens.kill(ring->node());
+            ring->node().setScale(1.0f);
+            ring->node().setActive(false);
+        }
     }
 }
 
@@ -111,20 +153,35 @@ void BoardView::pinTurnEvent(const VNT::VNObject& param) {
 void BoardView::offerPins(const Player& player) {
     PlayerView* seat = seatOfUser(player.userName);
     if (!seat) return;
+    namespace anim = platform::anim;
     const std::size_t n = std::min<std::size_t>({player.pins.size(), 4, seat->pinViewList.size()});
+    int offered = 0;
     for (std::size_t i = 0; i < n; ++i) {
         PinView& pin = *seat->pinViewList[i];
         if (!player.pins[i].moveble || player.pins[i].id != pin.id) continue;
+        ++offered;
         pin.node().setAsLastSibling();
         pin.node().setScale(1.2f);
         auto* ring = pin.rotatePinBottomImage.get();
         if (!ring) continue;
-        ring->node().setActive(true);
-        ui::NodeRef ringNode(ring->node());
+        ui::Node& r = ring->node();
+        r.setActive(true);
+        r.setScale(1.0f);
+        ctx_.tweens.play(r, anim::repeatForever(anim::sequence(anim::scaleTo(r, 1.25f, 0.35s),
+                                                               anim::scaleTo(r, 1.0f, 0.35s))));
+        ui::NodeRef ringNode(r);
         ringRotations_[i] = ctx_.loop.scheduler().every(platform::Seconds(0), [ringNode] {
-            if (auto* r = ringNode.get()) r->setRotation(r->rotation() + 7.0f);
+            if (auto* turning = ringNode.get()) turning->setRotation(turning->rotation() + 7.0f);
         });
     }
+    // The seat that rolled (in team-up play it may move its partner's pins).
+    PlayerView* roller = ctx_.mode == BoardMode::Online || playerIndex < 0
+                             ? seat
+                             : playerViews[static_cast<std::size_t>(playerIndex & 3)];
+    // Offline a single movable pin moves by itself.
+    const bool tapNeeded =
+        ctx_.mode == BoardMode::Online ? offered > 0 : offline && offline->movablePinCount() > 1;
+    if (tapNeeded && playedHere(*roller)) roller->showTurnCue(TurnCue::Move);
 }
 
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
@@ -134,6 +191,9 @@ void BoardView::pinClickEvent(const VNT::VNObject& param) {
     if (online && !data.status) return;
     if (!online) canPinClick = false;
     stopPinRings();
+    for (auto* seat : playerViews) {
+        if (seat->turnCue() == TurnCue::Move) seat->showTurnCue(TurnCue::Waiting);
+    }
     PinView* pin = findPin(data.PIN_ID);
     if (!pin) return;
     MoveMent(*pin, param.GetInt("DICE"), colours[static_cast<int>(pin->pinColor) & 3].path, data,
@@ -166,7 +226,7 @@ void BoardView::startNextOfflineTurn() {
     offlineWraps_ = 0;
     playerIndex = found;
     PlayerView& seat = *playerViews[found];
-    seat.setDiceFaceShown(true);
+    showOfflineTurn(seat);
     seat.diseSpriteHolderr->setInteractable(true);
     seat.numbreDiceButton->setInteractable(true);
     blinkColourBox(seat);

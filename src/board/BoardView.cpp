@@ -52,7 +52,10 @@ const char* colourName(int c) {
 
 }  // namespace
 
-BoardView::BoardView(BoardContext context) : ctx_(std::move(context)) {}
+BoardView::BoardView(BoardContext context)
+    : ctx_(std::move(context)), fairDice_([this](const std::string& room, const std::string& seed) {
+          ctx_.requests.diceSeedRequest(room, seed);
+      }) {}
 
 BoardView::~BoardView() = default;
 
@@ -142,8 +145,8 @@ void BoardView::buildPieces() {
         n.setSize(kPinSize);
         n.setPivot({0.5f, 0.5f});
         auto& ringNode = n.addChild("ring");
+        ringNode.setAnchor({0.5f, 0.8f});  // before the size, which is taken under the anchors
         ringNode.setSize({110, 110});
-        ringNode.setAnchor({0.5f, 0.8f});
         auto& ring = ringNode.addComponent<ui::Image>("Board/movable-ring");
         ring.setRaycastTarget(false);
         ringNode.setActive(false);
@@ -256,6 +259,18 @@ void BoardView::subscribe() {
     on(SM::OnLogInErrorEventer, &BoardView::onLogInErrorEvent);
     on(SM::OnLogoutEventer, &BoardView::onLogoutEvent);
     // Chat (ChatRequestResponseEventer) belongs to the chat view.
+    if (ctx_.mode != BoardMode::Online) return;
+    // The fair dice watch sees the match's messages as they come.
+    auto watch = [this](SM::ParamEvent& event, const char* command) {
+        subs_.push_back(event.subscribe(
+            [this, command](const VNT::VNObject& p) { fairDice_.onMessage(command, p.toJson()); }));
+    };
+    watch(SM::UpdatePlayerEventer, "UPDATE_PLAYER_EVENT");
+    watch(SM::DiceSeedsEventer, "DICE_SEEDS_EVENT");
+    watch(SM::DiceTurnEventer, "DICE_TURN_EVENT");
+    watch(SM::PinTrunEventer, "PIN_TURN_EVENT");
+    watch(SM::DiceSeedResponseEventer, "DiceSeedRequest");
+    watch(SM::DiceRevealEventer, "DICE_REVEAL_EVENT");
 }
 
 void BoardView::update(const platform::Time&) {
@@ -399,6 +414,16 @@ std::string BoardView::localUserName() const {
 bool BoardView::isLocalUser(const std::string& userName) const {
     const auto local = localUserName();
     return !local.empty() && userName == local;
+}
+
+void BoardView::showPicture(std::string_view image, ui::Image& target) const {
+    if (ctx_.gameUtil) {
+        ctx_.gameUtil->loadProfile(image, &target, {});  // web pictures too
+    } else if (image.empty() || image == "default-user") {
+        target.setSprite("Default/default-user");
+    } else if (image.find("://") == std::string_view::npos) {
+        target.setSprite("Avtar/" + std::string(image));
+    }
 }
 
 ui::Vec2 BoardView::cellPosition(std::int32_t cell) const {

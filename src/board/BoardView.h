@@ -28,6 +28,7 @@
 #include "board/OfflineRules.h"
 #include "board/PinView.h"
 #include "board/PlayerView.h"
+#include "fairplay/DiceWatch.h"
 #include "net/VNObject.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/Event.h"
@@ -158,6 +159,12 @@ class BoardView : public platform::ui::Component {
     // themselves 1 s later. Passing seat 3 sets `playerIndex` to -1 and
     // hands back to the engine's turn passing.
     void startNextOfflineTurn();
+    // The faces and cues of an offline turn for `seat`: its dice face and
+    // turn cue shown, every other face hidden except the last roll, kept
+    // dimmed until the next roll starts.
+    void showOfflineTurn(PlayerView& seat);
+    // Whether a person at this device plays the seat (rolls and taps its pins).
+    bool playedHere(const PlayerView& seat) const;
 
     // --- helpers used by seats, screens and engines ---
     void showAllWinner(bool storeWinner = true);
@@ -168,9 +175,14 @@ class BoardView : public platform::ui::Component {
     std::int32_t gameSubType() const;
     std::string localUserName() const;
     bool isLocalUser(const std::string& userName) const;
+    // Shows a player's picture (`image` as in a player record: a built-in
+    // avatar's name or a web address) in `target`.
+    void showPicture(std::string_view image, platform::ui::Image& target) const;
     // The pin's screen position (board space) on cell `cell`.
     platform::ui::Vec2 cellPosition(std::int32_t cell) const;
     BoardContext& context() { return ctx_; }
+    // The fair dice of the online match on this board.
+    const fairplay::DiceWatch& fairDice() const { return fairDice_; }
     BoardHooks& hooks() { return ctx_.hooks ? *ctx_.hooks : nullHooks_; }
     std::string roomName() const;
     // The seat of colour `color`.
@@ -197,6 +209,9 @@ class BoardView : public platform::ui::Component {
     void showTurboClock(std::int64_t remainingMs);
     void offerPins(const Ludo::model::Player& player);
     void stopPinRings();
+    // An offline seat starts rolling: the last roll of another seat, kept in
+    // sight since the turn passed, goes.
+    void rollStarted(PlayerView& seat);
     void blinkColourBox(PlayerView& seat);
     void stopBlink();
     void hideMessagePanel();
@@ -213,6 +228,7 @@ class BoardView : public platform::ui::Component {
 
     BoardContext ctx_;
     BoardHooks nullHooks_;
+    fairplay::DiceWatch fairDice_;
     platform::ui::InstanceSlot<BoardView> slot_{this};
     std::vector<platform::Subscription> subs_;
     std::vector<platform::Subscription> controls_;
@@ -227,6 +243,7 @@ class BoardView : public platform::ui::Component {
     platform::Timer offerPins_;
     platform::Timer botRoll_;
     int offlineWraps_ = 0;
+    PlayerView* lastRoller_ = nullptr;  // offline: the seat whose roll was the last
     platform::anim::TweenHandle blink_;
     platform::ui::Image* blinkBox_ = nullptr;
     // Not stopped by a turn notice.

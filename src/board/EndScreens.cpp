@@ -1,8 +1,11 @@
 #include "board/EndScreens.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "board/BoardView.h"
+#include "board/FairDiceView.h"
+#include "board/ResultOrder.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -10,6 +13,7 @@
 namespace LudoGame {
 
 namespace ui = platform::ui;
+using Ludo::model::Game;
 using Ludo::model::Player;
 
 namespace {
@@ -31,19 +35,6 @@ T& screenPartWith(ui::Node& root, std::string_view name) {
 void toLobby(BoardView& board) {
     board.hooks().playSound(BoardSound::buttonClickMusic);
     if (auto* scenes = board.context().scenes) (void)scenes->load("LobbyScene");
-}
-
-bool isWebAddress(std::string_view image) {
-    const auto at = image.find("://");
-    if (at == std::string_view::npos) return false;
-    const auto scheme = image.substr(0, at);
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        for (auto& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return out;
-    };
-    const auto s = lower(scheme);
-    return s.ends_with("http") || s.ends_with("https");
 }
 
 }  // namespace
@@ -89,12 +80,28 @@ void ResultRows::wire(ui::Node& root) {
         playersImage.push_back(&screenPartWith<ui::Image>(*row, "image"));
         playersName.push_back(&screenPartWith<ui::Label>(*row, "name"));
         playersChips.push_back(&screenPartWith<ui::Label>(*row, "chips"));
+        placeImage.push_back(&screenPartWith<ui::Image>(*row, "place"));
+        prizeImage.push_back(&screenPart(*row, "prize"));
+        scoreText.push_back(&screenPartWith<ui::Label>(*row, "score"));
     }
+    fairDiceNode = &screenPart(root, "fairDice");
 }
 
-void ResultRows::fill(std::size_t row, const std::string& name, const std::string& chips) {
+void ResultRows::showFairDice(const BoardView& board) {
+    fairDiceTap_.clear();
+    if (fairDiceNode)
+        FairDiceView::bindLine(*fairDiceNode, fairDiceLine(board.fairDice()), fairDiceTap_);
+}
+
+void ResultRows::fill(std::size_t row, int place, const std::string& name, const std::string& chips,
+                      std::optional<int> score) {
     playersName[row]->setText(name);
     playersChips[row]->setText(chips);
+    placeImage[row]->node().setActive(place >= 1 && place <= 4);
+    if (place >= 1 && place <= 4) placeImage[row]->setSprite("Badge/place" + std::to_string(place));
+    prizeImage[row]->setActive(chips.starts_with('+'));
+    scoreText[row]->node().setActive(score.has_value());
+    if (score) scoreText[row]->setText("Score " + std::to_string(*score));
 }
 
 // --- winner screen ---
@@ -116,20 +123,20 @@ void CongratulationView::open() {
 
 void CongratulationView::show(int n) {
     open();
+    showFairDice(board_);
     const auto& players = board_.gamePlayer.PLAYER;
+    const auto order = board::onlineResultOrder(players);
+    const bool turbo = board_.gameSubType() == static_cast<int>(Game::GameSubType::TURBO);
     for (int i = 0; i < n && i < static_cast<int>(noOfPlayersWinPanel.size()); ++i) {
         noOfPlayersWinPanel[i]->setActive(true);
-        if (i >= static_cast<int>(players.size())) continue;
-        const Player& p = players[i];
+        if (i >= static_cast<int>(order.size())) continue;
+        const board::ResultRow& row = order[static_cast<std::size_t>(i)];
+        const Player& p = players[row.player];
         const auto text = resultText(static_cast<int>(p.status), p.winAmount,
                                      board_.isLocalUser(p.userName), false);
         if (text.empty()) continue;
-        fill(i, p.name, text);
-        if (auto* util = board_.context().gameUtil) {
-            util->loadProfile(p.image, playersImage[i], {});  // web pictures too
-        } else if (!isWebAddress(p.image)) {
-            playersImage[i]->setSprite("Avtar/" + p.image);
-        }
+        fill(i, row.place, p.name, text, turbo ? std::optional<int>(p.score) : std::nullopt);
+        board_.showPicture(p.image, *playersImage[i]);
     }
     particle1->setActive(true);
     particle2->setActive(true);
@@ -138,53 +145,25 @@ void CongratulationView::show(int n) {
 void CongratulationView::showForLocalPlayer(int n) {
     open();
     const auto& players = board_.gamePlayer.PLAYER;
-    auto avatar = [this](std::size_t seat) {
-        auto* s = seat < 4 ? board_.playerViews[seat] : nullptr;
-        return s && s->localPlayerImage ? s->localPlayerImage->sprite() : std::string();
-    };
-    auto finished = [&](std::size_t i) {
-        return i < players.size() && players[i].status == Player::Status::WINNER;
-    };
-    auto setRow = [&](std::size_t row, const std::string& name, std::size_t seat,
-                      const char* result) {
-        if (row >= noOfPlayersWinPanel.size()) return;
-        fill(row, name, result);
-        playersImage[row]->setSprite(avatar(seat));
-    };
-    const std::size_t rows = noOfPlayersWinPanel.size();
     const bool teamUp =
         board_.context().store.get(Constants::PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
-    if (n == 2) {
-        for (std::size_t r = 0; r < 2 && r < rows; ++r) noOfPlayersWinPanel[r]->setActive(true);
-        for (std::size_t i : {std::size_t{0}, std::size_t{2}}) {
-            if (i >= players.size()) continue;
-            if (finished(i)) {
-                setRow(0, std::to_string(players[i].winPos), i, "Winner");
-            } else {
-                setRow(1, "2", i, "Loser");
-            }
-        }
-    } else if (teamUp) {
-        for (int r = 0; r < n && r < static_cast<int>(rows); ++r)
-            noOfPlayersWinPanel[r]->setActive(true);
-        const bool firstPairWon = finished(0) && finished(2);
-        const std::size_t winA = firstPairWon ? 0 : 1, winB = firstPairWon ? 2 : 3;
-        const std::size_t loseA = firstPairWon ? 1 : 0, loseB = firstPairWon ? 3 : 2;
-        auto label = [](std::size_t seat) { return "Player " + std::to_string(seat + 1); };
-        setRow(0, label(winA), winA, "Winner");
-        setRow(1, label(winB), winB, "Winner");
-        setRow(2, label(loseA), loseA, "Loser");
-        setRow(3, label(loseB), loseB, "Loser");
+    std::vector<std::size_t> seats;
+    if (n == 2 && !teamUp) {
+        seats = {0, 2};
     } else {
-        for (int i = 0; i < n && i < static_cast<int>(rows); ++i) {
-            noOfPlayersWinPanel[i]->setActive(true);
-            if (static_cast<std::size_t>(i) >= players.size()) continue;
-            if (finished(i)) {
-                setRow(i, std::to_string(players[i].winPos), i, "Winner");
-            } else {
-                setRow(i, std::to_string(n), i, "Loser");
-            }
-        }
+        for (int i = 0; i < n && i < 4; ++i) seats.push_back(static_cast<std::size_t>(i));
+    }
+    const auto order = board::offlineResultOrder(players, seats, teamUp);
+    const std::size_t rows = std::min(noOfPlayersWinPanel.size(), seats.size());
+    for (std::size_t r = 0; r < rows; ++r) {
+        noOfPlayersWinPanel[r]->setActive(true);
+        if (r >= order.size()) continue;
+        const board::ResultRow& row = order[r];
+        const PlayerView& seat = *board_.playerViews[row.player];
+        const bool won =
+            teamUp ? row.place == 1 : players[row.player].status == Player::Status::WINNER;
+        fill(r, row.place, seat.playerName->text(), won ? "Winner" : "Loser");
+        playersImage[r]->setSprite(seat.PlayerImage->sprite());
     }
     particle1->setActive(true);
     particle2->setActive(true);
@@ -207,18 +186,23 @@ void LoseView::awake() {
 
 void LoseView::show(int n) {
     platform::anim::openScreen(board_.context().tweens, node(), platform::anim::PopUpStart::Zero);
+    showFairDice(board_);
     board_.hooks().playSound(BoardSound::lossScreenMusic);
     const auto& players = board_.gamePlayer.PLAYER;
+    const auto order = board::onlineResultOrder(players);
+    const bool turbo = board_.gameSubType() == static_cast<int>(Game::GameSubType::TURBO);
     for (int i = 0; i < n && i < static_cast<int>(noOfPlayersWinPanel.size()); ++i) {
         noOfPlayersWinPanel[i]->setActive(true);
-        if (i >= static_cast<int>(players.size())) continue;
-        const Player& p = players[i];
+        if (i >= static_cast<int>(order.size())) continue;
+        const board::ResultRow& row = order[static_cast<std::size_t>(i)];
+        const Player& p = players[row.player];
         const auto text = n == 1 ? std::string("Left")
                                  : resultText(static_cast<int>(p.status), p.winAmount,
                                               board_.isLocalUser(p.userName), true);
         if (text.empty()) continue;
-        fill(i, p.name, text);
-        if (auto* util = board_.context().gameUtil) util->loadProfile(p.image, playersImage[i], {});
+        fill(i, n == 1 ? 0 : row.place, p.name, text,
+             turbo ? std::optional<int>(p.score) : std::nullopt);
+        board_.showPicture(p.image, *playersImage[i]);
     }
 }
 

@@ -4,9 +4,11 @@
 // and the no-opponent dialog (`RequirePlayerNotFoundView`, shared with
 // private tables). Each is one instance on the board (`instance` while it
 // exists), a component on its layout's root node, hidden until shown. Rows
-// of the result screens come from the board's last full player update.
-// Main thread only.
+// of the result screens come from the board's last full player update, in
+// the order of places (ResultOrder): the winners first, then the others'
+// places, then those who left. Main thread only.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +24,31 @@ namespace LudoGame {
 
 class BoardView;
 
-// Rows of a result screen: `row0`…`row3`, each with `image`, `name` and `chips`.
+// Rows of a result screen: `row0`…`row3`, each with `image`, `name` and
+// `chips` (the result), a `place` medal, a `prize` mark beside a result
+// that wins something and a turbo `score`.
 class ResultRows {
   public:
     std::vector<platform::ui::Node*> noOfPlayersWinPanel;
     std::vector<platform::ui::Image*> playersImage;
     std::vector<platform::ui::Label*> playersName;
     std::vector<platform::ui::Label*> playersChips;
+    std::vector<platform::ui::Image*> placeImage;
+    std::vector<platform::ui::Node*> prizeImage;
+    std::vector<platform::ui::Label*> scoreText;
+
+    platform::ui::Node* fairDiceNode = nullptr;
 
     void wire(platform::ui::Node& root);
-    void fill(std::size_t row, const std::string& name, const std::string& chips);
+    // Fills a row: its place medal (none for 0), name and result (a result
+    // of "+" and an amount shows the prize mark) and, when given, a score.
+    void fill(std::size_t row, int place, const std::string& name, const std::string& chips,
+              std::optional<int> score = std::nullopt);
+    // The fair-dice line of the board's online match.
+    void showFairDice(const BoardView& board);
+
+  private:
+    std::vector<platform::Subscription> fairDiceTap_;
 };
 
 class CongratulationView : public platform::ui::Component, public ResultRows {

@@ -2,6 +2,7 @@
 
 #include "board/BoardView.h"
 #include "platform/anim/TweenEngine.h"
+#include "platform/anim/Tweens.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/ConstantsPKeys.h"
@@ -58,6 +59,11 @@ void PlayerView::awake() {
     searchingImages = &seatPart(root, "searchingImages");
     scoreBox = &seatPart(root, "scoreBox");
     scoreText = &seatPartWith<ui::Label>(*scoreBox, "scoreText");
+    turnGlow = &seatPart(root, "turnGlow");
+    turnCueBox = &seatPart(root, "turnCue");
+    turnCueText = &seatPartWith<ui::Label>(*turnCueBox, "turnCueText");
+    teamBadge = &seatPart(root, "teamBadge");
+    teamText = &seatPartWith<ui::Label>(*teamBadge, "teamText");
 
     diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
         [this](const VNT::VNObject& p) { diceTurnEvent(p); });
@@ -73,6 +79,8 @@ void PlayerView::onDestroy() {
         engine->kill(*chatTextShowImage);
         engine->kill(*emojiImage);
         engine->kill(timeFinishImage->node());
+        engine->kill(*turnGlow);
+        engine->kill(*turnCueBox);
         if (colorBox) engine->kill(colorBox->node());
         for (auto* pin : pinViewList) engine->kill(pin->node());
     }
@@ -95,7 +103,9 @@ void PlayerView::OnDiceClick() {
     canDiceRoll = false;
     setDiceFaceShown(false);
     setRolling(true);
+    if (cue_ != TurnCue::None) showTurnCue(TurnCue::Waiting);
     if (board_.context().mode != BoardMode::Online) {
+        board_.rollStarted(*this);
         if (board_.offline) board_.offline->diceClickRequestForLocalPalyer(*this);
         return;
     }
@@ -210,6 +220,44 @@ void PlayerView::stopTurnRing() {
 
 void PlayerView::setDiceFaceShown(bool shown) {
     numbreDiceHolder->node().setActive(shown);
+    numbreDiceHolder->node().setOpacity(1.0f);
+}
+
+void PlayerView::showLastRoll() {
+    numbreDiceHolder->node().setActive(true);
+    numbreDiceHolder->node().setOpacity(kLastRollOpacity);
+}
+
+void PlayerView::showTeam(int team) {
+    teamBadge->setActive(team == 1 || team == 2);
+    if (!teamBadge->activeSelf()) return;
+    teamText->setText("Team " + std::to_string(team));
+    teamText->setColor(kTeamColours[team - 1]);
+}
+
+void PlayerView::showTurnCue(TurnCue cue) {
+    if (cue == cue_) return;
+    cue_ = cue;
+    namespace anim = platform::anim;
+    auto& tweens = board_.context().tweens;
+    tweens.kill(*turnGlow);
+    tweens.kill(*turnCueBox);
+    turnGlow->setActive(cue != TurnCue::None);
+    turnCueBox->setActive(cue == TurnCue::Roll || cue == TurnCue::Move);
+    if (cue == TurnCue::None) return;
+    turnGlow->setScale(1.0f);
+    turnGlow->setOpacity(1.0f);
+    tweens.play(*turnGlow, anim::repeatForever(anim::sequence(
+                               anim::parallel(anim::scaleTo(*turnGlow, 1.2f, 0.45s),
+                                              anim::fadeTo(*turnGlow, 0.55f, 0.45s)),
+                               anim::parallel(anim::scaleTo(*turnGlow, 1.0f, 0.45s),
+                                              anim::fadeTo(*turnGlow, 1.0f, 0.45s)))));
+    if (!turnCueBox->activeSelf()) return;
+    turnCueText->setText(std::string(cue == TurnCue::Roll ? kYourTurn : kTapAPin));
+    turnCueBox->setScale(1.0f);
+    tweens.play(*turnCueBox,
+                anim::repeatForever(anim::sequence(anim::scaleTo(*turnCueBox, 1.1f, 0.45s),
+                                                   anim::scaleTo(*turnCueBox, 1.0f, 0.45s))));
 }
 
 void PlayerView::setRolling(bool rolling) {

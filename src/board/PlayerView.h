@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/DiceBag.h"
@@ -30,6 +31,15 @@ namespace LudoGame {
 
 class BoardView;
 class PinView;
+
+// What a seat shows of the turn: the glow behind its dice pulses while it is
+// the seat's turn, and a label tells a person at this device what to do.
+enum class TurnCue {
+    None,     // not the seat's turn
+    Waiting,  // its turn, played elsewhere (an opponent, the computer) or rolling
+    Roll,     // a person here may roll: "Your turn"
+    Move,     // a person here must tap one of the marked pins: "Tap a pin"
+};
 
 class PlayerView : public platform::ui::Component {
   public:
@@ -69,6 +79,11 @@ class PlayerView : public platform::ui::Component {
     std::int32_t numforsix = 0;
     platform::ui::Node* scoreBox = nullptr;
     platform::ui::Label* scoreText = nullptr;
+    platform::ui::Node* turnGlow = nullptr;  // behind the dice
+    platform::ui::Node* turnCueBox = nullptr;
+    platform::ui::Label* turnCueText = nullptr;
+    platform::ui::Node* teamBadge = nullptr;
+    platform::ui::Label* teamText = nullptr;
     Ludo::model::DiceTrunData diceTrunData;
 
     int seatIndex() const { return seat_; }
@@ -97,11 +112,24 @@ class PlayerView : public platform::ui::Component {
     void startTurnRing(std::int32_t maxTime, std::int32_t currentTime);
     void stopTurnRing();
     void setDiceFaceShown(bool shown);
+    // The face shown dimmed with its value: the seat's last roll, kept in
+    // sight after the turn has passed on.
+    void showLastRoll();
     void setRolling(bool rolling);
     void setSearching(bool searching);
+    void showTurnCue(TurnCue cue);
+    TurnCue turnCue() const { return cue_; }
+    // The team badge of team-up play ("Team 1" or "Team 2"); 0 hides it.
+    void showTeam(int team);
 
     static constexpr platform::ui::Color kSkipRed = platform::ui::Color::rgb8(118, 19, 12);
     static constexpr platform::ui::Color kSkipGreen = platform::ui::Color::rgb8(48, 118, 12);
+    static constexpr float kLastRollOpacity = 0.6f;
+    static constexpr std::string_view kYourTurn = "Your turn";
+    static constexpr std::string_view kTapAPin = "Tap a pin";
+    // The team labels' colours: gold for team 1, light blue for team 2.
+    static constexpr platform::ui::Color kTeamColours[2] = {
+        platform::ui::Color::rgb8(255, 198, 26), platform::ui::Color::rgb8(127, 211, 255)};
 
   protected:
     void awake() override;
@@ -119,6 +147,7 @@ class PlayerView : public platform::ui::Component {
     platform::Timer ring_;
     float ringElapsed_ = 0;
     float ringMax_ = 0;
+    TurnCue cue_ = TurnCue::None;
     std::unique_ptr<RandomSource> random_;
 };
 

@@ -32,7 +32,14 @@ std::string textOf(const Json& param, const char* key) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(Link& link, Options options)
-    : link_(link), options_(std::move(options)), random_(options_.seed | 1) {}
+    : link_(link),
+      options_(std::move(options)),
+      random_(options_.seed | 1),
+      dice_([this](const std::string& room, const std::string& seed) {
+          Json p = roomParam(room);
+          p["SEED"] = seed;
+          link_.send("DiceSeedRequest", p);
+      }) {}
 
 void AutoPlayer::start(std::string userName) {
     userName_ = std::move(userName);
@@ -92,6 +99,7 @@ void AutoPlayer::onMessage(std::string_view command, const Json& param) {
         return;
     }
     if (state_ != State::Playing) return;
+    dice_.onMessage(command, param);
     if (command == "UPDATE_PLAYER_EVENT" || command == "WINNER_EVENT") {
         // A resumed match names its game only here.
         const auto game = param.find("GAME");
@@ -157,6 +165,11 @@ AutoPlayer::Json AutoPlayer::result() const {
     out["rolls"] = rolls_;
     out["moves"] = moves_;
     out["message"] = message_;
+    const auto& verdict = dice_.verdict();
+    if (verdict && dice_.room() == room_)
+        out["dice"] = verdict->verified ? "verified" : "NOT verified: " + verdict->problem;
+    else
+        out["dice"] = nullptr;
     return out;
 }
 

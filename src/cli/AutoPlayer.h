@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "fairplay/DiceWatch.h"
 #include "platform/codec/Json.h"
 
 namespace LudoCli {
@@ -71,7 +72,9 @@ class AutoPlayer {
     bool done() const { return state_ == State::Finished || state_ == State::Failed; }
     // One object: `status` (true after a finished match), `room`, `gameId`,
     // `result` (the own seat's last status name, e.g. "WINNER"), `winPos`,
-    // `winAmount`, `rolls`, `moves`, `message` (the server's last words).
+    // `winAmount`, `rolls`, `moves`, `message` (the server's last words),
+    // `dice` ("verified", "NOT verified: <why>", or null when the server
+    // sent no commitment or no reveal).
     Json result() const;
     const std::string& room() const { return room_; }
     const std::string& userName() const { return userName_; }
@@ -96,6 +99,7 @@ class AutoPlayer {
     std::int32_t moves_ = 0;
     std::uint64_t random_;
     std::uint64_t turn_ = 0;  // counts turn notices, so a stale pause does nothing
+    fairplay::DiceWatch dice_;
 };
 
 }  // namespace LudoCli

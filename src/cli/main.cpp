@@ -12,6 +12,7 @@
 #include "cli/ConnectCommand.h"
 #include "cli/SimulateCommand.h"
 #include "cli/TournamentCommand.h"
+#include "cli/VerifyCommand.h"
 
 namespace {
 
@@ -89,6 +90,13 @@ void addSimulate(CLI::App& app, LudoCli::SimulateOptions& options) {
         ->check(CLI::PositiveNumber);
 }
 
+void addVerify(CLI::App& app, LudoCli::VerifyOptions& options) {
+    CLI::App* verify = app.add_subcommand("verify", "Check the dice of an exported match record");
+    verify->add_option("file", options.file, "The record (JSON lines)")->required();
+    verify->add_option("--seed", options.seed, "Your own seed, which must be among the seeds");
+    verify->add_flag("--quiet", options.quiet, "Print the verdict only");
+}
+
 void addTournament(CLI::App& app, LudoCli::TournamentCommandOptions& options) {
     CLI::App* t = app.add_subcommand(
         "tournament", "Play offline games between two computer levels and print win shares");
@@ -121,6 +129,8 @@ int main(int argc, char** argv) {
     LudoCli::SimulateOptions simulate;
     simulate.assets = LUDO_ASSETS_DIR;
     addSimulate(app, simulate);
+    LudoCli::VerifyOptions verify;
+    addVerify(app, verify);
     LudoCli::TournamentCommandOptions tournament;
     addTournament(app, tournament);
 
@@ -141,6 +151,7 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("api"))
         return static_cast<int>(LudoCli::runApi(api, std::cout, std::cerr));
     if (app.got_subcommand("simulate")) return static_cast<int>(LudoCli::runSimulate(simulate));
+    if (app.got_subcommand("verify")) return LudoCli::runVerify(verify);
     if (app.got_subcommand("tournament"))
         return static_cast<int>(LudoCli::runTournament(tournament, std::cout, std::cerr));
     return static_cast<int>(LudoCli::ConnectExit::Usage);

@@ -5,9 +5,11 @@
 // referenced must outlive the lobby scene. Main thread only.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "lobby/LobbyHooks.h"
+#include "lobby/OfflinePlay.h"
 #include "platform/scene/SceneManager.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
@@ -25,6 +27,9 @@ struct LobbyContext {
     LobbyHooks* hooks = nullptr;         // none: a hooks object that does nothing
     std::string deviceId = {};           // sent with sign-up
     std::string moreGamesUrl = {};       // the outside web-games portal
+    // An offline game the next lobby to start opens (and clears); none: the
+    // lobby waits for the player.
+    std::optional<OfflinePlay>* playOnStart = nullptr;
 };
 
 }  // namespace LudoGame

@@ -169,6 +169,11 @@ void LobbyView::start() {
     openWelcomePopUps();
     release_ = stage().loop().scheduler().every(
         kReleaseEvery, [this] { releaseUnusedAssets(); }, platform::TimeKind::Real, kFirstRelease);
+    if (context_.playOnStart && *context_.playOnStart) {
+        const OfflinePlay play = **context_.playOnStart;
+        context_.playOnStart->reset();  // once: a later lobby waits for the player
+        playOffline(play);
+    }
 }
 
 void LobbyView::update(const platform::Time&) {
@@ -410,6 +415,21 @@ void LobbyView::playNpassClick() {
     stage().playClickSound();
     gameType = GameType::Local;
     showSelectionPanel(localPlayerSeclectPanel);
+}
+
+void LobbyView::playOffline(const OfflinePlay& play) {
+    const bool computer = play.opponents == OfflinePlay::Opponents::Computer;
+    if (computer) {
+        playWithComputerClick();
+    } else {
+        playNpassClick();
+    }
+    auto* panel = (computer ? withComputerPlayerSeclectPanel : localPlayerSeclectPanel).get();
+    if (!panel) {
+        Log::error("lobby: no selection panel for the offline game");
+        return;
+    }
+    panel->playOffline(colourToggle(play.colour), playersToggle(play.players));
 }
 
 void LobbyView::playPopulorClick() {

@@ -126,6 +126,9 @@ class LobbyView : public platform::ui::Component {
     void noButtonClick();
     void closeButtonClick();
     void logOutClick();
+    // Opens the selection panel of an offline game and plays the player's
+    // choices on it, then starts the game as its play button would.
+    void playOffline(const OfflinePlay& play);
     // The header's log-out button: asks first while the player still has a
     // seat in a running online match, then logs out (`logOutClick`).
     void logOutButtonClick();

@@ -548,6 +548,33 @@ void SelectionColor::nextButtonClick() {
     }
 }
 
+void SelectionColor::playOffline(std::string_view colourToggle, std::string_view playersToggle) {
+    using platform::Seconds;
+    const Seconds reported{platform::ui::BetterToggleGroup::kReportDelay};
+    const bool computer = type() == static_cast<std::int32_t>(LobbyView::GameType::Computer);
+    platform::Scheduler& scheduler = stage().loop().scheduler();
+    // After the opening's preselection has been reported, the choices; once
+    // those have been reported, the start.
+    const Seconds choose = kPreselectDelay + reported + Seconds(0.05);
+    timers_.add(scheduler.after(choose, [this, colour = std::string(colourToggle),
+                                         players = std::string(playersToggle), computer] {
+        if (auto* group = selectPinColorToggleGroup.get()) group->select(colour);
+        if (!computer) return;
+        if (auto* group = selectPinPlayerToggleGroup.get()) group->select(players);
+    }));
+    timers_.add(scheduler.after(choose + reported + Seconds(0.05),
+                                [this, players = std::string(playersToggle), computer] {
+                                    if (computer) {
+                                        withComputerPlayerButtonClick();
+                                        return;
+                                    }
+                                    nextButtonClick();
+                                    if (auto* setUp = LocalPlayerForSingleView::instance) {
+                                        setUp->playWith(players);
+                                    }
+                                }));
+}
+
 // --- preselection from a notification ---
 
 void SelectionColor::selectGameId(std::string players, std::int32_t gameIdselected) {

@@ -98,6 +98,11 @@ class SelectionColor : public platform::ui::Component {
     void privateJoinRoomClick();
     void withComputerPlayerButtonClick();
     void nextButtonClick();
+    // On a shown panel against the computer or for pass-and-play: chooses
+    // the colour and the player count as a player would once the opening's
+    // preselection has run, then presses play (against the computer) or
+    // next and the local set-up's play. Timed sequences.
+    void playOffline(std::string_view colourToggle, std::string_view playersToggle);
     void backButtonClick();
 
     // --- behaviour shared with the lobby and notifications ---

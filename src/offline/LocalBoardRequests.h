@@ -15,6 +15,8 @@ class LocalBoardRequests final : public BoardRequests {
     void diceClickRequest(const std::string&) override {}
     void pinClickRequest(const std::string&, std::int32_t) override {}
     void leaveRoom(const std::string& roomName) override;
+    // Offline dice come from the device; no server asks for a seed.
+    void diceSeedRequest(const std::string&, const std::string&) override {}
 };
 
 }  // namespace LudoGame

@@ -89,9 +89,8 @@ void LocalBoardView::diceTurnControl() {
 void LocalBoardView::startTurn(int s) {
     board_.stopAllRoutines();
     stopBlink();
-    for (auto* seat : board_.playerViews) seat->setDiceFaceShown(false);
     PlayerView& seat = *board_.playerViews[s];
-    seat.setDiceFaceShown(true);
+    board_.showOfflineTurn(seat);
     seat.diseSpriteHolderr->setInteractable(true);
     blink(seat);
     turnStarted.raise(s);

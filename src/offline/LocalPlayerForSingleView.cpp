@@ -66,6 +66,16 @@ void LocalPlayerForSingleView::onEnable() {
 void LocalPlayerForSingleView::onDisable() {
     listening_.reset();
     selectTwo_.cancel();
+    playing_.clear();
+}
+
+void LocalPlayerForSingleView::playWith(std::string_view playersToggle) {
+    const platform::Seconds reported{ui::BetterToggleGroup::kReportDelay};
+    platform::Scheduler& scheduler = ctx_.loop.scheduler();
+    playing_.add(scheduler.after(0.05s, [this, players = std::string(playersToggle)] {
+        if (selectPlayerToggleGroup) selectPlayerToggleGroup->select(players);
+    }));
+    playing_.add(scheduler.after(0.1s + reported, [this] { playButtonClick(); }));
 }
 
 void LocalPlayerForSingleView::OnPlayerClick(ui::Toggle& toggle) {

@@ -14,6 +14,7 @@
 // thread only.
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "offline/Analytics.h"
@@ -53,6 +54,10 @@ class LocalPlayerForSingleView : public utils::Singleton<LocalPlayerForSingleVie
     void OnPlayerClick(platform::ui::Toggle& toggle);
     // Starts the game.
     void playButtonClick();
+    // On the shown panel: chooses the count toggle `playersToggle` as a
+    // player would once the opening's reset to two has run, then starts the
+    // game. A timed sequence.
+    void playWith(std::string_view playersToggle);
     // Closes the panel (also the system back key while it is held).
     void hide() override;
     void backButtonClick() { hide(); }
@@ -68,6 +73,7 @@ class LocalPlayerForSingleView : public utils::Singleton<LocalPlayerForSingleVie
     LocalSetupContext ctx_;
     platform::Subscription listening_;
     platform::Timer selectTwo_;
+    platform::TimerGroup playing_;
     platform::anim::TweenHandle closing_;
     std::vector<platform::Subscription> controls_;
 };

@@ -11,7 +11,7 @@ namespace {
 using E = CommandEffect;
 using S = ServerManager;
 
-const std::array<CommandRoute, 27> kRoutes{{
+const std::array<CommandRoute, 30> kRoutes{{
     {"GAME_WAITING_STATE", E::None, "GameWaitingEventer", &S::GameWaitingEventer},
     {"PLAYER_WAITING_STATE", E::None, "PlayerWaitingStateEventer", &S::PlayerWaitingStateEventer},
     {"INIT_GAME_STATE", E::None, "InitGameEventer", &S::InitGameEventer},
@@ -20,6 +20,9 @@ const std::array<CommandRoute, 27> kRoutes{{
     {"PIN_TURN_EVENT", E::None, "PinTrunEventer", &S::PinTrunEventer},
     {"PinClickRequest", E::None, "pinClickEventer", &S::pinClickEventer},
     {"WINNER_EVENT", E::None, "WinnerEventer", &S::WinnerEventer},
+    {"DICE_SEEDS_EVENT", E::None, "DiceSeedsEventer", &S::DiceSeedsEventer},
+    {"DICE_REVEAL_EVENT", E::None, "DiceRevealEventer", &S::DiceRevealEventer},
+    {"DiceSeedRequest", E::None, "DiceSeedResponseEventer", &S::DiceSeedResponseEventer},
     {"GAME_EXIT", E::OnlinePlayerOff, "GameExitEventer", &S::GameExitEventer},
     {"ReconnectGameEvent", E::None, "ReconnectGameEventer", &S::ReconnectGameEventer},
     {"ChatRequest", E::None, "ChatRequestResponseEventer", &S::ChatRequestResponseEventer},

@@ -105,6 +105,11 @@ class ServerManager {
     static inline ParamEvent PinTrunEventer;
     static inline ParamEvent pinClickEventer;
     static inline ParamEvent WinnerEventer;
+    // The fair dice: the seeds at play start (and after a reconnection), the
+    // reveal at the end, and the answer to the player's own seed.
+    static inline ParamEvent DiceSeedsEventer;
+    static inline ParamEvent DiceRevealEventer;
+    static inline ParamEvent DiceSeedResponseEventer;
     static inline ParamEvent GameExitEventer;
     static inline ParamEvent ReconnectGameEventer;
     static inline ParamEvent ChatRequestResponseEventer;

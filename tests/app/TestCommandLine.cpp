@@ -29,6 +29,38 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_FALSE(o.gpu);
 }
 
+TEST(CommandLine, PlayOpensAnOfflineGame) {
+    using Opponents = LudoGame::OfflinePlay::Opponents;
+    using LudoGame::PinColor;
+    struct Case {
+        std::vector<const char*> args;
+        Opponents opponents;
+        int players;
+        PinColor colour;
+    };
+    const Case cases[] = {
+        {{"--play", "computer"}, Opponents::Computer, 2, PinColor::RED},
+        {{"--play", "pass-and-play", "--players", "3", "--colour", "yellow"},
+         Opponents::People,
+         3,
+         PinColor::YELLOW},
+        {{"--play", "Computer", "--players", "4", "--colour", "BLUE"},
+         Opponents::Computer,
+         4,
+         PinColor::BLUE},
+        {{"--colour", "green", "--play", "computer"}, Opponents::Computer, 2, PinColor::GREEN},
+    };
+    for (const Case& c : cases) {
+        const auto line = parse(c.args);
+        ASSERT_FALSE(line.exitCode) << line.message;
+        ASSERT_TRUE(line.options.play) << c.args[1];
+        EXPECT_EQ(line.options.play->opponents, c.opponents) << c.args[1];
+        EXPECT_EQ(line.options.play->players, c.players) << c.args[1];
+        EXPECT_EQ(line.options.play->colour, c.colour) << c.args[1];
+    }
+    EXPECT_FALSE(parse({"--headless"}).options.play);
+}
+
 TEST(CommandLine, AnotherServerAndTheCertificatesToTrustBecomeSettings) {
     const auto line = parse({"--server", "https://ludo.example/", "--ca-file", "/etc/ludo/ca.pem"});
     ASSERT_FALSE(line.exitCode) << line.message;
@@ -42,13 +74,19 @@ TEST(CommandLine, HelpAndErrorsStopWithTheirText) {
     ASSERT_TRUE(help.exitCode);
     EXPECT_EQ(*help.exitCode, 0);
     EXPECT_NE(help.message.find("--screenshot"), std::string::npos);
+    EXPECT_NE(help.message.find("--play computer|pass-and-play"), std::string::npos);
     EXPECT_NE(help.message.find("caFile"), std::string::npos);
 
     for (const auto& args :
          std::vector<std::vector<const char*>>{{"--after", "1"},  // needs --screenshot
                                                {"--screenshot", "x.png", "--after", "-1"},
                                                {"--no-such-option"},
-                                               {"--width", "wide"}}) {
+                                               {"--width", "wide"},
+                                               {"--play", "online"},
+                                               {"--play", "computer", "--players", "5"},
+                                               {"--play", "computer", "--colour", "purple"},
+                                               {"--players", "3"},  // needs --play
+                                               {"--colour", "red"}}) {
         const auto line = parse(args);
         ASSERT_TRUE(line.exitCode) << args.front();
         EXPECT_NE(*line.exitCode, 0);

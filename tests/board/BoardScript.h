@@ -1,7 +1,8 @@
 #pragma once
 // Plays a scripted server message sequence from a fixture file against a
 // board: each step is {"event": command, "param": {...}} (raised on the
-// matching session event) or {"wait": seconds} (fake-clock time).
+// matching session event) or {"wait": seconds} (fake-clock time); and a
+// fixture whose board those scripts drive.
 
 #include <fstream>
 #include <sstream>
@@ -55,5 +56,19 @@ inline void play(platform::FrameLoop& loop, const nlohmann::json& script, std::s
         loop.advanceFrames(1);
     }
 }
+
+// A board opened on the fixture, driven by scripts.
+class ScriptedBoard : public BoardFixture {
+  protected:
+    void SetUp() override { open(); }
+    // Plays steps [from, to) of a script file.
+    void run(const std::string& file, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+        const auto script = loadScript(file);
+        ASSERT_TRUE(script.is_object()) << file;
+        play(loop, script, from, to);
+    }
+    PlayerView& seat(int i) { return *view->playerViews[i]; }
+    PinView& pinById(int id) { return *view->findPin(id); }
+};
 
 }  // namespace LudoGame::test

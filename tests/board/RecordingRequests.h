@@ -25,6 +25,9 @@ struct RecordingRequests final : BoardRequests {
         sent.push_back("PinClickRequest " + room + " " + std::to_string(id));
     }
     void leaveRoom(const std::string& room) override { sent.push_back("leave " + room); }
+    void diceSeedRequest(const std::string& room, const std::string& seed) override {
+        sent.push_back("DiceSeedRequest " + room + " " + seed);
+    }
 };
 
 }  // namespace LudoGame::test

@@ -9,16 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace ui = platform::ui;
 
-class BoardScripts : public BoardFixture {
+class BoardScripts : public ScriptedBoard {
   protected:
-    void SetUp() override { open(); }
-    void run(const std::string& file, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-        const auto script = loadScript(file);
-        ASSERT_TRUE(script.is_object()) << file;
-        play(loop, script, from, to);
-    }
-    PlayerView& seat(int i) { return *view->playerViews[i]; }
-    PinView& pinById(int id) { return *view->findPin(id); }
     std::string panelText() { return view->waitMessageText->text(); }
 };
 
@@ -234,8 +226,14 @@ TEST_F(BoardScripts, GameExitShowsTheLoserScreenForALoss) {
     run("exit-lose.json");
     auto& lose = *LoseView::instance;
     EXPECT_TRUE(lose.node().activeSelf());
-    EXPECT_EQ(lose.playersChips[0]->text(), "Lose");
-    EXPECT_EQ(lose.playersChips[1]->text(), "+40");
+    // The winner's row first, with the prize, then mine.
+    EXPECT_EQ(lose.playersName[0]->text(), "Rival");
+    EXPECT_EQ(lose.playersChips[0]->text(), "+40");
+    EXPECT_TRUE(lose.prizeImage[0]->activeSelf());
+    EXPECT_EQ(lose.playersName[1]->text(), "Me");
+    EXPECT_EQ(lose.playersChips[1]->text(), "Lose");
+    EXPECT_FALSE(lose.prizeImage[1]->activeSelf());
+    EXPECT_EQ(lose.playersImage[1]->sprite(), "Avtar/3");
     EXPECT_FALSE(CongratulationView::instance->node().activeSelf());
     EXPECT_FALSE(cache.getCache(Constants::PKeys::WinnerKey.key).has_value());
 }
@@ -255,6 +253,49 @@ TEST_F(BoardScripts, ReconnectNoticeWithoutRooms) {
     EXPECT_TRUE(RequirePlayerNotFoundView::instance->node().activeSelf());
     EXPECT_EQ(RequirePlayerNotFoundView::instance->message->text(),
               "Game does not exist.\n OR Game has been finished.");
+}
+
+TEST_F(BoardScripts, TheTurnIsCuedOnItsSeatAndTheLocalDiceLooksReadyEveryTurn) {
+    run("turns.json", 0, 2);  // the rival's turn
+    EXPECT_EQ(seat(2).turnCue(), TurnCue::Waiting);
+    EXPECT_TRUE(seat(2).turnGlow->activeSelf());
+    EXPECT_FALSE(seat(2).turnCueBox->activeSelf());
+    EXPECT_EQ(seat(0).turnCue(), TurnCue::None);
+    EXPECT_FALSE(seat(0).turnGlow->activeSelf());
+    EXPECT_FALSE(seat(2).numbreDiceButton->interactable());  // shown, but not ours to roll
+
+    run("turns.json", 2, 3);  // my turn
+    EXPECT_EQ(seat(2).turnCue(), TurnCue::None);
+    EXPECT_EQ(seat(0).turnCue(), TurnCue::Roll);
+    EXPECT_TRUE(seat(0).turnCueBox->activeSelf());
+    EXPECT_EQ(seat(0).turnCueText->text(), PlayerView::kYourTurn);
+    EXPECT_TRUE(seat(0).numbreDiceButton->interactable());
+    const float glowAt = seat(0).turnGlow->scale().x;
+    loop.advance(0.3s);
+    EXPECT_NE(seat(0).turnGlow->scale().x, glowAt);  // pulsing
+
+    view->diseSpriteHolder->onClick.raise();
+    EXPECT_EQ(seat(0).turnCue(), TurnCue::Waiting);  // rolling: nothing to do
+    loop.advance(0.75s);
+    EXPECT_FALSE(seat(0).numbreDiceButton->interactable());
+
+    run("turns.json", 3);  // the value, then the movable pins
+    EXPECT_EQ(seat(0).turnCue(), TurnCue::Move);
+    EXPECT_EQ(seat(0).turnCueText->text(), PlayerView::kTapAPin);
+    // The ring around an offered pin is drawn at its full size.
+    const ui::Rect ring = pinById(1).rotatePinBottomImage->node().localRect();
+    EXPECT_FLOAT_EQ(ring.width, 110.0f);
+    EXPECT_FLOAT_EQ(ring.height, 110.0f);
+    const float ringAt = pinById(1).rotatePinBottomImage->node().scale().x;
+    loop.advance(0.2s);
+    EXPECT_NE(pinById(1).rotatePinBottomImage->node().scale().x, ringAt);  // pulsing
+
+    // The next turn of mine: the dice rolled last time is ready again.
+    run("turns.json", 2, 3);
+    EXPECT_EQ(seat(0).turnCue(), TurnCue::Roll);
+    EXPECT_TRUE(seat(0).numbreDiceButton->interactable());
+    EXPECT_FALSE(pinById(1).rotatePinBottomImage->node().activeSelf());
+    EXPECT_FLOAT_EQ(pinById(1).rotatePinBottomImage->node().scale().x, 1.0f);
 }
 
 }  // namespace

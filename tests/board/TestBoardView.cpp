@@ -158,7 +158,9 @@ TEST_F(BoardFixture, OfflineBoardHandsTurnsToItsRules) {
     raise(
         ServerManager::UpdatePlayerEventer,
         R"({"UPDATE_PLAYER_EVENT":"{\"PLAYER\":[{\"userName\":\"A\",\"pins\":[{\"id\":1,\"currentPosition\":-1}]},{\"userName\":\"B\",\"pins\":[{\"id\":5,\"currentPosition\":-1}]},{\"userName\":\"C\",\"pins\":[{\"id\":9,\"currentPosition\":-1}]}]}"})");
-    EXPECT_EQ(view->playerViews[2]->playerName->text(), "Computer");
+    // The computer's seat has a name and an avatar of its own.
+    EXPECT_EQ(view->playerViews[2]->playerName->text(), "Bot Arjun");
+    EXPECT_EQ(view->playerViews[2]->PlayerImage->sprite(), "Avtar/7");
     EXPECT_EQ(view->playerViews[0]->pinViewList[0]->id, 1);
     EXPECT_FALSE(view->playerViews[2]
                      ->pinViewList[0]

@@ -1,6 +1,11 @@
 #include "BoardFixture.h"
 #include "board/Decorations.h"
+#include "board/FairDiceView.h"
+#include "fairplay/FairDice.h"
+#include "platform/codec/Hex.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/Label.h"
 
 namespace LudoGame::test {
 namespace {
@@ -72,16 +77,20 @@ TEST_F(BoardFixture, OfflineTwoSeatResultWonByPlayerTwo) {
     view->gamePlayer.PLAYER.resize(4);
     view->gamePlayer.PLAYER[2].status = Status::WINNER;
     view->gamePlayer.PLAYER[2].winPos = 1;
-    view->playerViews[0]->localPlayerImage->setSprite("Avtar/red");
-    view->playerViews[2]->localPlayerImage->setSprite("Avtar/yellow");
+    view->playerViews[0]->PlayerImage->setSprite("Avtar/red");
+    view->playerViews[2]->PlayerImage->setSprite("Avtar/yellow");
     auto& win = *CongratulationView::instance;
     win.showForLocalPlayer(2);
-    EXPECT_EQ(win.playersName[0]->text(), "1");
+    // The winner first, under the seat's name, with the first place's medal.
+    EXPECT_EQ(win.playersName[0]->text(), "Player 3");
     EXPECT_EQ(win.playersChips[0]->text(), "Winner");
     EXPECT_EQ(win.playersImage[0]->sprite(), "Avtar/yellow");
-    EXPECT_EQ(win.playersName[1]->text(), "2");
+    EXPECT_EQ(win.placeImage[0]->sprite(), "Badge/place1");
+    EXPECT_EQ(win.playersName[1]->text(), "Player 1");
     EXPECT_EQ(win.playersChips[1]->text(), "Loser");
     EXPECT_EQ(win.playersImage[1]->sprite(), "Avtar/red");
+    EXPECT_EQ(win.placeImage[1]->sprite(), "Badge/place2");
+    EXPECT_FALSE(win.prizeImage[0]->activeSelf());  // nothing to win offline
 }
 
 TEST_F(BoardFixture, OfflineTeamUpResultNamesThePairs) {
@@ -131,6 +140,92 @@ TEST_F(BoardFixture, DecorationsSpinAndSweep) {
     EXPECT_GT(shine.position().x, 0.0f);
     loop.advance(0.5s);
     EXPECT_LE(shine.position().x, 0.0f);  // back at -offset, waiting again
+}
+
+// The messages of a match's fair dice as the server sends them, with one
+// shown roll changed when `tamper`.
+class FairDiceEndTest : public BoardFixture {
+  protected:
+    void playFairDice(bool tamper, bool reveal = true) {
+        const std::string serverSeed(64, '5');
+        const std::string commitment = *fairplay::commitmentOf(serverSeed);
+        using SM = ServerManager;
+        raise(SM::UpdatePlayerEventer,
+              R"({"ROOM_NAME":"room1","roomStatus":true,"DICE_COMMITMENT":")" + commitment + "\"}");
+        ASSERT_FALSE(requests.sent.empty());
+        const std::string sent = requests.sent.back();
+        ASSERT_EQ(sent.rfind("DiceSeedRequest room1 ", 0), 0u) << sent;
+        const std::string mySeed = sent.substr(std::string("DiceSeedRequest room1 ").size());
+        raise(SM::DiceSeedResponseEventer,
+              R"({"status":true,"ROOM_NAME":"room1","SEED":")" + mySeed + "\"}");
+        const std::string seeds = R"([{"pos":0,"SEED":")" + mySeed + "\"}]";
+        raise(SM::DiceSeedsEventer, R"({"ROOM_NAME":"room1","DICE_COMMITMENT":")" + commitment +
+                                        R"(","DICE_SEEDS":)" + seeds + R"(,"ROLLS":[]})");
+        const fairplay::DiceDeriver dice(*platform::codec::hexToBytes(serverSeed),
+                                         fairplay::tableText({{0, mySeed}}));
+        for (int n = 0; n < 4; ++n) {
+            const int shown = tamper && n == 2 ? dice.roll(2) % 6 + 1 : dice.roll(n);
+            raise(SM::DiceTurnEventer, R"({"ROOM_NAME":"room1","ROLL_INDEX":)" + std::to_string(n) +
+                                           R"(,"DICE":)" + std::to_string(shown) + "}");
+        }
+        if (reveal)
+            raise(SM::DiceRevealEventer, R"({"ROOM_NAME":"room1","DICE_COMMITMENT":")" +
+                                             commitment + R"(","SERVER_SEED":")" + serverSeed +
+                                             R"(","DICE_SEEDS":)" + seeds + R"(,"ROLL_COUNT":4})");
+    }
+};
+
+TEST_F(FairDiceEndTest, EndScreensShowTheFairDiceCheckWithItsDetails) {
+    struct Case {
+        const char* name;
+        bool tamper, reveal;
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"honest", false, true, "Fair dice: verified", "Roll 3: "},
+        {"a changed roll", true, true, "Fair dice: NOT verified", "Roll 2 was shown as"},
+        {"no reveal", false, false, "Fair dice: not checked, no reveal", "did not reveal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root) {
+            root->destroy();
+            loop.advanceFrames(1);
+        }
+        requests.sent.clear();
+        open();
+        playFairDice(c.tamper, c.reveal);
+        Ludo::model::Player me;
+        me.userName = "me";
+        view->gamePlayer.PLAYER = {me};
+        auto& lose = *LoseView::instance;
+        lose.show(1);
+        ASSERT_TRUE(lose.fairDiceNode->activeSelf());
+        EXPECT_EQ(platform::ui::find<platform::ui::Label>(*lose.fairDiceNode, "caption")->text(),
+                  c.line);
+        lose.fairDiceNode->getComponent<platform::ui::Button>()->onClick.raise();
+        loop.advanceFrames(1);
+        auto& details = *FairDiceView::instance;
+        ASSERT_TRUE(details.node().activeSelf());
+        std::string all;
+        platform::ui::Node& content = *platform::ui::findNode(details.node(), "content");
+        for (std::size_t i = 0; i < content.childCount(); ++i)
+            all += content.child(i)->getComponent<platform::ui::Label>()->text() + "\n";
+        EXPECT_NE(all.find(c.detail), std::string::npos) << all;
+        EXPECT_NE(all.find("Commitment: "), std::string::npos);
+    }
+}
+
+TEST_F(BoardFixture, AMatchWithoutFairDiceShowsNoLine) {
+    open();
+    raise(ServerManager::UpdatePlayerEventer, R"({"ROOM_NAME":"room1","roomStatus":true})");
+    Ludo::model::Player me;
+    me.userName = "me";
+    view->gamePlayer.PLAYER = {me};
+    CongratulationView::instance->show(1);
+    EXPECT_FALSE(CongratulationView::instance->fairDiceNode->activeSelf());
+    EXPECT_TRUE(requests.sent.empty() || requests.sent.back().rfind("DiceSeed", 0) != 0);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliRun.h"
 #include "server/common/GameCatalog.h"
+#include "server/common/MatchRecordStore.h"
 #include "server/game/ServerFixture.h"
 
 namespace integration {
@@ -85,6 +87,7 @@ TEST_F(CliAgainstServer, AutoplayPlaysAWholeMatchAndPrintsTheResult) {
          otherGame},
         {"token, first listed game", {"--token", token}, {}, firstGame},
     };
+    std::vector<std::string> rooms;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto args = target();
@@ -103,7 +106,32 @@ TEST_F(CliAgainstServer, AutoplayPlaysAWholeMatchAndPrintsTheResult) {
         EXPECT_TRUE(outcome == "WINNER" || outcome == "LOSS") << run.out;
         EXPECT_GT(result.value("rolls", 0), 0);
         EXPECT_FALSE(result.value("room", "").empty());
+        EXPECT_EQ(result.value("dice", ""), "verified") << run.out;
+        rooms.push_back(result.value("room", ""));
     }
+
+    // The server's record of the match checks out in `ludo-cli verify`, and
+    // a record with one roll changed does not.
+    server::MatchRecordStore records(*db, server::systemWallClock());
+    const auto stored = records.find(rooms.back());
+    ASSERT_TRUE(stored);
+    const auto file = dir / "match.jsonl";
+    std::ofstream(file) << stored->record;
+    const CliRun verified = runCli({"verify", file.string(), "--quiet"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+    EXPECT_EQ(verified.out, rooms.back() + ": Fair dice: verified\n");
+
+    std::string tampered = stored->record;
+    const auto at = tampered.find("\"e\":\"turn\"");
+    ASSERT_NE(at, std::string::npos);
+    const auto value = tampered.find("\"v\":", at) + 4;
+    tampered[value] = tampered[value] == '6' ? '1' : static_cast<char>(tampered[value] + 1);
+    std::ofstream(file) << tampered;
+    const CliRun refused = runCli({"verify", file.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("Fair dice: NOT verified"), std::string::npos) << refused.out;
+    std::ofstream(file) << "not a record";
+    EXPECT_EQ(runCli({"verify", file.string()}).exitCode, 65);
 }
 
 TEST_F(CliAgainstServer, AutoplayReportsARefusedJoinAndAMissingLogin) {

@@ -101,6 +101,7 @@ struct LobbyWorld {
     RestClient rest{{shell.loop, http, deviceInfo, epoch},
                     {web.baseUrl(), kLobbySecret, "https://store/app"}};
     RecordingHooks hooks;
+    std::optional<OfflinePlay> playOnStart;  // for the next lobby to open
     std::vector<std::string> loadedScenes;
     platform::Subscription pollPeer;
     platform::Subscription sceneLog;
@@ -127,6 +128,7 @@ struct LobbyWorld {
         context.rest = withRest ? &rest : nullptr;
         context.hooks = &hooks;
         context.deviceId = "device-1";
+        context.playOnStart = &playOnStart;
         registerLobbyScene(shell.scenes, context);
     }
     ~LobbyWorld() {

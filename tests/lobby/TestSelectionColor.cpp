@@ -456,5 +456,59 @@ TEST_F(Selection, SelectGameIdWaitsForTheList) {
     EXPECT_EQ(online().gameID, 12);
 }
 
+TEST(OfflinePlayOnStart, TheLobbyPlaysTheChoicesOnItsPanelsAndOpensTheBoardOnce) {
+    using Opponents = OfflinePlay::Opponents;
+    struct Case {
+        OfflinePlay play;
+        const char* scene;
+        int computer;  // COMPUTER_PLAYER: 0 against the computer
+        const char* colour;
+        const char* players;
+    };
+    const Case cases[] = {
+        {{Opponents::Computer, 4, PinColor::BLUE},
+         "withComputerPlayerBoard",
+         0,
+         "BluePinToggle",
+         "4playerToggle"},
+        {{Opponents::Computer, 2, PinColor::RED},
+         "withComputerPlayerBoard",
+         0,
+         "RedPinToggle",
+         "2playerToggle"},
+        {{Opponents::People, 3, PinColor::YELLOW},
+         "LocalPlayerBoard",
+         1,
+         "YellowPinToggle",
+         "3playerToggle"},
+        {{Opponents::People, 4, PinColor::GREEN},
+         "LocalPlayerBoard",
+         1,
+         "GreenPinToggle",
+         "4playerToggle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + std::string(" ") + c.colour + " " + c.players);
+        LobbyWorld w;
+        w.setSettings(0, 0);
+        w.playOnStart = c.play;
+        w.open();
+        w.shell.advance(1.5);
+        ASSERT_FALSE(w.loadedScenes.empty());
+        EXPECT_EQ(w.loadedScenes.back(), c.scene);
+        EXPECT_EQ(w.shell.store.get(PKeys::COMPUTER_PLAYER), c.computer);
+        EXPECT_EQ(w.shell.store.get(LocalKeys::pinColor), c.colour);
+        EXPECT_EQ(w.shell.store.get(LocalKeys::PlayerType), c.players);
+        EXPECT_EQ(w.shell.store.get(PKeys::SINGLE_ORTEAM_UP), "singlePlayerToggle");
+        EXPECT_FALSE(w.playOnStart) << "asked for once only";
+
+        // Back in the lobby, nothing opens by itself.
+        const std::size_t loads = w.loadedScenes.size();
+        w.open();
+        w.shell.advance(1.5);
+        EXPECT_EQ(w.loadedScenes.size(), loads + 1);
+    }
+}
+
 }  // namespace
 }  // namespace LudoGame::test

@@ -23,6 +23,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Stage.h"
+#include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/LocalStore.h"
 
@@ -66,6 +67,18 @@ class OfflineBoardFixture : public ::testing::Test {
     ~OfflineBoardFixture() override {
         if (root) root->destroy();
         loop.advanceFrames(1);
+        if (App::instance == &app) App::instance = nullptr;
+    }
+
+    // Signs a player in (before the board opens) under that full name and
+    // built-in avatar.
+    void signIn(std::string fullName, std::string image) {
+        Ludo::model::User user;
+        user.userName = "player";
+        user.fullName = std::move(fullName);
+        user.image = std::move(image);
+        app.setUser(user);
+        App::instance = &app;
     }
 
     // Sets the mode preferences, builds the board and runs its first frame.
@@ -134,6 +147,7 @@ class OfflineBoardFixture : public ::testing::Test {
     }
     bool rollable(int seat) const { return view->playerViews[seat]->canDiceRoll; }
 
+    App app;
     platform::FakeClock clock;
     platform::FrameLoop loop{clock};
     platform::ui::Stage stage{loop};

@@ -178,7 +178,7 @@ TEST_F(LocalBoard, BringingTheLastPinHomeEndsATwoSeatGameOnTheWinnerScreen) {
     EXPECT_TRUE(view->winner1Image->activeSelf());
     ASSERT_NE(CongratulationView::instance, nullptr);
     EXPECT_TRUE(CongratulationView::instance->node().activeSelf());
-    EXPECT_EQ(CongratulationView::instance->playersName[0]->text(), "1");
+    EXPECT_EQ(CongratulationView::instance->playersName[0]->text(), "Player 1");
     EXPECT_EQ(CongratulationView::instance->playersChips[0]->text(), "Winner");
     EXPECT_EQ(CongratulationView::instance->playersChips[1]->text(), "Loser");
     EXPECT_FALSE(rollable(0));
@@ -211,6 +211,70 @@ TEST_F(LocalBoard, LeavingLoadsTheLobbyWithAFullScreenAd) {
     EXPECT_EQ(scenes.pendingScene(), "LobbyScene");
     engine->yesButtonClick();
     EXPECT_EQ(hooks.interstitials, 2);
+}
+
+TEST_F(LocalBoard, TheTurnIsCuedForThePersonAtTheDeviceAndNotForTheComputer) {
+    started(2, LocalPlay::Single, LocalOpponent::Computer);
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Roll);
+    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), PlayerView::kYourTurn);
+    EXPECT_EQ(view->playerViews[2]->turnCue(), TurnCue::None);
+    roll(6);
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Waiting);
+    wait(1.0);  // four pins may leave the yard: the person chooses
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Move);
+    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), PlayerView::kTapAPin);
+    view->pinClick(pin(1));
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Waiting);
+    wait(0.5);
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Roll);  // the 6 rolls again
+    roll(3);  // one pin out: it moves by itself, nothing to tap
+    wait(0.65);
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Waiting);
+    wait(1.5);
+    EXPECT_EQ(view->playerIndex, 2);
+    EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::None);
+    EXPECT_EQ(view->playerViews[2]->turnCue(), TurnCue::Waiting);  // the computer's
+    EXPECT_TRUE(view->playerViews[2]->turnGlow->activeSelf());
+    EXPECT_FALSE(view->playerViews[2]->turnCueBox->activeSelf());
+}
+
+TEST_F(LocalBoard, PassAndPlayKeepsTheLastRollInSightUntilTheNextRoll) {
+    started(3);
+    roll(4);  // nothing may move: the turn passes once the value has shown
+    wait(1.2);
+    ASSERT_EQ(view->playerIndex, 1);
+    PlayerView& last = *view->playerViews[0];
+    EXPECT_TRUE(last.numbreDiceHolder->node().activeSelf());
+    EXPECT_EQ(last.numbreDiceHolder->sprite(), "Dice/4");
+    EXPECT_FLOAT_EQ(last.numbreDiceHolder->node().opacity(), PlayerView::kLastRollOpacity);
+    EXPECT_EQ(last.turnCue(), TurnCue::None);
+    EXPECT_EQ(view->playerViews[1]->turnCue(), TurnCue::Roll);  // every seat is a person here
+    EXPECT_FLOAT_EQ(view->playerViews[1]->numbreDiceHolder->node().opacity(), 1.0f);
+    wait(5.0);
+    EXPECT_TRUE(last.numbreDiceHolder->node().activeSelf());  // however long the next one waits
+    roll(2);
+    EXPECT_FALSE(last.numbreDiceHolder->node().activeSelf());
+}
+
+TEST_F(LocalBoard, SeatsShowThePlayerHereTheComputersOwnNamesAndTheTeams) {
+    signIn("Ravi", "5");
+    started(4, LocalPlay::Single, LocalOpponent::Computer);
+    EXPECT_EQ(view->playerViews[0]->playerName->text(), "Ravi");
+    EXPECT_EQ(view->playerViews[0]->PlayerImage->sprite(), "Avtar/5");
+    for (int s = 1; s < 4; ++s) {
+        EXPECT_EQ(view->playerViews[s]->playerName->text().rfind("Bot ", 0), 0u) << s;
+        EXPECT_NE(view->playerViews[s]->PlayerImage->sprite(), "Avtar/5") << s;
+        EXPECT_FALSE(view->playerViews[s]->teamBadge->activeSelf());
+    }
+}
+
+TEST_F(LocalBoard, TeamUpSeatsShowTheirTeams) {
+    started(4, LocalPlay::TeamUp);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_TRUE(view->playerViews[s]->teamBadge->activeSelf()) << s;
+        EXPECT_EQ(view->playerViews[s]->teamText->text(), s % 2 == 0 ? "Team 1" : "Team 2");
+    }
+    EXPECT_EQ(view->playerViews[0]->playerName->text(), "Player 1");  // nobody signed in
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(IncomingCommands, EveryCommandRaisesItsOwnEventWithTheParameters) {
             << route.command;
         EXPECT_EQ(seen.at(0).param, platform::codec::writeCompact(param)) << route.command;
     }
-    EXPECT_EQ(n, 27);
+    EXPECT_EQ(n, 30);
 }
 
 TEST_F(IncomingCommands, SystemRepliesRaiseTheClientEvents) {

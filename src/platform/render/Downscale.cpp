@@ -126,6 +126,42 @@ SurfacePtr BlockReducer::finish() {
     return std::move(out_);
 }
 
+SurfacePtr turnQuarters(SDL_Surface& source, int turns) {
+    turns &= 3;
+    if (source.format->BytesPerPixel != 4) {
+        SDL_SetError("only 32-bit pictures are turned");
+        return nullptr;
+    }
+    const int w = source.w;
+    const int h = source.h;
+    const bool across = turns % 2 == 1;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, across ? h : w, across ? w : h, 32,
+                                                  source.format->format));
+    if (!out) return nullptr;
+    const Locked lockedSource(source);
+    const auto* from = static_cast<const std::uint8_t*>(source.pixels);
+    auto* to = static_cast<std::uint8_t*>(out->pixels);
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(to + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            // The source pixel that a turn counter-clockwise brings here.
+            int sx = x, sy = y;
+            if (turns == 1) {
+                sx = w - 1 - y;
+                sy = x;
+            } else if (turns == 2) {
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+            } else if (turns == 3) {
+                sx = y;
+                sy = h - 1 - x;
+            }
+            row[x] = reinterpret_cast<const Uint32*>(from + sy * source.pitch)[sx];
+        }
+    }
+    return out;
+}
+
 SurfacePtr downscale(SDL_Surface& source, int level) {
     level = std::clamp(level, 0, kMaxDownscaleLevel);
     const Uint32 outFormat = downscaledFormat(source);

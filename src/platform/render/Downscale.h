@@ -40,6 +40,11 @@ Uint32 downscaledFormat(SDL_Surface& source);
 // cannot read the source's pixel format or has no memory.
 SurfacePtr downscale(SDL_Surface& source, int level);
 
+// `source` (32 bits a pixel, as `downscale` gives) turned `turns` quarter
+// turns counter-clockwise, in the same format; nullptr without memory or
+// for another pixel size.
+SurfacePtr turnQuarters(SDL_Surface& source, int turns);
+
 // The same reduction fed a row at a time, for a decoder that never holds the
 // whole picture: rows of 8-bit R, G, B (and A unless `opaque`) bytes, `step`
 // bytes a pixel, top to bottom. At level 0 the pixels are kept as they are.

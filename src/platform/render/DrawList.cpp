@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::render {
@@ -14,6 +15,23 @@ bool sameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b
 
 SDL_Vertex vertex(ui::Vec2 p, ui::Vec2 uv, SDL_Color color) {
     return SDL_Vertex{{p.x, p.y}, color, {uv.x, uv.y}};
+}
+
+ui::Vec2 lerp(ui::Vec2 a, ui::Vec2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+// The point at (s, t) of the quad with corners `q` (top-left, top-right,
+// bottom-right, bottom-left), each running from 0 to 1.
+ui::Vec2 within(const ui::Vec2 (&q)[4], float s, float t) {
+    return lerp(lerp(q[0], q[1], s), lerp(q[3], q[2], s), t);
+}
+
+// An upright rectangle whose picture runs the same way: what SDL's software
+// renderer blits instead of rasterising.
+bool upright(const ui::Vec2 (&c)[4], const ui::Vec2 (&uv)[4]) {
+    return c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
+           uv[0].y == uv[1].y && uv[1].x == uv[2].x && uv[2].y == uv[3].y && uv[3].x == uv[0].x;
 }
 
 }  // namespace
@@ -33,14 +51,50 @@ void DrawList::beginBatch(SDL_Texture* texture) {
     batches_.push_back({texture, clip_, static_cast<int>(indices_.size()), 0, 255});
 }
 
+int DrawList::piecesPerSide(SDL_Texture* texture, const ui::Vec2 (&corners)[4],
+                            const ui::Vec2 (&uv)[4]) {
+    constexpr int kMostPieces = 16;
+    if (!texture || upright(corners, uv)) return 1;
+    int width = 0;
+    int height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) return 1;
+    // Each triangle of an n × n grid covers a 2n²-th of the quad.
+    const double ax = corners[1].x - corners[0].x, ay = corners[1].y - corners[0].y;
+    const double bx = corners[3].x - corners[0].x, by = corners[3].y - corners[0].y;
+    const double area = std::fabs(ax * by - ay * bx);
+    const double product = 4.0 * area * std::max(width, height);
+    if (product <= kMaxTexelArea) return 1;
+    return std::min(kMostPieces, static_cast<int>(std::ceil(std::sqrt(product / kMaxTexelArea))));
+}
+
 void DrawList::addQuad(SDL_Texture* texture, const ui::Vec2 (&corners)[4], const ui::Vec2 (&uv)[4],
                        SDL_Color color) {
     if (color.a == 0) return;
     beginBatch(texture);
     const int base = static_cast<int>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back(vertex(corners[i], uv[i], color));
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
-    batches_.back().indexCount += 6;
+    const int n = piecesPerSide(texture, corners, uv);
+    if (n == 1) {
+        for (int i = 0; i < 4; ++i) vertices_.push_back(vertex(corners[i], uv[i], color));
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    } else {
+        // A grid of (n + 1)² points, each shared by the pieces around it, so
+        // that neighbouring pieces meet without a gap.
+        for (int j = 0; j <= n; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(n);
+            for (int i = 0; i <= n; ++i) {
+                const float s = static_cast<float>(i) / static_cast<float>(n);
+                vertices_.push_back(vertex(within(corners, s, t), within(uv, s, t), color));
+            }
+        }
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const int tl = base + j * (n + 1) + i;
+                const int bl = tl + n + 1;
+                for (int k : {tl, tl + 1, bl + 1, tl, bl + 1, bl}) indices_.push_back(k);
+            }
+        }
+    }
+    batches_.back().indexCount += 6 * n * n;
     batches_.back().minAlpha = std::min(batches_.back().minAlpha, color.a);
 }
 

@@ -7,6 +7,15 @@
 // costs a walk of the tree and a comparison. The vectors keep their
 // capacity across `clear()`, so building an unchanged frame allocates
 // nothing. Main thread only.
+//
+// SDL's software renderer blits a quad that is an upright rectangle, but
+// rasterises any other (a turned board) as triangles, working out texel
+// positions in 32-bit integers: a texture coordinate times eight times the
+// triangle's area in pixels. Past 2^31 the texture is read from wherever the
+// overflow points, which draws streaks of other memory (a 1020-pixel picture
+// turned and drawn more than about 725 pixels wide). A textured quad that is
+// not upright is therefore added as a grid of pieces small enough for that
+// product, whatever renderer draws it.
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +42,11 @@ class DrawList {
     void setClip(std::optional<SDL_Rect> clip) { clip_ = clip; }
     const std::optional<SDL_Rect>& clip() const { return clip_; }
 
+    // The largest texture coordinate times eight times a triangle's area
+    // in pixels that a textured piece of a quad that is not upright may
+    // reach: half of SDL's 32-bit limit, for its sums of such products.
+    static constexpr double kMaxTexelArea = 1u << 30;
+
     // A quadrilateral with corners in order top-left, top-right,
     // bottom-right, bottom-left and their texture coordinates.
     void addQuad(SDL_Texture* texture, const ui::Vec2 (&corners)[4], const ui::Vec2 (&uv)[4],
@@ -52,6 +66,9 @@ class DrawList {
 
   private:
     void beginBatch(SDL_Texture* texture);
+    // Pieces a side for a textured quad so that none passes kMaxTexelArea.
+    static int piecesPerSide(SDL_Texture* texture, const ui::Vec2 (&corners)[4],
+                             const ui::Vec2 (&uv)[4]);
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

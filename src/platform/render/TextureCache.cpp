@@ -47,7 +47,8 @@ const Texture* TextureCache::get(std::string_view key) {
     return get(key, {kAny, kAny});
 }
 
-const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) {
+const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit, int quarterTurns) {
+    const int turns = quarterTurns & 3;
     auto file = files_.find(key);
     if (file == files_.end()) {
         std::string path = source_ ? source_->pathFor(key) : std::string();
@@ -58,19 +59,20 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
     const std::string& path = file->second;
     if (path.empty()) return nullptr;
 
-    if (auto held = pictures_.find(path); held != pictures_.end()) {
+    Map<Picture>& pictures = pictures_[static_cast<std::size_t>(turns)];
+    if (auto held = pictures.find(path); held != pictures.end()) {
         Picture& picture = held->second;
         picture.usedInFrame = frame_;
         if (!picture.final &&
             levelFor(picture.texture.width, picture.texture.height, drawn, fit) < picture.level) {
             if (deferring_) {
-                note(key, path, drawn, fit);
+                note(key, path, turns, drawn, fit);
                 return &picture.texture;
             }
             // Should the file no longer read, the coarser picture still serves.
             makeRoom();
             Picture finer;
-            if (read(path, drawn, fit, finer)) {
+            if (read(path, turns, drawn, fit, finer)) {
                 retired_.push_back({std::move(picture.texture.texture), frame_});
                 finer.usedInFrame = frame_;
                 picture = std::move(finer);
@@ -81,23 +83,24 @@ const Texture* TextureCache::get(std::string_view key, ui::Vec2 drawn, Fit fit) 
         return &picture.texture;
     }
     if (deferring_) {
-        note(key, path, drawn, fit);
+        note(key, path, turns, drawn, fit);
         return nullptr;
     }
     makeRoom();
     Picture picture;
-    if (!read(path, drawn, fit, picture)) {
+    if (!read(path, turns, drawn, fit, picture)) {
         file->second.clear();  // missing from now on
         return nullptr;
     }
     picture.usedInFrame = frame_;
-    return &pictures_.emplace(path, std::move(picture)).first->second.texture;
+    return &pictures.emplace(path, std::move(picture)).first->second.texture;
 }
 
-void TextureCache::note(std::string_view key, const std::string& path, ui::Vec2 drawn, Fit fit) {
-    auto noted =
-        std::find_if(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.path == path; });
-    if (noted == noted_.end()) noted = noted_.insert(noted_.end(), Noted{path, {}, {}});
+void TextureCache::note(std::string_view key, const std::string& path, int turns, ui::Vec2 drawn,
+                        Fit fit) {
+    auto noted = std::find_if(noted_.begin(), noted_.end(),
+                              [&](const Noted& n) { return n.path == path && n.turns == turns; });
+    if (noted == noted_.end()) noted = noted_.insert(noted_.end(), Noted{path, turns, {}, {}});
     if (std::find(noted->keys.begin(), noted->keys.end(), key) == noted->keys.end())
         noted->keys.emplace_back(key);
     noted->draws.push_back({drawn, fit});
@@ -130,7 +133,7 @@ bool TextureCache::readDeferred() {
     std::size_t back = count;
     const auto read = [&](std::size_t i) {
         const Noted& n = files[i].second;
-        decoded[i] = decode(n.path, n.draws, asIs);
+        decoded[i] = decode(n.path, n.turns, n.draws, asIs);
         done[i].store(true, std::memory_order_release);
     };
     const auto adoptDone = [&] {
@@ -172,11 +175,12 @@ bool TextureCache::readDeferred() {
 }
 
 void TextureCache::adoptNoted(const Noted& noted, Decoded& decoded) {
-    auto held = pictures_.find(noted.path);
+    Map<Picture>& pictures = pictures_[static_cast<std::size_t>(noted.turns)];
+    auto held = pictures.find(noted.path);
     Picture picture;
     if (!adopt(noted.path, decoded, picture)) {
         // Should the file no longer read, a coarser picture still serves.
-        if (held != pictures_.end()) {
+        if (held != pictures.end()) {
             held->second.final = true;
         } else {
             for (const auto& key : noted.keys) {
@@ -186,21 +190,34 @@ void TextureCache::adoptNoted(const Noted& noted, Decoded& decoded) {
         return;
     }
     picture.usedInFrame = frame_;
-    if (held != pictures_.end()) {
+    if (held != pictures.end()) {
         retired_.push_back({std::move(held->second.texture.texture), frame_});
         held->second = std::move(picture);
     } else {
-        pictures_.emplace(noted.path, std::move(picture));
+        pictures.emplace(noted.path, std::move(picture));
     }
 }
 
-bool TextureCache::read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into) {
-    Decoded decoded = decode(path, {{drawn, fit}}, formatsAsIs());
+bool TextureCache::read(const std::string& path, int turns, ui::Vec2 drawn, Fit fit,
+                        Picture& into) {
+    Decoded decoded = decode(path, turns, {{drawn, fit}}, formatsAsIs());
     return adopt(path, decoded, into);
 }
 
-TextureCache::Decoded TextureCache::decode(const std::string& path, const std::vector<Draw>& draws,
+TextureCache::Decoded TextureCache::decode(const std::string& path, int turns,
+                                           const std::vector<Draw>& draws,
                                            const std::vector<Uint32>& asIs) {
+    Decoded out = decodeUpright(path, draws, asIs);
+    if (out.surface && turns != 0) {
+        out.surface = turnQuarters(*out.surface, turns);
+        if (!out.surface) out.error = "render: cannot turn " + path + ": " + SDL_GetError();
+    }
+    return out;
+}
+
+TextureCache::Decoded TextureCache::decodeUpright(const std::string& path,
+                                                  const std::vector<Draw>& draws,
+                                                  const std::vector<Uint32>& asIs) {
     Decoded out;
     const auto finestLevel = [&draws](int width, int height) {
         int level = kMaxDownscaleLevel;
@@ -279,18 +296,22 @@ const std::vector<Uint32>& TextureCache::formatsAsIs() {
 void TextureCache::makeRoom() {
     std::size_t held = bytes();
     while (held > kBudgetBytes) {
-        auto oldest = pictures_.end();
-        for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
-            if (it->second.usedInFrame >= frame_) continue;  // drawn in this paint
-            if (oldest == pictures_.end() || it->second.usedInFrame < oldest->second.usedInFrame ||
-                (it->second.usedInFrame == oldest->second.usedInFrame &&
-                 it->second.bytes > oldest->second.bytes)) {
-                oldest = it;
+        Map<Picture>* in = nullptr;
+        Map<Picture>::iterator oldest;
+        for (Map<Picture>& pictures : pictures_) {
+            for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+                if (it->second.usedInFrame >= frame_) continue;  // drawn in this paint
+                if (!in || it->second.usedInFrame < oldest->second.usedInFrame ||
+                    (it->second.usedInFrame == oldest->second.usedInFrame &&
+                     it->second.bytes > oldest->second.bytes)) {
+                    in = &pictures;
+                    oldest = it;
+                }
             }
         }
-        if (oldest == pictures_.end()) return;  // all on screen
+        if (!in) return;  // all on screen
         held -= oldest->second.bytes;
-        pictures_.erase(oldest);
+        in->erase(oldest);
         ++loads_;  // addresses of freed textures may come back
     }
 }
@@ -306,8 +327,11 @@ void TextureCache::releaseUnused() {
 }
 
 void TextureCache::freeUnusedBefore(std::uint64_t frame) {
-    const std::size_t freed = std::erase_if(
-        pictures_, [frame](const auto& entry) { return entry.second.usedInFrame < frame; });
+    std::size_t freed = 0;
+    for (Map<Picture>& pictures : pictures_) {
+        freed += std::erase_if(
+            pictures, [frame](const auto& entry) { return entry.second.usedInFrame < frame; });
+    }
     if (freed > 0) ++loads_;  // addresses of freed textures may come back
 }
 
@@ -318,23 +342,32 @@ void TextureCache::setSource(const SpriteSource* source) {
 
 void TextureCache::clear() {
     files_.clear();
-    pictures_.clear();
+    for (Map<Picture>& pictures : pictures_) pictures.clear();
     retired_.clear();
     noted_.clear();
     ++loads_;  // addresses of freed textures may come back
 }
 
-std::size_t TextureCache::bytes() const {
+std::size_t TextureCache::size() const {
     std::size_t total = 0;
-    for (const auto& entry : pictures_) total += entry.second.bytes;
+    for (const Map<Picture>& pictures : pictures_) total += pictures.size();
     return total;
 }
 
-int TextureCache::levelOf(std::string_view key) const {
+std::size_t TextureCache::bytes() const {
+    std::size_t total = 0;
+    for (const Map<Picture>& pictures : pictures_) {
+        for (const auto& entry : pictures) total += entry.second.bytes;
+    }
+    return total;
+}
+
+int TextureCache::levelOf(std::string_view key, int quarterTurns) const {
     const auto file = files_.find(key);
     if (file == files_.end()) return -1;
-    const auto held = pictures_.find(file->second);
-    return held == pictures_.end() ? -1 : held->second.level;
+    const Map<Picture>& pictures = pictures_[static_cast<std::size_t>(quarterTurns & 3)];
+    const auto held = pictures.find(file->second);
+    return held == pictures.end() ? -1 : held->second.level;
 }
 
 }  // namespace platform::render

@@ -6,10 +6,12 @@
 // by halves, the coarsest level that still has a pixel for every drawn
 // pixel); drawn larger later, it is read again at the finer level, and the
 // coarser texture stays alive until the next paint ends, since the paint
-// that replaced it may already have used it. A PNG is reduced while it is
-// read (PngReader), so its full-size pixels are never held; other files are
-// decoded whole and freed as soon as their texture is made. Keys naming the
-// same file share one texture.
+// that replaced it may already have used it. A picture drawn turned by
+// quarter turns (a turned board) may be asked for with its pixels turned,
+// held apart from the upright ones, so that it is drawn as an upright
+// rectangle, which SDL's software renderer copies instead of rasterising. A PNG is reduced while it
+// is read (PngReader), so its full-size pixels are never held; other files are decoded whole and
+// freed as soon as their texture is made. Keys naming the same file share one texture.
 //
 // Pictures the screen no longer shows are let go: before a file is read
 // while the pictures held pass kBudgetBytes, those the current paint has not
@@ -30,6 +32,7 @@
 // made again. Decoding and reducing run on those threads, the textures are
 // made on the caller's. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,9 +66,13 @@ class TextureCache {
         : renderer_(renderer), source_(source) {}
 
     // The texture of `key` with the detail for a rectangle of `drawn` output
-    // pixels; nullptr when it has none. Its width and height are the
-    // picture's own, whatever the level it is kept at.
-    const Texture* get(std::string_view key, ui::Vec2 drawn, Fit fit = Fit::Stretch);
+    // pixels (measured on the picture's own sides); nullptr when it has
+    // none. Its width and height are the picture's own, whatever the level
+    // it is kept at. With `quarterTurns` (1 to 3) its pixels are turned that
+    // many quarter turns counter-clockwise, held apart from the upright ones:
+    // a picture drawn turned by quarter turns is then an upright rectangle.
+    const Texture* get(std::string_view key, ui::Vec2 drawn, Fit fit = Fit::Stretch,
+                       int quarterTurns = 0);
     // At full detail.
     const Texture* get(std::string_view key);
 
@@ -89,10 +96,11 @@ class TextureCache {
 
     std::uint64_t loads() const { return loads_; }
     // Pictures held, and the bytes of their textures' pixels.
-    std::size_t size() const { return pictures_.size(); }
+    std::size_t size() const;
     std::size_t bytes() const;
-    // The level a key's picture is held at; -1 when it is not held.
-    int levelOf(std::string_view key) const;
+    // The level a key's picture (turned so many quarter turns) is held at;
+    // -1 when it is not held.
+    int levelOf(std::string_view key, int quarterTurns = 0) const;
 
   private:
     struct Hash {
@@ -120,9 +128,11 @@ class TextureCache {
         ui::Vec2 drawn;
         Fit fit;
     };
-    // A file noted while deferring: every key and draw that asked for it.
+    // A file noted while deferring (turned so many quarter turns): every key
+    // and draw that asked for it.
     struct Noted {
         std::string path;
+        int turns = 0;
         std::vector<std::string> keys;
         std::vector<Draw> draws;
     };
@@ -136,15 +146,17 @@ class TextureCache {
     };
 
     // Reads the file at the level for `drawn`; false when it does not decode.
-    bool read(const std::string& path, ui::Vec2 drawn, Fit fit, Picture& into);
-    // Decodes `path` at the finest level `draws` need; any thread.
-    static Decoded decode(const std::string& path, const std::vector<Draw>& draws,
+    bool read(const std::string& path, int turns, ui::Vec2 drawn, Fit fit, Picture& into);
+    // Decodes `path` at the finest level `draws` need, turned; any thread.
+    static Decoded decode(const std::string& path, int turns, const std::vector<Draw>& draws,
                           const std::vector<Uint32>& asIs);
+    static Decoded decodeUpright(const std::string& path, const std::vector<Draw>& draws,
+                                 const std::vector<Uint32>& asIs);
     // Makes the texture of a decoded file; false (logged) when it fails.
     bool adopt(const std::string& path, Decoded& decoded, Picture& into);
     // Holds a file read for `readDeferred`, or marks it missing.
     void adoptNoted(const Noted& noted, Decoded& decoded);
-    void note(std::string_view key, const std::string& path, ui::Vec2 drawn, Fit fit);
+    void note(std::string_view key, const std::string& path, int turns, ui::Vec2 drawn, Fit fit);
     // The pixel formats the renderer takes without converting.
     const std::vector<Uint32>& formatsAsIs();
     // Frees pictures the current paint has not drawn while past the budget.
@@ -154,8 +166,8 @@ class TextureCache {
 
     SDL_Renderer* renderer_;
     const SpriteSource* source_;
-    Map<std::string> files_;  // key → file, "" when the key has none
-    Map<Picture> pictures_;   // file → picture
+    Map<std::string> files_;                // key → file, "" when the key has none
+    std::array<Map<Picture>, 4> pictures_;  // by quarter turns: file → picture
     std::vector<Retired> retired_;
     std::vector<Noted> noted_;
     std::vector<Uint32> asIs_;

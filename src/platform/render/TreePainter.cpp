@@ -45,6 +45,21 @@ void cornersOf(Rect r, Vec2 (&out)[4]) {
     out[3] = {r.x, r.y + r.height};
 }
 
+// The upright bounds of `r` under `m`.
+Rect boundsOf(Rect r, const ui::Affine& m) {
+    Vec2 corners[4];
+    cornersOf(r, corners);
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (Vec2 p : corners) {
+        const Vec2 q = m.apply(p);
+        minX = std::min(minX, q.x);
+        minY = std::min(minY, q.y);
+        maxX = std::max(maxX, q.x);
+        maxY = std::max(maxY, q.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 // The largest rectangle of the picture's aspect centred in `r`.
 Rect fitAspect(Rect r, int width, int height) {
     if (width <= 0 || height <= 0 || r.width <= 0 || r.height <= 0) return r;
@@ -55,6 +70,23 @@ Rect fitAspect(Rect r, int width, int height) {
     }
     const float h = r.width / picture;
     return {r.x, r.y + (r.height - h) / 2, r.width, h};
+}
+
+// The quarter turns counter-clockwise of a map that turns by a multiple of a
+// quarter turn without mirroring (within float rounding); -1 for any other.
+int quarterTurnsOf(const ui::Affine& m) {
+    const float scale = std::max(std::fabs(m.a) + std::fabs(m.b), std::fabs(m.c) + std::fabs(m.d));
+    if (scale <= 0) return -1;
+    const float eps = 1e-5f * scale;
+    auto zero = [eps](float v) { return std::fabs(v) <= eps; };
+    if (zero(m.b) && zero(m.c)) {
+        if (m.a > 0 && m.d > 0) return 0;
+        if (m.a < 0 && m.d < 0) return 2;
+    } else if (zero(m.a) && zero(m.d)) {
+        if (m.b < 0 && m.c > 0) return 1;
+        if (m.b > 0 && m.c < 0) return 3;
+    }
+    return -1;
 }
 
 std::optional<SDL_Rect> intersect(const std::optional<SDL_Rect>& a, const SDL_Rect& b) {
@@ -132,20 +164,11 @@ void TreePainter::visit(const ui::Node& node, const ui::Affine& parentToPixels,
 
     const std::optional<SDL_Rect> outer = out_->clip();
     if (node.clipChildren()) {
-        Vec2 corners[4];
-        cornersOf(node.localRect(), corners);
-        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-        for (Vec2 p : corners) {
-            const Vec2 q = c.toPixels.apply(p);
-            minX = std::min(minX, q.x);
-            minY = std::min(minY, q.y);
-            maxX = std::max(maxX, q.x);
-            maxY = std::max(maxY, q.y);
-        }
-        const int x0 = static_cast<int>(std::lround(minX));
-        const int y0 = static_cast<int>(std::lround(minY));
-        const SDL_Rect own{x0, y0, static_cast<int>(std::lround(maxX)) - x0,
-                           static_cast<int>(std::lround(maxY)) - y0};
+        const Rect b = boundsOf(node.localRect(), c.toPixels);
+        const int x0 = static_cast<int>(std::lround(b.x));
+        const int y0 = static_cast<int>(std::lround(b.y));
+        const SDL_Rect own{x0, y0, static_cast<int>(std::lround(b.x + b.width)) - x0,
+                           static_cast<int>(std::lround(b.y + b.height)) - y0};
         out_->setClip(intersect(outer, own));
     }
     for (std::size_t i = 0; i < node.childCount(); ++i)
@@ -160,6 +183,14 @@ void TreePainter::drawRect(SDL_Texture* texture, Rect rect, Rect uvRect, Color c
     for (Vec2& p : corners) p = c.toPixels.apply(p);
     Vec2 uv[4];
     cornersOf(uvRect, uv);
+    out_->addQuad(texture, corners, uv, toSdl(multiply(color, c.tint), c.opacity));
+}
+
+void TreePainter::drawSquared(SDL_Texture* texture, Rect rect, Color color, const Context& c) {
+    Vec2 corners[4];
+    cornersOf(boundsOf(rect, c.toPixels), corners);
+    Vec2 uv[4];
+    cornersOf({0, 0, 1, 1}, uv);
     out_->addQuad(texture, corners, uv, toSdl(multiply(color, c.tint), c.opacity));
 }
 
@@ -192,6 +223,10 @@ void TreePainter::drawRadial(SDL_Texture* texture, Rect rect, float amount, Colo
 
 void TreePainter::drawImage(const ui::Image& image, const ui::Node& node, const Context& c) {
     Rect r = node.localRect();
+    const float amount = image.fillAmount();
+    // A whole picture turned by quarter turns is drawn as the upright
+    // rectangle it covers.
+    const int squared = amount >= 1.0f ? quarterTurnsOf(c.toPixels) : -1;
     const Texture* texture = nullptr;
     if (!image.sprite().empty()) {
         // The output pixels the node's rectangle covers. A node drawn smaller
@@ -202,13 +237,17 @@ void TreePainter::drawImage(const ui::Image& image, const ui::Node& node, const 
         const float across = std::max(std::hypot(m.a, m.b), box_->scale);
         const float down = std::max(std::hypot(m.c, m.d), box_->scale);
         texture = textures_.get(image.sprite(), {r.width * across, r.height * down},
-                                image.preserveAspect() ? Fit::KeepAspect : Fit::Stretch);
+                                image.preserveAspect() ? Fit::KeepAspect : Fit::Stretch,
+                                squared > 0 ? squared : 0);
         if (!texture) return;
     }
-    const float amount = image.fillAmount();
     if (amount <= 0.0f) return;
     if (texture && image.preserveAspect()) r = fitAspect(r, texture->width, texture->height);
     SDL_Texture* t = texture ? texture->texture.get() : nullptr;
+    if (squared >= 0) {
+        drawSquared(t, r, image.color(), c);
+        return;
+    }
     if (amount >= 1.0f) {
         drawRect(t, r, {0, 0, 1, 1}, image.color(), c);
         return;

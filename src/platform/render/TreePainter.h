@@ -73,6 +73,10 @@ class TreePainter {
     // A texture (or a plain rectangle, when null) over `rect` of node space.
     void drawRect(SDL_Texture* texture, ui::Rect rect, ui::Rect uvRect, ui::Color color,
                   const Context& c);
+    // A whole picture under a map that turns it by quarter turns, as the
+    // upright rectangle it covers (with a texture turned to match), which
+    // SDL's software renderer copies instead of rasterising.
+    void drawSquared(SDL_Texture* texture, ui::Rect rect, ui::Color color, const Context& c);
     void drawRadial(SDL_Texture* texture, ui::Rect rect, float amount, ui::Color color,
                     const Context& c);
     // A text texture placed in `rect` by alignment, snapped to whole pixels

@@ -38,5 +38,31 @@ TEST(Pbkdf2HmacSha1, MatchesTheStandardVectors) {
     }
 }
 
+TEST(HmacSha256, MatchesTheRfc4231Vectors) {
+    struct Case {
+        Bytes key;
+        std::string data;
+        const char* mac;
+    };
+    const Case cases[] = {
+        {Bytes(20, 0x0b), "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {Bytes{'J', 'e', 'f', 'e'}, "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        // A key longer than the block is hashed first.
+        {Bytes(131, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bytesToHex(hmacSha256(c.key, bytesOf(c.data))), c.mac) << c.data;
+        // The same MAC with the message split between the fixed start and the end.
+        const auto half = c.data.size() / 2;
+        HmacSha256 keyed(c.key, bytesOf(std::string_view(c.data).substr(0, half)));
+        EXPECT_EQ(bytesToHex(keyed.mac(bytesOf(std::string_view(c.data).substr(half)))), c.mac);
+        EXPECT_EQ(bytesToHex(keyed.mac(bytesOf(std::string_view(c.data).substr(half)))), c.mac)
+            << "a second message under the same key";
+    }
+}
+
 }  // namespace
 }  // namespace platform::codec

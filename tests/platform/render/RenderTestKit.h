@@ -37,7 +37,8 @@ inline void startLibraries() {
 }
 
 // Pictures for the tests, under <build>/sprites-<pid>/Texture/Test/:
-//   "Test/white" 16×16 white, "Test/wide" 32×16 white, "Test/large" 512×512 white.
+//   "Test/white" 16×16 white, "Test/wide" 32×16 white, "Test/large" 512×512 white,
+//   "Test/halves" 32×16, the left half red and the right half blue.
 // One folder per process: ctest runs the cases in parallel, and a picture
 // read while another process rewrites it would be missing.
 inline std::string spriteFolder() {
@@ -54,6 +55,14 @@ inline std::string spriteFolder() {
     write("white.png", 16, 16);
     write("wide.png", 32, 16);
     write("large.png", 512, 512);
+    // Left half red, right half blue.
+    SDL_Surface* halves = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 16, 16};
+    SDL_Rect right{16, 0, 16, 16};
+    SDL_FillRect(halves, &left, SDL_MapRGBA(halves->format, 255, 0, 0, 255));
+    SDL_FillRect(halves, &right, SDL_MapRGBA(halves->format, 0, 0, 255, 255));
+    IMG_SavePNG(halves, (dir / "halves.png").c_str());
+    SDL_FreeSurface(halves);
     return root.string();
 }
 

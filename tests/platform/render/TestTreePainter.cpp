@@ -116,6 +116,38 @@ TEST(TreePainter, RotationAndScaleApply) {
     EXPECT_TRUE(w.dark(kCentre + Vec2{120, 0}));
 }
 
+TEST(TreePainter, PicturesTurnedByQuarterTurnsAreCopiedUpright) {
+    // The red left half of the picture, turned, lands on the side listed.
+    struct Case {
+        float degrees;
+        Vec2 red;
+        Vec2 blue;
+    };
+    const Case cases[] = {
+        {90, {0, 60}, {0, -60}},
+        {180, {60, 0}, {-60, 0}},
+        {270, {0, -60}, {0, 60}},
+        {-90, {0, -60}, {0, 60}},
+    };
+    for (const Case& c : cases) {
+        PaintWorld w;
+        Node& turned = boxAt(w.stage.root(), "turned", kCentre, {400, 200});
+        turned.addComponent<Image>("Test/halves");
+        turned.setRotation(c.degrees);
+        w.draw();
+        EXPECT_EQ(w.at(kCentre + c.red).r, 255) << c.degrees;
+        EXPECT_EQ(w.at(kCentre + c.red).b, 0) << c.degrees;
+        EXPECT_EQ(w.at(kCentre + c.blue).b, 255) << c.degrees;
+        EXPECT_EQ(w.at(kCentre + c.blue).r, 0) << c.degrees;
+        // One upright quad, which SDL copies instead of rasterising.
+        ASSERT_EQ(w.list.triangleCount(), 2u) << c.degrees;
+        EXPECT_NE(
+            w.textures->levelOf("Test/halves", ((static_cast<int>(c.degrees) / 90) % 4 + 4) % 4),
+            -1)
+            << c.degrees;
+    }
+}
+
 TEST(TreePainter, PreservedAspectLeavesBandsEmpty) {
     PaintWorld w;
     square(w, "Test/wide").setAspect(AspectMode::Preserve);  // 2:1 in a square

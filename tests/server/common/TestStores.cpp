@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codec/Hex.h"
+
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -62,16 +64,20 @@ TEST(Utf8, PrefixNeverSplitsACharacter) {
 }
 
 TEST(SecureRandom, StaysInRange) {
-    SecureDice dice;
+    FairDice dice;
+    const auto seed = platform::codec::hexToBytes(fairplay::newServerSeed());
+    const fairplay::DiceDeriver fair(*seed, "");
     int seen[7] = {};
     for (int i = 0; i < 600; ++i) {
-        const int v = dice.roll();
+        const int v = dice.roll(fair, static_cast<std::uint64_t>(i));
+        EXPECT_EQ(v, fair.roll(static_cast<std::uint64_t>(i)));
         ASSERT_GE(v, 1);
         ASSERT_LE(v, 6);
         ++seen[v];
     }
     for (int v = 1; v <= 6; ++v) EXPECT_GT(seen[v], 0);
     EXPECT_EQ(randomHex(16).size(), 32u);
+    for (int i = 0; i < 600; ++i) ASSERT_LT(randomBelow(6), 6u);
 }
 
 TEST_F(StoreTest, MigrationsReachTheLatestVersion) {
@@ -273,7 +279,8 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
         ASSERT_TRUE(opened.ok()) << opened.error();
         auto& old = **opened;
         ASSERT_TRUE(old.execFixed("DROP TABLE open_matches; DROP TABLE room_counter; "
-                                  "DROP INDEX ledger_reference; "
+                                  "DROP INDEX ledger_reference; DROP TABLE match_events; "
+                                  "DROP TABLE match_records; DROP TABLE match_record_players; "
                                   "ALTER TABLE users DROP COLUMN held; "
                                   "DROP TABLE deposit_orders; DROP TABLE withdrawals; "
                                   "DROP TABLE kyc_documents; DROP TABLE profile_notices; "

@@ -34,8 +34,9 @@ ServiceFixture::ServiceFixture()
       ledger(*db, wall),
       games(*db),
       matchStore(*db, wall),
+      recordStore(*db, wall),
       sessions(outbox, accounts),
-      matches(MatchSettings{}, *db, ledger, matchStore, sessions, dice, clock, {}) {}
+      matches(MatchSettings{}, *db, ledger, matchStore, recordStore, sessions, dice, clock, {}) {}
 
 std::int64_t ServiceFixture::person(ConnectionId id, const std::string& email, double chips) {
     NewAccount input;

@@ -82,7 +82,8 @@ class ServiceFixture : public ::testing::Test {
     Ledger ledger;
     GameCatalog games;
     MatchStore matchStore;
-    SecureDice dice;
+    MatchRecordStore recordStore;
+    FairDice dice;
     RecordingOutbox outbox;
     Sessions sessions;
     MatchRegistry matches;

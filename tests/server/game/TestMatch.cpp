@@ -53,7 +53,7 @@ class FakeHost : public MatchHost {
 
 class ScriptedDice : public DiceSource {
   public:
-    int roll() override {
+    int roll(const fairplay::DiceDeriver&, std::uint64_t) override {
         if (script.empty()) return 6;
         const int v = script.front();
         script.pop_front();
@@ -262,9 +262,15 @@ TEST_F(MatchTest, ReconnectGetsTheWholeStateOfTheTurn) {
     std::vector<std::string> commands;
     for (const auto& s : host.sent)
         if (s.user == 1) commands.push_back(s.command);
-    EXPECT_EQ(commands, (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "UPDATE_PLAYER_EVENT",
-                                                  "DICE_TURN_EVENT", "PIN_TURN_EVENT"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"UPDATE_PLAYER_EVENT", "UPDATE_PLAYER_EVENT",
+                                        "DICE_SEEDS_EVENT", "DICE_TURN_EVENT", "PIN_TURN_EVENT"}));
     EXPECT_TRUE(host.of(1, "PIN_TURN_EVENT")[0].param["PLAYER"]["pins"][0]["moveble"].get<bool>());
+    // What the fair-dice check needs again: the commitment, the seeds and the rolls so far.
+    const Json seeds = host.of(1, "DICE_SEEDS_EVENT")[0].param;
+    EXPECT_EQ(seeds["DICE_COMMITMENT"], match->fairDice().commitment());
+    EXPECT_EQ(seeds["ROLLS"], Json::array({6}));
+    EXPECT_EQ(host.of(1, "DICE_TURN_EVENT")[0].param["ROLL_INDEX"], 0);
 }
 
 TEST_F(MatchTest, TurboEndsOnTheClockWithTheHighestScore) {

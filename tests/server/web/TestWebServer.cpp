@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "server/common/MatchRecordStore.h"
 #include "server/web/Certificate.h"
 #include "server/web/WebServerFixture.h"
 
@@ -170,6 +171,34 @@ TEST_F(WebServerTest, BuyingTakesThePriceThroughTheLedger) {
 
     EXPECT_EQ(client_->post("/api/v1/inventory/buy/2", {{"token", "nope"}}).json["code"], 403);
     EXPECT_EQ(client_->post("/api/v1/inventory/purchased", {}).json["code"], 403);
+}
+
+TEST_F(WebServerTest, RecentMatchesAreThePlayersOwnLatestFirst) {
+    auto [ann, annToken] = makeAccount("ann@example.com");
+    auto [bob, bobToken] = makeAccount("bob@example.com");
+    std::int64_t now = 1767225600000;
+    server::MatchRecordStore records(*db_, [&now] { return now; });
+    fairplay::MatchRecord header;
+    header.game.gameType = "FUN";
+    for (const char* room : {"room-1-1", "room-1-2", "room-1-3"}) {
+        header.room = room;
+        now += 1000;
+        const std::vector<std::int64_t> people = std::string(room) == "room-1-2"
+                                                     ? std::vector<std::int64_t>{bob.id}
+                                                     : std::vector<std::int64_t>{ann.id, bob.id};
+        ASSERT_TRUE(records.keep(header, 500, {R"({"t":0,"e":"end","p":-1})"}, people));
+    }
+    const Reply mine = client_->post("/api/v1/match/recent", {{"token", annToken}});
+    ASSERT_EQ(mine.json["status"], true) << mine.json.dump();
+    ASSERT_EQ(mine.json["data"].size(), 2u);
+    EXPECT_EQ(mine.json["data"][0]["roomName"], "room-1-3");
+    EXPECT_EQ(mine.json["data"][1]["roomName"], "room-1-1");
+    auto record = fairplay::readRecord(mine.json["data"][0]["record"].get<std::string>());
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->endedAt, 1767225603000);
+    EXPECT_EQ(record->startedAt, 1767225602500);
+    EXPECT_EQ(client_->post("/api/v1/match/recent", {{"token", bobToken}}).json["data"].size(), 3u);
+    EXPECT_EQ(client_->post("/api/v1/match/recent", {}).json["code"], 403);
 }
 
 TEST_F(WebServerTest, PushTokenInstallReportAndForgottenPassword) {
