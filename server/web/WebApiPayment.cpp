@@ -107,6 +107,9 @@ PageReply WebApi::bankDecision(std::string_view cookies, std::string_view orderI
     if (!settled) {
         const auto order = orders_.find(orderId);
         if (!order || order->userId != player->id) return notYours();
+        // Still open: the form did not come from this order's bank step.
+        if (order->status == OrderStatus::Created)
+            return paymentProblem(400, "Payment not settled", "The bank step was not completed.");
         return paymentProblem(409, "Payment not settled", settled.error());
     }
     return redirectTo(outcomePath(orderId));

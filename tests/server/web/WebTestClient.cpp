@@ -78,6 +78,7 @@ Reply WebTestClient::finish(const httplib::Result& result) {
     reply.status = result->status;
     reply.body = result->body;
     reply.contentType = result->get_header_value("Content-Type");
+    reply.location = result->get_header_value("Location");
     auto parsed = platform::codec::parseJson(reply.body);
     if (parsed) reply.json = *parsed;
     return reply;

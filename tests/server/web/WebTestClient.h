@@ -30,7 +30,8 @@ struct Reply {
     int status = 0;  // 0: no reply
     std::string body;
     std::string contentType;
-    Json json;  // null when the body is not JSON
+    std::string location;  // of a redirect
+    Json json;             // null when the body is not JSON
 };
 
 class WebTestClient {
