@@ -1,6 +1,7 @@
 #include "platform/device/HelperWebView.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,13 +98,13 @@ class HelperWebView final : public WebView {
     ~HelperWebView() override {
         *alive_ = false;
         if (pid_ > 0) {
-            if (!ended_) send(command(wv::kClose));
-            // Its input ends too, so the helper ends even if it missed "close".
-            closeFd(input_);
-            closeFd(output_);
-            closeFd(errors_);
+            send(command(wv::kClose));
             owner_.ended(pid_);
         }
+        // Its input ends too, so the helper ends even if it missed "close".
+        closeFd(input_);
+        closeFd(output_);
+        closeFd(errors_);
     }
 
     Status start(const std::filesystem::path& program, const WebViewSetUp& setUp,
@@ -147,7 +148,7 @@ class HelperWebView final : public WebView {
             return Error{"The page could not be opened: the web view program is missing."};
         }
         pid_ = pid;
-        owner_.started(pid_);
+        owner_.started(pid_, output_);
         url_ = setUp.url;
         placed_ = *place;
 
@@ -231,7 +232,7 @@ class HelperWebView final : public WebView {
     // Reads what the helper wrote, without waiting, and raises its events;
     // stops as soon as a handler destroyed the view.
     void pump() {
-        if (pid_ <= 0 || ended_) return;
+        if (pid_ <= 0) return;
         flush();
         drainErrors();
         char buffer[8192];
@@ -283,7 +284,9 @@ class HelperWebView final : public WebView {
     }
 
     void endWith(const std::string& why) {
-        ended_ = true;
+        // Reaped from now on; nothing more is read from it.
+        owner_.ended(pid_);
+        pid_ = -1;
         Log::warning("web view: " + why);
         failed.raise(why);
     }
@@ -333,7 +336,6 @@ class HelperWebView final : public WebView {
     int output_ = -1;
     int errors_ = -1;
     bool eof_ = false;
-    bool ended_ = false;
     std::string pendingOut_;
     std::string lineIn_;
     std::string errorText_;
@@ -355,10 +357,17 @@ HelperWebViews::HelperWebViews(FrameLoop& loop, std::filesystem::path program, P
 }
 
 HelperWebViews::~HelperWebViews() {
-    for (const int pid : live_) ::kill(pid, SIGTERM);
+    for (const Live& l : live_) ::kill(l.pid, SIGTERM);
     for (const Ending& e : ending_) ::kill(e.pid, SIGTERM);
-    for (const int pid : live_) ::waitpid(pid, nullptr, 0);
+    for (const Live& l : live_) ::waitpid(l.pid, nullptr, 0);
     for (const Ending& e : ending_) ::waitpid(e.pid, nullptr, 0);
+}
+
+void HelperWebViews::waitForActivity(std::chrono::milliseconds timeout) const {
+    std::vector<pollfd> fds;
+    for (const Live& l : live_) fds.push_back({l.output, POLLIN, 0});
+    if (fds.empty()) return;
+    ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
 }
 
 Result<std::unique_ptr<WebView>> HelperWebViews::open(const WebViewSetUp& setUp) {
@@ -375,13 +384,15 @@ Result<std::unique_ptr<WebView>> HelperWebViews::open(const WebViewSetUp& setUp)
     return std::unique_ptr<WebView>(std::move(view));
 }
 
-void HelperWebViews::started(int pid) {
-    live_.push_back(pid);
+void HelperWebViews::started(int pid, int output) {
+    live_.push_back({pid, output});
     nextSample_ = std::chrono::steady_clock::now();
 }
 
 void HelperWebViews::ended(int pid) {
-    live_.erase(std::remove(live_.begin(), live_.end(), pid), live_.end());
+    live_.erase(
+        std::remove_if(live_.begin(), live_.end(), [pid](const Live& l) { return l.pid == pid; }),
+        live_.end());
     ending_.push_back({pid, std::chrono::steady_clock::now()});
 }
 
@@ -398,8 +409,8 @@ void HelperWebViews::tick() {
     if (live_.empty() || now < nextSample_) return;
     nextSample_ = now + kSampleEvery;
     ProcessTreeMemory total;
-    for (const int pid : live_) {
-        if (const auto m = processTreeMemory(pid)) {
+    for (const Live& l : live_) {
+        if (const auto m = processTreeMemory(l.pid)) {
             total.residentBytes += m->residentBytes;
             total.processes += m->processes;
         }

@@ -65,8 +65,12 @@ class HelperWebViews final : public WebViews {
     int running() const { return static_cast<int>(live_.size()); }
     int ending() const { return static_cast<int>(ending_.size()); }
 
-    // Called by the views.
-    void started(int pid);
+    // Waits at most `timeout` for a helper to write something (for loops
+    // that wait between frames instead of sleeping); at once without helpers.
+    void waitForActivity(std::chrono::milliseconds timeout) const;
+
+    // Called by the views: a helper and the pipe it writes to.
+    void started(int pid, int output);
     void ended(int pid);
 
   private:
@@ -80,7 +84,11 @@ class HelperWebViews final : public WebViews {
     std::filesystem::path program_;
     Placement placement_;
     std::vector<TrustedCertificate> trust_;
-    std::vector<int> live_;
+    struct Live {
+        int pid;
+        int output;
+    };
+    std::vector<Live> live_;
     std::vector<Ending> ending_;
     HelperMemory memory_;
     std::chrono::steady_clock::time_point nextSample_;
