@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "wallet/AddCashPanel.h"
+#include "wallet/WebViewController.h"
 
 namespace app {
 
@@ -144,6 +146,14 @@ bool AppLobbyHooks::showPrivateTableForJoinRoom() {
 bool AppLobbyHooks::privateTableActive() const {
     pending("privateTableActive");
     return false;
+}
+
+void AppLobbyHooks::openAddCash() {
+    if (LudoGame::AddCashPanel::instance) LudoGame::AddCashPanel::instance->show();
+}
+
+void AppLobbyHooks::openWebView(std::string_view url) {
+    if (LudoGame::WebViewController::instance) LudoGame::WebViewController::instance->load(url);
 }
 
 void AppLobbyHooks::openLink(std::string_view url) {

@@ -2,8 +2,8 @@
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
 // the game-information dialog, catalogue pictures through GameUtil, the
-// screens' "release unused assets", the browser for outside pages (and, for
-// now, for the pages meant for the in-app web view) and quitting. Every call
+// screens' "release unused assets", the in-app web view for the app's
+// pages, the browser for outside pages, the wallet's add cash and quitting. Every call
 // is answered here: the calls whose screens are not built yet go to
 // `PendingHooks`, which logs them and tells the player, and the base hooks'
 // `unbound` is reported as an error. Each object is reached when it is
@@ -95,7 +95,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void openDailyBonus(const Ludo::model::BonusResponce&) override { pending("openDailyBonus"); }
     void openSettings() override { pending("openSettings"); }
     void openStore() override { pending("openStore"); }
-    void openAddCash() override { pending("openAddCash"); }
+    void openAddCash() override;
     void openInventory() override { pending("openInventory"); }
     void openWelcome(const Ludo::model::AdTw&, platform::ui::Node&) override {
         pending("openWelcome");
@@ -104,8 +104,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     bool showPrivateTableForJoinRoom() override;
     void hidePrivateTable() override { pending("hidePrivateTable"); }
     bool privateTableActive() const override;
-    // The in-app web view's pages open in the browser until it exists.
-    void openWebView(std::string_view url) override { openLink(url); }
+    void openWebView(std::string_view url) override;
     void openBrowser(std::string_view url) override { openLink(url); }
     void buyProduct(std::string_view) override { pending("buyProduct"); }
     void logEvent(std::string_view, std::string_view, std::int32_t) override {

@@ -8,6 +8,8 @@
 #include "account/PictureListView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/LayoutLoader.h"
+#include "wallet/WebViewController.h"
 
 namespace app {
 
@@ -149,6 +151,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
           },
           platform::device::findOnPath("zenity")) {
     web_.attach(session_);
+    loadWebView();
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
@@ -168,6 +171,18 @@ AppRuntime::~AppRuntime() {
     platform::ui::Node& root = stage_.root();
     for (std::size_t i = 0; i < root.childCount(); ++i) root.child(i)->destroy();
     services_.loop.tick();
+}
+
+// The in-app browser, over every scene.
+void AppRuntime::loadWebView() {
+    auto area = platform::ui::LayoutLoader().loadFile(
+        LudoGame::defaultLayoutFolder() / "wallet" / "webView.json", scenes_.keptRoot());
+    if (!area) {
+        problems_.push_back("web view: " + area.error());
+        return;
+    }
+    (*area)->addComponent<LudoGame::WebViewController>(LudoGame::WebViewController::Services{
+        services_.devices.webViews, store_, web_.rest().siteUrl().BASE_URL});
 }
 
 // Without a native chooser: the player's picture folder and the data

@@ -106,6 +106,7 @@ class AppRuntime {
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
 
   private:
+    void loadWebView();
     void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
 
     Services services_;

@@ -56,7 +56,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
     {"LobbyHooks::openSettings", "the settings screen", PendingNotice::Shown},
     {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
-    {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
     {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
     {"LobbyHooks::showPrivateTableForCreatRoom", "the private tables", PendingNotice::Quiet},

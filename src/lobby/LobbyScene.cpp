@@ -16,6 +16,7 @@
 #include "offline/LocalPlayerForSingleView.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
+#include "wallet/WalletPanels.h"
 
 namespace LudoGame {
 
@@ -62,6 +63,11 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     if (!change) return platform::Error{change.error()};
     auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
     if (!appSetting) return platform::Error{appSetting.error()};
+    platform::ui::Node* panels = platform::ui::findNode(lobbyRoot, "panels");
+    if (auto wallet = buildWalletPanels(panels ? *panels : lobbyRoot, context.layoutFolder,
+                                        context.store, context.rest);
+        !wallet)
+        return platform::Error{wallet.error()};
 
     if (auto* tweens = sceneRoot.stage().tweens()) {
         (*localSetUp)

@@ -1,9 +1,9 @@
 #pragma once
 // Builds the "LobbyScene": the lobby layout (lobby/lobby.json) with the
-// update dialog, the online-mode chooser, the four selection panels and the
-// account panels (login, sign-up, forgotten and changed password) loaded
-// into it, and their controllers attached. The context's referenced
-// services must outlive every use of the builder. Main thread only.
+// update dialog, the online-mode chooser, the four selection panels, the
+// wallet's panels (add cash, withdrawals) and the account panels (login,
+// sign-up, forgotten and changed password) loaded into it, and their controllers attached. The
+// context's referenced services must outlive every use of the builder. Main thread only.
 
 #include "lobby/LobbyContext.h"
 #include "lobby/LobbyView.h"

@@ -1,7 +1,7 @@
 // The real app runtime's wiring: every call the board and the lobby make of
-// the app reaches a real object or the one list of calls whose screens are
-// not built yet, and nothing reaches a hook that does nothing; the pending
-// calls a player asks for by clicking say so on screen; the long-lived
+// the app reaches a real object (the app's pages open in the web view) or
+// the one list of calls whose screens are not built yet, and nothing reaches a hook that does
+// nothing; the pending calls a player asks for by clicking say so on screen; the long-lived
 // services exist.
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include "device/SocialShareView.h"
 #include "lobby/LobbyView.h"
 #include "session/App.h"
+#include "wallet/AddCashPanel.h"
+#include "wallet/WebViewController.h"
 
 namespace app {
 namespace {
@@ -99,9 +101,17 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
     EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()), pendingTable())
         << "the pending list and the calls that reach it differ";
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(w.devices.links.opened,
-              (std::vector<std::string>{"https://ludotavolin.example/leaderboard",
-                                        "https://ludotavolin.example/news"}));
+    // The app's pages open in the web view, with the player's cookie; only
+    // outside pages go to the browser.
+    EXPECT_EQ(w.devices.links.opened, std::vector<std::string>{"https://ludotavolin.example/news"});
+    ASSERT_EQ(w.devices.webViews.opened.size(), 1u);
+    EXPECT_EQ(w.devices.webViews.opened[0].url, "https://ludotavolin.example/leaderboard");
+    ASSERT_EQ(w.devices.webViews.opened[0].cookies.size(), 1u);
+    EXPECT_EQ(w.devices.webViews.opened[0].cookies[0].name, "ua");
+    ASSERT_NE(LudoGame::WebViewController::instance, nullptr);
+    EXPECT_TRUE(LudoGame::WebViewController::instance->isOpen());
+    ASSERT_NE(LudoGame::AddCashPanel::instance, nullptr);
+    EXPECT_TRUE(LudoGame::AddCashPanel::instance->node().activeInHierarchy());
     ASSERT_NE(LudoGame::InformationView::instance, nullptr);
     EXPECT_EQ(LudoGame::InformationView::instance->gameName->text(), "Play With Friends");
 

@@ -102,13 +102,14 @@ class AppOnScreen : public ::testing::Test {
         app::pointSettingsAt(*backend, settings);
         adjustSettings(settings);
         runtime = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data,
-                                      audio,
-                                      vibrator,
-                                      reachability,
-                                      LUDO_CONTENT_DIR,
-                                      {devices.links, devices.clipboard, devices.capture}},
+            app::AppRuntime::Services{
+                loop,
+                *data,
+                audio,
+                vibrator,
+                reachability,
+                LUDO_CONTENT_DIR,
+                {devices.links, devices.clipboard, devices.capture, devices.webViews}},
             settings);
         EXPECT_TRUE(runtime->problems().empty()) << runtime->problems().front();
         const auto started = runtime->start();
@@ -615,14 +616,15 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
         platform::media::NoVibrator vibrator;
         platform::device::FakeReachability reachability;
         platform::device::test::FakeDevices devices;
-        app::AppRuntime runtime({loop,
-                                 *data,
-                                 audio,
-                                 vibrator,
-                                 reachability,
-                                 LUDO_CONTENT_DIR,
-                                 {devices.links, devices.clipboard, devices.capture}},
-                                settings);
+        app::AppRuntime runtime(
+            {loop,
+             *data,
+             audio,
+             vibrator,
+             reachability,
+             LUDO_CONTENT_DIR,
+             {devices.links, devices.clipboard, devices.capture, devices.webViews}},
+            settings);
         ASSERT_TRUE(runtime.start().ok());
         EXPECT_TRUE(runApp(loop, runtime, [&] {
             return LudoGame::LobbyView::instance && runtime.session().vnt()->isConnected() &&
