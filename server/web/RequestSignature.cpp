@@ -70,18 +70,29 @@ Pairs signedParameters(const Pairs& fields, const Pairs& query) {
             merged.emplace_back(key, value);
         }
     }
-    std::stable_sort(merged.begin(), merged.end(), [](const auto& x, const auto& y) {
-        return signatureKeyLess(x.first, y.first);
-    });
+    // Keys are unique here and the order is total, so no stable sort is needed.
+    std::sort(merged.begin(), merged.end(),
+              [](const auto& x, const auto& y) { return signatureKeyLess(x.first, y.first); });
     return merged;
 }
 
-std::string requestSignature(std::string_view secret, const Pairs& fields, const Pairs& query) {
-    std::string text(secret);
-    for (const auto& [key, value] : signedParameters(fields, query)) {
+std::string signatureOf(std::string_view secret, const Pairs& signedParams) {
+    std::size_t size = secret.size();
+    for (const auto& [key, value] : signedParams) size += key.size() + value.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text.append(secret);
+    for (const auto& [key, value] : signedParams) {
         text.append("&").append(key).append("=").append(value);
     }
-    return platform::codec::sha256Hex(std::string(secret) + platform::codec::sha256Hex(text));
+    std::string outer;
+    outer.reserve(secret.size() + 64);
+    outer.append(secret).append(platform::codec::sha256Hex(text));
+    return platform::codec::sha256Hex(outer);
+}
+
+std::string requestSignature(std::string_view secret, const Pairs& fields, const Pairs& query) {
+    return signatureOf(secret, signedParameters(fields, query));
 }
 
 bool sameSignature(std::string_view a, std::string_view b) {

@@ -28,6 +28,8 @@ bool signatureKeyLess(std::string_view a, std::string_view b);
 // `fields` with `query` laid over them (a query pair replaces the field of
 // the same key), in signature order.
 Pairs signedParameters(const Pairs& fields, const Pairs& query);
+// The signature of parameters already in signature order.
+std::string signatureOf(std::string_view secret, const Pairs& signedParams);
 std::string requestSignature(std::string_view secret, const Pairs& fields, const Pairs& query);
 
 // Equal texts, compared in time that does not depend on where they differ.

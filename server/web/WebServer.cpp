@@ -1,16 +1,18 @@
 #include "server/web/WebServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
-#include <atomic>
+#include <algorithm>
+#include <charconv>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "platform/core/Log.h"
 #include "server/common/Database.h"
 #include "server/web/Certificate.h"
+#include "server/web/HttpsServer.h"
+#include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
+#include "server/web/ReplayGuard.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
 
@@ -18,16 +20,10 @@ namespace server::web {
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-
 constexpr std::size_t kMaxServedBytes = 32 * 1024 * 1024;
 constexpr int kLeaderboardRows = 50;
-
-void sendJson(Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(platform::codec::writeCompact(body), "application/json; charset=utf-8");
-}
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kHtml = "text/html; charset=utf-8";
 
 Json problem(int code, std::string_view message) {
     Json j = Json::object();
@@ -38,8 +34,8 @@ Json problem(int code, std::string_view message) {
     return j;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+HttpsReply jsonReply(int status, const Json& body) {
+    return {status, kJson, platform::codec::writeCompact(body)};
 }
 
 std::string statusText(int status) {
@@ -52,15 +48,33 @@ std::string statusText(int status) {
             return "Method not allowed.";
         case 413:
             return "The request is too large.";
-        case 414:
-            return "The address is too long.";
+        case 431:
+            return "The request headers are too large.";
+        case 500:
+            return "Internal error.";
         default:
             return "Request refused.";
     }
 }
 
+HttpsReply statusReply(int status) {
+    return jsonReply(status, problem(status, statusText(status)));
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 std::string urlHost(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+std::optional<std::int64_t> parseMs(const std::string* text) {
+    if (!text || text->empty() || text->size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
+    return value;
 }
 
 // What an API request carried, checked: the signed parameters and the file.
@@ -72,242 +86,309 @@ struct Checked {
 enum class Accepts { Fields, FieldsAndFile };
 
 struct Refusal {
-    int status;
+    int status;  // the HTTP status
+    int code;    // the reply's `code`
     std::string message;
+};
+
+// The part of an address a route takes: nothing more, one name segment, a
+// decimal id, or the rest of the path.
+enum class Tail { None, Segment, Digits, Rest };
+
+enum class Method { Get, Post };
+
+struct Route {
+    Method method;
+    std::string prefix;
+    Tail tail;
+    std::function<HttpsReply(const HttpsRequest&, const std::string& tail)> answer;
+
+    bool matches(std::string_view path, std::string& tailOut) const {
+        if (!startsWith(path, prefix)) return false;
+        const std::string_view rest = path.substr(prefix.size());
+        switch (tail) {
+            case Tail::None:
+                if (!rest.empty()) return false;
+                break;
+            case Tail::Segment:
+                if (rest.empty() || rest.find('/') != std::string_view::npos) return false;
+                break;
+            case Tail::Digits:
+                if (rest.empty() || rest.size() > 18 ||
+                    !std::all_of(rest.begin(), rest.end(),
+                                 [](char c) { return c >= '0' && c <= '9'; }))
+                    return false;
+                break;
+            case Tail::Rest:
+                if (rest.empty()) return false;
+                break;
+        }
+        tailOut = std::string(rest);
+        return true;
+    }
 };
 
 }  // namespace
 
 struct WebServer::Impl {
-    std::unique_ptr<httplib::SSLServer> http;
+    Impl(const WebServerSettings& s, WallClock& clock)
+        : settings(s), wallClock(clock), replays(s.requestWindowMs, s.replayMemory) {}
+
+    const WebServerSettings& settings;
+    WallClock& wallClock;
+    ReplayGuard replays;
     std::unique_ptr<WebApi> api;
     std::filesystem::path uploadDir;
     std::filesystem::path kycDir;
-    std::thread thread;
-    const WebServerSettings* settings = nullptr;
+    std::vector<Route> routes;
+    // Last: its connections call into everything above.
+    std::unique_ptr<HttpsServer> https;
 
-    std::variant<Checked, Refusal> check(const Request& req, Accepts accepts) const;
+    std::variant<Checked, Refusal> check(const HttpsRequest& req, Accepts accepts);
     template <class F>
-    httplib::Server::Handler apiRoute(Accepts accepts, F handler);
-    void routes();
+    void apiRoute(Method method, std::string prefix, Tail tail, Accepts accepts, F handler);
+    void page(std::string prefix, Tail tail,
+              std::function<HttpsReply(const std::string& tail)> answer);
+    // A page of the payment provider: its answer sees the request's cookies
+    // and, for a POST, its form (a form that is too large or malformed is
+    // refused first); it is never stored by the browser.
+    void paymentPage(Method method, std::string prefix,
+                     std::function<PageReply(const std::string& cookies, const std::string& tail,
+                                             const Pairs& form)>
+                         answer);
+    void addRoutes();
+    HttpsReply handle(const HttpsRequest& req) const;
 };
 
-std::variant<Checked, Refusal> WebServer::Impl::check(const Request& req, Accepts accepts) const {
+std::variant<Checked, Refusal> WebServer::Impl::check(const HttpsRequest& req, Accepts accepts) {
     const auto query = queryPairs(req.target);
-    if (!query) return Refusal{400, "Malformed query."};
+    if (!query) return Refusal{400, 400, "Malformed query."};
     Checked checked;
     Pairs fields;
-    if (req.method == "POST") {
-        const std::string type = req.get_header_value("Content-Type");
+    const bool post = req.method == "POST";
+    if (post) {
+        const std::string* typeHeader = req.header("Content-Type");
+        const std::string type = typeHeader ? *typeHeader : std::string();
         const std::size_t limit = accepts == Accepts::FieldsAndFile
-                                      ? settings->maxUploadBytes + settings->maxFormBytes
-                                      : settings->maxFormBytes;
-        if (req.body.size() > limit) return Refusal{413, "The request is too large."};
+                                      ? settings.maxUploadBytes + settings.maxFormBytes
+                                      : settings.maxFormBytes;
+        if (req.body.size() > limit) return Refusal{413, 413, "The request is too large."};
         if (startsWith(type, "application/x-www-form-urlencoded")) {
             auto form = formPairs(req.body);
-            if (!form) return Refusal{400, "Malformed form body."};
+            if (!form) return Refusal{400, 400, "Malformed form body."};
             fields = std::move(*form);
-        } else if (req.is_multipart_form_data()) {
+        } else if (const auto boundary = multipartBoundary(type)) {
+            auto parts = parseMultipart(req.body, *boundary);
+            if (!parts) return Refusal{400, 400, "Malformed form body."};
             std::size_t textBytes = 0;
-            for (const auto& [name, part] : req.files) {
-                if (!part.filename.empty()) {
-                    if (name != "file" || checked.file || accepts != Accepts::FieldsAndFile)
-                        return Refusal{400, "Unexpected file in the request."};
-                    checked.file = UploadedFile{part.filename, part.content};
+            for (auto& part : *parts) {
+                if (part.filename && !part.filename->empty()) {
+                    if (part.name != "file" || checked.file || accepts != Accepts::FieldsAndFile)
+                        return Refusal{400, 400, "Unexpected file in the request."};
+                    checked.file = UploadedFile{*part.filename, std::move(part.content)};
                     continue;
                 }
-                textBytes += name.size() + part.content.size();
-                if (textBytes > settings->maxFormBytes)
-                    return Refusal{413, "The request is too large."};
-                if (findParam(fields, name)) return Refusal{400, "Malformed form body."};
-                fields.emplace_back(name, part.content);
+                textBytes += part.name.size() + part.content.size();
+                if (textBytes > settings.maxFormBytes)
+                    return Refusal{413, 413, "The request is too large."};
+                if (findParam(fields, part.name)) return Refusal{400, 400, "Malformed form body."};
+                fields.emplace_back(std::move(part.name), std::move(part.content));
             }
         } else if (!req.body.empty()) {
-            return Refusal{415, "Unsupported content type."};
+            return Refusal{415, 415, "Unsupported content type."};
         }
     }
-    const std::string expected = requestSignature(settings->secretKey, fields, *query);
-    if (!req.has_header("Authorization") || !req.has_header("Token-Hash") ||
-        !sameSignature(req.get_header_value("Authorization"), expected) ||
-        !sameSignature(req.get_header_value("Token-Hash"), expected))
-        return Refusal{401, "Invalid request signature."};
-    checked.params = signedParameters(fields, *query);
+    Pairs params = signedParameters(fields, *query);
+    const std::string expected = signatureOf(settings.secretKey, params);
+    const std::string* authorization = req.header("Authorization");
+    const std::string* tokenHash = req.header("Token-Hash");
+    if (!authorization || !tokenHash || !sameSignature(*authorization, expected) ||
+        !sameSignature(*tokenHash, expected))
+        return Refusal{401, 401, "Invalid request signature."};
+
+    // A rightly signed request from a device whose clock is off: a reply
+    // the app shows (HTTP 200), so that the player can set the clock.
+    const auto sentMs = parseMs(findParam(*query, "_t"));
+    const std::int64_t nowMs = wallClock();
+    // Only form requests are remembered: they change things or name an
+    // account. A GET reads public data and signs only the app parameters,
+    // so two phones asking in the same millisecond sign the same text.
+    const auto verdict = !sentMs ? ReplayGuard::Verdict::OutsideWindow
+                         : post  ? replays.admit(expected, *sentMs, nowMs)
+                                 : replays.checkTime(*sentMs, nowMs);
+    if (verdict == ReplayGuard::Verdict::OutsideWindow)
+        return Refusal{200, 401,
+                       "The date and time of this device are wrong. Please set them to automatic "
+                       "and try again."};
+    if (verdict == ReplayGuard::Verdict::Repeated)
+        return Refusal{200, 409, "This request was already received."};
+    checked.params = std::move(params);
     return checked;
 }
 
 template <class F>
-httplib::Server::Handler WebServer::Impl::apiRoute(Accepts accepts, F handler) {
-    return [this, accepts, handler = std::move(handler)](const Request& req, Response& res) {
-        auto checked = check(req, accepts);
-        if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-            sendJson(res, refusal->status, problem(refusal->status, refusal->message));
-            return;
-        }
-        sendJson(res, 200, handler(std::get<Checked>(checked), req));
-    };
+void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Accepts accepts,
+                               F handler) {
+    routes.push_back({method, std::move(prefix), tail,
+                      [this, accepts, handler = std::move(handler)](const HttpsRequest& req,
+                                                                    const std::string& tailText) {
+                          auto checked = check(req, accepts);
+                          if (const auto* refusal = std::get_if<Refusal>(&checked)) {
+                              return jsonReply(refusal->status,
+                                               problem(refusal->code, refusal->message));
+                          }
+                          auto answer = handler(std::get<Checked>(checked), tailText);
+                          if constexpr (std::is_same_v<decltype(answer), std::string>) {
+                              return HttpsReply{200, kJson, std::move(answer)};
+                          } else {
+                              return jsonReply(200, answer);
+                          }
+                      }});
 }
 
-void WebServer::Impl::routes() {
-    auto& s = *http;
+void WebServer::Impl::page(std::string prefix, Tail tail,
+                           std::function<HttpsReply(const std::string& tail)> answer) {
+    routes.push_back(
+        {Method::Get, std::move(prefix), tail,
+         [answer = std::move(answer)](const HttpsRequest&, const std::string& tailText) {
+             return answer(tailText);
+         }});
+}
+
+void WebServer::Impl::paymentPage(
+    Method method, std::string prefix,
+    std::function<PageReply(const std::string& cookies, const std::string& tail, const Pairs& form)>
+        answer) {
+    routes.push_back(
+        {method, std::move(prefix), Tail::Segment,
+         [this, answer = std::move(answer)](const HttpsRequest& req, const std::string& tailText) {
+             Pairs form;
+             if (req.method == "POST") {
+                 auto fields = req.body.size() <= settings.maxFormBytes ? formPairs(req.body)
+                                                                        : std::optional<Pairs>();
+                 if (!fields) return statusReply(400);
+                 form = std::move(*fields);
+             }
+             const std::string* cookies = req.header("Cookie");
+             const PageReply page = answer(cookies ? *cookies : std::string(), tailText, form);
+             HttpsReply reply{page.status, kHtml, page.body, {{"Cache-Control", "no-store"}}};
+             if (!page.location.empty()) {
+                 reply = HttpsReply{303, "", "", {{"Cache-Control", "no-store"}}};
+                 reply.headers.emplace_back("Location", page.location);
+             }
+             return reply;
+         }});
+}
+
+void WebServer::Impl::addRoutes() {
     WebApi& a = *api;
-    s.Get("/api/v1/appsetting", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
-              return a.appSetting();
-          }));
-    s.Post("/api/v1/user/profile",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.profile(c.params); }));
-    s.Get("/api/v1/welcome", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
-              return a.welcome(PromotionKind::Welcome);
-          }));
-    s.Get("/api/v1/ads", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
-              return a.welcome(PromotionKind::OwnAd);
-          }));
-    s.Get("/api/v1/inventory/all", apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) {
-              return a.inventoryAll();
-          }));
-    s.Post("/api/v1/inventory/purchased",
-           apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.inventoryPurchased(c.params);
-           }));
-    s.Post("/api/v1/match/recent",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.recentMatches(c.params); }));
-    s.Post("/api/v1/inventory/buy/([^/]+)",
-           apiRoute(Accepts::Fields, [&a](const Checked& c, const Request& req) {
-               return a.inventoryBuy(req.matches[1].str(), c.params);
-           }));
-    s.Get("/api/v1/inventory/([^/]+)",
-          apiRoute(Accepts::Fields, [&a](const Checked&, const Request& req) {
-              return a.inventoryById(req.matches[1].str());
-          }));
-    s.Get("/api/v1/emoji/all",
-          apiRoute(Accepts::Fields, [&a](const Checked&, const Request&) { return a.emojiAll(); }));
-    s.Get("/adsapi/v1/ads/waterfall-setting/([^/]+)",
-          apiRoute(Accepts::Fields, [&a](const Checked& c, const Request& req) {
-              return a.adsWaterfall(req.matches[1].str(), c.params);
-          }));
-    s.Post("/api/v1/fcm", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.fcm(c.params);
-           }));
-    s.Post("/api/v1/installreferrer",
-           apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.installReferrer(c.params);
-           }));
-    s.Post("/api/v1/forgotpassword",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.forgotPassword(c.params); }));
-    s.Post("/api/v1/profileimageupdate",
-           apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
-               return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr);
-           }));
-    s.Post("/api/v1/withdraw-req-list",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.withdrawList(c.params); }));
-    s.Post("/api/v1/make-withdraw-req",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.makeWithdraw(c.params); }));
-    s.Post("/api/v1/cancel-withdraw-req",
-           apiRoute(Accepts::Fields,
-                    [&a](const Checked& c, const Request&) { return a.cancelWithdraw(c.params); }));
-    s.Post("/api/v1/getkycid", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.kycIdCard(c.params);
-           }));
-    s.Post("/api/v1/kycid/handler",
-           apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
-               return a.kycIdCardUpdate(c.params, c.file ? &*c.file : nullptr);
-           }));
-    s.Post("/api/v1/getkycbank", apiRoute(Accepts::Fields, [&a](const Checked& c, const Request&) {
-               return a.kycBank(c.params);
-           }));
-    s.Post("/api/v1/kycbank/handler",
-           apiRoute(Accepts::FieldsAndFile, [&a](const Checked& c, const Request&) {
-               return a.kycBankUpdate(c.params, c.file ? &*c.file : nullptr);
-           }));
-    s.Get("/kyc/image/([A-Za-z0-9._-]{1,100})", [&a](const Request& req, Response& res) {
-        const auto query = queryPairs(req.target);
-        auto file = query ? a.kycImage(req.matches[1].str(), *query) : std::nullopt;
-        if (!file) {
-            sendJson(res, 404, problem(404, "Not found."));
-            return;
-        }
-        res.set_header("Cache-Control", "private, no-store");
-        res.set_content(std::move(file->content), file->contentType);
-    });
+    using C = const Checked&;
+    using T = const std::string&;
+    const auto get = Method::Get;
+    const auto post = Method::Post;
+    const auto fields = Accepts::Fields;
+    // The settings reply never changes while the server runs: written once.
+    apiRoute(get, "/api/v1/appsetting", Tail::None, fields,
+             [body = platform::codec::writeCompact(a.appSetting())](C, T) { return body; });
+    apiRoute(post, "/api/v1/user/profile", Tail::None, fields,
+             [&a](C c, T) { return a.profile(c.params); });
+    apiRoute(get, "/api/v1/welcome", Tail::None, fields,
+             [&a](C, T) { return a.welcome(PromotionKind::Welcome); });
+    apiRoute(get, "/api/v1/ads", Tail::None, fields,
+             [&a](C, T) { return a.welcome(PromotionKind::OwnAd); });
+    apiRoute(get, "/api/v1/inventory/all", Tail::None, fields,
+             [&a](C, T) { return a.inventoryAll(); });
+    apiRoute(post, "/api/v1/inventory/purchased", Tail::None, fields,
+             [&a](C c, T) { return a.inventoryPurchased(c.params); });
+    apiRoute(post, "/api/v1/match/recent", Tail::None, fields,
+             [&a](C c, T) { return a.recentMatches(c.params); });
+    apiRoute(post, "/api/v1/inventory/buy/", Tail::Segment, fields,
+             [&a](C c, T id) { return a.inventoryBuy(id, c.params); });
+    apiRoute(get, "/api/v1/inventory/", Tail::Segment, fields,
+             [&a](C, T id) { return a.inventoryById(id); });
+    apiRoute(get, "/api/v1/emoji/all", Tail::None, fields, [&a](C, T) { return a.emojiAll(); });
+    apiRoute(get, "/adsapi/v1/ads/waterfall-setting/", Tail::Segment, fields,
+             [&a](C c, T appId) { return a.adsWaterfall(appId, c.params); });
+    apiRoute(post, "/api/v1/fcm", Tail::None, fields, [&a](C c, T) { return a.fcm(c.params); });
+    apiRoute(post, "/api/v1/installreferrer", Tail::None, fields,
+             [&a](C c, T) { return a.installReferrer(c.params); });
+    apiRoute(post, "/api/v1/forgotpassword", Tail::None, fields,
+             [&a](C c, T) { return a.forgotPassword(c.params); });
+    apiRoute(post, "/api/v1/profileimageupdate", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/withdraw-req-list", Tail::None, fields,
+             [&a](C c, T) { return a.withdrawList(c.params); });
+    apiRoute(post, "/api/v1/make-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.makeWithdraw(c.params); });
+    apiRoute(post, "/api/v1/cancel-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.cancelWithdraw(c.params); });
+    apiRoute(post, "/api/v1/getkycid", Tail::None, fields,
+             [&a](C c, T) { return a.kycIdCard(c.params); });
+    apiRoute(post, "/api/v1/kycid/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycIdCardUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/getkycbank", Tail::None, fields,
+             [&a](C c, T) { return a.kycBank(c.params); });
+    apiRoute(post, "/api/v1/kycbank/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycBankUpdate(c.params, c.file ? &*c.file : nullptr); });
+    // A KYC photo, only through the signed address its owner was given.
+    routes.push_back({get, "/kyc/image/", Tail::Segment, [&a](const HttpsRequest& req, T file) {
+                          const auto query = queryPairs(req.target);
+                          auto photo = query ? a.kycImage(file, *query) : std::nullopt;
+                          if (!photo) return statusReply(404);
+                          return HttpsReply{200,
+                                            photo->contentType,
+                                            std::move(photo->content),
+                                            {{"Cache-Control", "private, no-store"}}};
+                      }});
 
-    const auto html = [](Response& res, const std::string& text) {
-        res.set_content(text, "text/html; charset=utf-8");
-    };
-    s.Get("/privacy", [html](const Request&, Response& res) { html(res, privacyPage()); });
-    s.Get("/ludo/leaderboard", [html, &a](const Request&, Response& res) {
-        html(res, leaderboardPage(a.leaderboard(kLeaderboardRows)));
+    page("/privacy", Tail::None, [](T) { return HttpsReply{200, kHtml, privacyPage()}; });
+    page("/ludo/leaderboard", Tail::None, [&a](T) {
+        return HttpsReply{200, kHtml, leaderboardPage(a.leaderboard(kLeaderboardRows))};
     });
-    s.Get("/referral/([0-9]{1,18})", [html, this](const Request& req, Response& res) {
-        html(res, referralPage(req.matches[1].str(), settings->storePage));
+    page("/referral/", Tail::Digits, [this](T id) {
+        return HttpsReply{200, kHtml, referralPage(id, settings.storePage)};
     });
-
-    // The payment provider's pages: the player by the cookie, forms posted.
-    const auto payment = [](Response& res, const PageReply& reply) {
-        res.set_header("Cache-Control", "no-store");
-        if (!reply.location.empty()) {
-            res.status = 303;
-            res.set_header("Location", reply.location);
-            return;
-        }
-        res.status = reply.status;
-        res.set_content(reply.body, "text/html; charset=utf-8");
-    };
-    const auto cookies = [](const Request& req) { return req.get_header_value("Cookie"); };
-    const auto form = [this](const Request& req) -> std::optional<Pairs> {
-        if (req.body.size() > settings->maxFormBytes) return std::nullopt;
-        return formPairs(req.body);
-    };
-    const auto badForm = [payment](Response& res) {
-        payment(res, paymentProblem(400, "Payment not started", "The form was not understood."));
-    };
-    const char* const amountPath = "/payment/cashfree/([0-9.]{1,16})";
-    const char* const orderPath = "([a-z0-9-]{1,40})";
-    s.Get(amountPath, [&a, payment, cookies](const Request& req, Response& res) {
-        payment(res, a.paymentPage(cookies(req), req.matches[1].str()));
-    });
-    s.Post(amountPath, [&a, payment, cookies](const Request& req, Response& res) {
-        payment(res, a.paymentStart(cookies(req), req.matches[1].str()));
-    });
-    s.Get(std::string("/payment/bank/") + orderPath,
-          [&a, payment, cookies](const Request& req, Response& res) {
-              payment(res, a.bankPage(cookies(req), req.matches[1].str()));
-          });
-    s.Post(std::string("/payment/bank/") + orderPath,
-           [&a, payment, cookies, form, badForm](const Request& req, Response& res) {
-               const auto fields = form(req);
-               if (!fields) return badForm(res);
-               payment(res, a.bankDecision(cookies(req), req.matches[1].str(), *fields));
-           });
-    s.Get(std::string("/payment/result/") + orderPath,
-          [&a, payment, cookies](const Request& req, Response& res) {
-              payment(res, a.paymentOutcome(cookies(req), req.matches[1].str()));
-          });
-
     const auto files = [](const std::filesystem::path& root) {
-        return [root](const Request& req, Response& res) {
-            auto file = readServedFile(root, req.matches[1].str(), kMaxServedBytes);
-            if (!file) {
-                sendJson(res, 404, problem(404, "Not found."));
-                return;
-            }
-            res.set_content(std::move(file->content), file->contentType);
+        return [root](T path) {
+            auto file = readServedFile(root, path, kMaxServedBytes);
+            if (!file) return statusReply(404);
+            return HttpsReply{200, file->contentType, std::move(file->content)};
         };
     };
-    s.Get("/upload/(.+)", files(uploadDir));
-    if (!settings->contentDir.empty()) s.Get("/content/(.+)", files(settings->contentDir));
+    page("/upload/", Tail::Rest, files(uploadDir));
 
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const Request&, Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        sendJson(res, res.status, problem(res.status, statusText(res.status)));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    s.set_exception_handler([](const Request&, Response& res, std::exception_ptr) {
-        sendJson(res, 500, problem(500, "Internal error."));
-    });
+    // The payment provider: the amount, the order, the bank step, the outcome.
+    using F = const Pairs&;
+    paymentPage(get, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentPage(cookies, amount); });
+    paymentPage(post, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentStart(cookies, amount); });
+    paymentPage(get, "/payment/bank/",
+                [&a](T cookies, T order, F) { return a.bankPage(cookies, order); });
+    paymentPage(post, "/payment/bank/",
+                [&a](T cookies, T order, F form) { return a.bankDecision(cookies, order, form); });
+    paymentPage(get, "/payment/result/",
+                [&a](T cookies, T order, F) { return a.paymentOutcome(cookies, order); });
+    if (!settings.contentDir.empty()) page("/content/", Tail::Rest, files(settings.contentDir));
+}
+
+HttpsReply WebServer::Impl::handle(const HttpsRequest& req) const {
+    const std::string_view target = req.target;
+    // Routes see the path decoded, so that an escaped "../" is refused like
+    // a plain one.
+    const auto path = percentDecode(target.substr(0, target.find('?')), PlusIs::Plus);
+    if (!path) return statusReply(400);
+    const bool isGet = req.method == "GET" || req.method == "HEAD";
+    const bool isPost = req.method == "POST";
+    bool otherMethod = false;
+    std::string tail;
+    for (const auto& route : routes) {
+        if (!route.matches(*path, tail)) continue;
+        if ((route.method == Method::Get && isGet) || (route.method == Method::Post && isPost))
+            return route.answer(req, tail);
+        otherMethod = true;
+    }
+    return statusReply(otherMethod ? 405 : 404);
 }
 
 WebServer::WebServer(WebServerSettings settings, WallClock wallClock)
@@ -319,8 +400,7 @@ WebServer::~WebServer() {
 
 platform::Status WebServer::start() {
     if (impl_) return platform::Error{"the web server is already running"};
-    auto impl = std::make_unique<Impl>();
-    impl->settings = &settings_;
+    auto impl = std::make_unique<Impl>(settings_, wallClock_);
     impl->uploadDir = std::filesystem::path(settings_.dataDir) / "upload";
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
@@ -348,56 +428,36 @@ platform::Status WebServer::start() {
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
 
-    impl->http = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
-    if (!impl->http->is_valid())
-        return platform::Error{"cannot load the certificate " + cert.string() + " and its key"};
-    auto& s = *impl->http;
-    s.set_payload_max_length(settings_.maxUploadBytes + settings_.maxFormBytes);
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(10, 0);
-    // Short: stop() waits for idle keep-alive connections to time out.
-    s.set_keep_alive_timeout(2);
-    s.set_keep_alive_max_count(10000);
-    s.set_tcp_nodelay(true);
-    // Address reuse for a quick restart on the same port, but no port
-    // sharing: a port another server holds must be refused here, not split
-    // between the two (the caller then falls back to a free one).
-    s.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-
-    int bound = settings_.port;
-    if (settings_.port == 0) {
-        bound = s.bind_to_any_port(settings_.bindAddress);
-    } else if (!s.bind_to_port(settings_.bindAddress, settings_.port)) {
-        bound = -1;
-    }
-    if (bound <= 0)
-        return platform::Error{"cannot listen on " + settings_.bindAddress + " port " +
-                               std::to_string(settings_.port)};
-    port_ = static_cast<std::uint16_t>(bound);
+    HttpsServerSettings https;
+    https.bindAddress = settings_.bindAddress;
+    https.port = settings_.port;
+    https.certFile = cert;
+    https.keyFile = key;
+    https.threads = settings_.threads > 0
+                        ? settings_.threads
+                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    https.idleTimeout = std::chrono::milliseconds(settings_.idleTimeoutMs);
+    https.requestTimeout = std::chrono::milliseconds(settings_.requestTimeoutMs);
+    // Multipart framing around the largest picture and form.
+    https.maxBodyBytes = settings_.maxUploadBytes + settings_.maxFormBytes + 16 * 1024;
+    Impl* self = impl.get();
+    impl->https = std::make_unique<HttpsServer>(
+        std::move(https), [self](const HttpsRequest& req) { return self->handle(req); },
+        statusReply);
+    // The routes need the base address, which needs the bound port; they
+    // are in place before serve() takes the first connection.
+    auto bound = impl->https->listen();
+    if (!bound) return bound;
+    port_ = impl->https->port();
     baseUrl_ = settings_.publicBaseUrl.empty()
                    ? "https://" + urlHost(settings_.publicHost) + ":" + std::to_string(port_) + "/"
                    : settings_.publicBaseUrl;
     if (baseUrl_.back() != '/') baseUrl_ += '/';
     certFile_ = cert;
-
     impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
                                          impl->uploadDir, impl->kycDir);
-    impl->routes();
-    httplib::SSLServer* server = impl->http.get();
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    impl->thread = std::thread([server, ended] {
-        server->listen_after_bind();
-        ended->store(true);
-    });
-    // stop() must find the loop running, or it could not end it.
-    while (!server->is_running() && !ended->load()) std::this_thread::yield();
-    if (ended->load()) {
-        impl->thread.join();
-        return platform::Error{"the web server stopped at once"};
-    }
+    impl->addRoutes();
+    impl->https->serve();
     impl_ = std::move(impl);
     platform::Log::info("web server listening on port " + std::to_string(port_));
     return platform::success();
@@ -405,8 +465,7 @@ platform::Status WebServer::start() {
 
 void WebServer::stop() {
     if (!impl_) return;
-    impl_->http->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->https->stop();
     impl_.reset();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// The reference web server: HTTPS (cpp-httplib over OpenSSL) on its own
-// threads, sharing the backend's SQLite database. Every API request must
-// carry the "Authorization" and "Token-Hash" signature of its parameters;
-// a bad or missing one is answered 401. Request bodies and uploads have size
-// limits, files are served only from inside their folders, and every fault
-// is answered with a JSON reply (`status` false, `code`, `message`).
+// The reference web server: the app's routes over HTTPS (HttpsServer, a few
+// I/O threads for any number of keep-alive connections), sharing the
+// backend's SQLite database. Every API request must carry the
+// "Authorization" and "Token-Hash" signature of its parameters; a bad or
+// missing one is answered 401. A rightly signed request made too far from
+// the server's clock, or a form request whose signature was already used,
+// gets a refusal the app shows (see ReplayGuard). Request bodies and uploads
+// have size limits, files are served only from inside their folders, and
+// every fault is answered with a JSON reply (`status` false, `code`,
+// `message`).
 //
 // Not the endpoints' logic (see WebApi). `start()` / `stop()` / accessors
-// from one controlling thread; requests run on the server's own pool.
+// from one controlling thread; requests run on the server's I/O threads.
 
 #include <cstdint>
 #include <filesystem>

@@ -38,6 +38,18 @@ struct WebServerSettings {
     std::string contentDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;
+    // I/O threads; 0: one per core, at most four.
+    int threads = 0;
+    // A kept-alive connection without a request for this long is closed.
+    int idleTimeoutMs = 60000;
+    // The longest a request may take to arrive, and its reply to be sent.
+    int requestTimeoutMs = 30000;
+    // A signed request's `_t` may differ from the server's clock by this
+    // much either way; phones' clocks drift.
+    std::int64_t requestWindowMs = 15 * 60 * 1000;
+    // Signatures of form requests remembered within the window, to refuse
+    // a repeat; past this many the window narrows (see ReplayGuard).
+    std::size_t replayMemory = 200000;
     // The payment page's smallest and largest deposit, in rupees.
     double minDeposit = 10;
     double maxDeposit = 10000;

@@ -106,6 +106,14 @@ std::string RestClient::getHeaderKey(std::string_view secret, const FormData& a,
     return platform::codec::sha256Hex(outer);
 }
 
+std::int64_t RestClient::nextRequestMs() const {
+    // Two requests of one frame would otherwise carry the same `_t`, and
+    // two equal form requests the same signature, which the server takes
+    // for a replay.
+    lastRequestMs_ = std::max(lastRequestMs_ + 1, services_.clock.nowMs());
+    return lastRequestMs_;
+}
+
 std::string RestClient::getHeaderKey(const FormData& a, const FormData& b) const {
     return getHeaderKey(settings_.secretKey, a, b);
 }
@@ -121,7 +129,7 @@ FormData RestClient::getGetQuery(std::string& url) const {
         .append("&_pckg=")
         .append(facts.packageName)
         .append("&_t=")
-        .append(std::to_string(services_.clock.nowMs()));
+        .append(std::to_string(nextRequestMs()));
 
     // The pairs of "([^?=&]+)(=([^&]*))?" over the text from the first "?".
     FormData query;

@@ -84,7 +84,9 @@ class RestClient {
                        std::function<void(const platform::io::HttpResponse&)> done);
 
     // Appends the app parameters to `url` and returns every query parameter
-    // of the result, each key with the value of its first occurrence.
+    // of the result, each key with the value of its first occurrence. Each
+    // call's `_t` is the clock's time, or one millisecond past the last
+    // call's when the clock has not moved on.
     FormData getGetQuery(std::string& url) const;
     // The signature over the union of `a` and `b` (a pair of `b` replaces
     // the pair of `a` with the same key).
@@ -103,6 +105,7 @@ class RestClient {
 
   private:
     enum class Kind { Form, Get, Multipart };
+    std::int64_t nextRequestMs() const;
     struct Pending {
         platform::Timer progressTimer;
     };
@@ -120,6 +123,7 @@ class RestClient {
     Settings settings_;
     Constants::SiteUrl siteUrl_;
     std::unordered_map<platform::io::HttpClient::RequestId, Pending> pending_;
+    mutable std::int64_t lastRequestMs_ = 0;
 };
 
 }  // namespace LudoGame

@@ -37,7 +37,7 @@ TEST(LocalBackend, TheDefaultSettingsReachTheBackendItStarts) {
         platform::FrameLoop loop(clock);
         platform::io::HttpClient http(loop, {settings.caFile});
         platform::device::FixedDeviceInfo device(platform::device::desktopDeviceFacts("1.0"));
-        LudoGame::FollowingEpochClock epoch(clock, 1'766'400'000'000);
+        LudoGame::FollowingEpochClock epoch(clock, LudoGame::SystemEpochClock().nowMs());
         LudoGame::RestClient rest(
             {loop, http, device, epoch},
             {settings.apiBaseUrlLocal, settings.secretKey, settings.storePage});

@@ -154,7 +154,7 @@ class AppAgainstBackend : public ::testing::Test {
     platform::device::FakeReachability reachability;
     platform::device::DeviceState device;
     platform::device::FixedDeviceInfo deviceInfo{platform::device::desktopDeviceFacts("1.0")};
-    LudoGame::FollowingEpochClock epoch{fakeClock, 1'766'400'000'000};
+    LudoGame::FollowingEpochClock epoch{fakeClock, LudoGame::SystemEpochClock().nowMs()};
     LudoGame::App app;
     std::unique_ptr<platform::io::HttpClient> http;
     std::unique_ptr<LudoGame::RestClient> rest;

@@ -72,7 +72,6 @@ TEST(RestSignature, IsTheDoubleDigestOfTheSecretAndTheOrderedPairs) {
 }
 
 TEST(RestQuery, AppParametersAreAppendedAndEveryQueryPairReturned) {
-    RestWorld world;
     const std::string appParams =
         "_version=1.25&_platform=Android&_appname=Ludo Tavolin&_pckg=com.tavolinworks.ludo&_t=" +
         std::to_string(kStartMs);
@@ -96,6 +95,7 @@ TEST(RestQuery, AppParametersAreAppendedAndEveryQueryPairReturned) {
          {{"a", "1"}, {"flag", ""}, {"b", "x=y?z"}}},
     };
     for (const Case& c : cases) {
+        RestWorld world;  // each the first request of its client
         std::string url = c.url;
         const FormData query = world.rest.getGetQuery(url);
         EXPECT_EQ(url, c.expectedUrl);
@@ -109,6 +109,24 @@ TEST(RestQuery, AppParametersAreAppendedAndEveryQueryPairReturned) {
         }
         EXPECT_EQ(query, expected) << c.url;
     }
+}
+
+TEST(RestQuery, RequestsOfOneMillisecondGetLaterTimes) {
+    // Equal requests must not sign equal texts: the server refuses a
+    // repeated signature.
+    RestWorld world;
+    std::vector<std::string> times;
+    for (int i = 0; i < 3; ++i) {
+        std::string url = "https://h/api/v1/appsetting";
+        times.push_back(world.rest.getGetQuery(url).back().second);
+    }
+    EXPECT_EQ(times,
+              (std::vector<std::string>{std::to_string(kStartMs), std::to_string(kStartMs + 1),
+                                        std::to_string(kStartMs + 2)}));
+    // Once the clock is past them, it is the clock's time again.
+    world.advanceMs(1000);
+    std::string url = "https://h/api/v1/appsetting";
+    EXPECT_EQ(world.rest.getGetQuery(url).back().second, std::to_string(kStartMs + 1000));
 }
 
 TEST(RestQuery, WireUrlEncodesOnlyWhatAUrlCannotCarry) {

@@ -10,10 +10,16 @@
 namespace platform::codec {
 
 std::array<std::uint8_t, 32> sha256(ByteView data) {
+    // Fetched once: EVP_sha256() looks the digest up in the provider store,
+    // under a lock, on every call, which costs more than hashing a request.
+    static const EVP_MD* const digestType = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
     std::array<std::uint8_t, 32> digest{};
     unsigned int length = 0;
     // Cannot fail for an in-memory buffer with a built-in digest.
-    EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    EVP_Digest(data.data(), data.size(), digest.data(), &length, digestType, nullptr);
     return digest;
 }
 

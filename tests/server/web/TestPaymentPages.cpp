@@ -27,6 +27,11 @@ class PaymentPagesTest : public WebServerFixture {
         return client_->raw(method, path, headers, form, "application/x-www-form-urlencoded");
     }
 
+    static std::string locationOf(const Reply& r) {
+        const auto it = r.headers.find("Location");
+        return it == r.headers.end() ? std::string() : it->second;
+    }
+
     // A path from a redirect relative to the page at `from`.
     static std::string follow(const std::string& from, const std::string& location) {
         EXPECT_EQ(location.rfind("../", 0), 0u) << location;
@@ -39,7 +44,7 @@ class PaymentPagesTest : public WebServerFixture {
         const std::string path = "/payment/cashfree/" + amount;
         const Reply started = page("POST", path, token, "method=test");
         EXPECT_EQ(started.status, 303) << started.body;
-        return follow(path, started.location);
+        return follow(path, locationOf(started));
     }
 
     static std::string bankKey(const std::string& bankPage) {
@@ -78,7 +83,7 @@ TEST_F(PaymentPagesTest, AmountPageShowsTheAmountOnlyWithinTheLimits) {
         {"5000.01", 400, "Amount not accepted"},
         {"0", 400, "Amount not accepted"},
         {"1.234", 400, "Amount not accepted"},
-        {"1e3", 404, ""},
+        {"1e3", 400, "Amount not accepted"},
     };
     for (const Case& c : cases) {
         const Reply r = page("GET", "/payment/cashfree/" + c.amount, token);
@@ -120,7 +125,7 @@ TEST_F(PaymentPagesTest, AConfirmedOrderCreditsOnceAndEndsOnTheSuccessScheme) {
     for (int i = 0; i < 2; ++i) {
         const Reply settled = page("POST", bank, token, "key=" + key + "&decision=confirm");
         ASSERT_EQ(settled.status, 303) << settled.body;
-        outcome = follow(bank, settled.location);
+        outcome = follow(bank, locationOf(settled));
     }
     for (int i = 0; i < 2; ++i) {
         const Reply shown = page("GET", outcome, token);
@@ -147,7 +152,7 @@ TEST_F(PaymentPagesTest, ADeclinedOrderEndsOnTheFailedSchemeAndCreditsNothing) {
     const std::string key = bankKey(page("GET", bank, token).body);
     const Reply declined = page("POST", bank, token, "key=" + key + "&decision=decline");
     ASSERT_EQ(declined.status, 303);
-    const Reply shown = page("GET", follow(bank, declined.location), token);
+    const Reply shown = page("GET", follow(bank, locationOf(declined)), token);
     EXPECT_NE(shown.body.find("add-cash-failed:ord-"), std::string::npos);
     EXPECT_EQ(page("POST", bank, token, "key=" + key + "&decision=confirm").status, 409);
     EXPECT_EQ(deposits(player.id), 0);

@@ -31,7 +31,7 @@ TEST(RequestSignature, KeyOrderFollowsTheCultureNotCharacterCodes) {
 }
 
 TEST(RequestSignature, AgreesWithAnIndependentSigner) {
-    const Pairs query = webtest::WebTestClient::appParameters();
+    const Pairs query = webtest::WebTestClient::appParameters(1766400000000);
     const Pairs form = {{"token", "abc"},        {"t", "17"},         {"acHolderName", "A B"},
                         {"accountNumber", "12"}, {"bank.id", "3"},    {"ifsc", "X&Y=Z"},
                         {"name", "Ünïcode ✓"},   {"_version", "9.99"}};  // the query's wins
@@ -43,7 +43,7 @@ TEST(RequestSignature, AgreesWithAnIndependentSigner) {
 
 TEST(RequestSignature, SignedTextOfTheUploadFields) {
     // secret, then the app parameters, then t and token, each as "&k=v".
-    const Pairs query = webtest::WebTestClient::appParameters();
+    const Pairs query = webtest::WebTestClient::appParameters(1766400000000);
     const Pairs fields = {{"token", "tok"}, {"t", "5"}};
     const std::string text =
         "S&_appname=Ludo Tavolin&_pckg=com.tavolinworks.ludo&_platform=Android&_t=1766400000000"

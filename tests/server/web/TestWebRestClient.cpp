@@ -70,7 +70,7 @@ class WebRestClientTest : public WebServerFixture {
     platform::FakeClock clock_;
     platform::FrameLoop loop_{clock_};
     platform::device::FixedDeviceInfo device_{facts()};
-    LudoGame::FollowingEpochClock epoch_{clock_, 1'766'400'000'000};
+    LudoGame::FollowingEpochClock epoch_{clock_, LudoGame::SystemEpochClock().nowMs()};
     std::unique_ptr<platform::io::HttpClient> http_;
     std::unique_ptr<LudoGame::RestClient> rest_;
 };

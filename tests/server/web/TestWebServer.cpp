@@ -252,6 +252,9 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.contentType, "image/png");
     EXPECT_EQ(served.body, kPng);
+    // Browsers must not take a picture for a page or a script.
+    EXPECT_EQ(served.headers.count("X-Content-Type-Options"), 1u);
+    EXPECT_EQ(served.headers.find("X-Content-Type-Options")->second, "nosniff");
 
     // A second picture replaces the first, whose file goes.
     const Reply second = client_->multipart("/api/v1/profileimageupdate",
@@ -260,6 +263,21 @@ TEST_F(WebServerTest, ProfilePictureIsStoredAndServedBack) {
     EXPECT_NE(second.json["data"], address);
     EXPECT_EQ(client_->raw("GET", path, {}, "", "").status, 404);
     EXPECT_EQ(reload(account.id).image, second.json["data"]);
+}
+
+TEST_F(WebServerTest, APictureOfManyRecordsArrivesWhole) {
+    // Far larger than one TLS record, sent in one go: the server must read
+    // on while the bytes are already there.
+    auto [account, token] = makeAccount("big-picture@example.com");
+    std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4);
+    for (int i = 0; jpeg.size() < 1500 * 1000; ++i) jpeg += static_cast<char>(i * 31);
+    const Reply reply = client_->multipart("/api/v1/profileimageupdate",
+                                           {{"token", token}, {"t", "1"}}, "1.jpg", jpeg);
+    ASSERT_EQ(reply.json.value("status", false), true) << reply.status << " " << reply.body;
+    const std::string address = reply.json["data"];
+    const Reply served =
+        client_->raw("GET", "/" + address.substr(server_->baseUrl().size()), {}, "", "");
+    EXPECT_EQ(served.body, jpeg);
 }
 
 TEST_F(WebServerTest, PagesEscapeWhatPlayersWrote) {

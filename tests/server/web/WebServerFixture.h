@@ -30,15 +30,14 @@ class WebServerFixture : public ::testing::Test {
         settings_.secretKey = "5550001234";
         settings_.gamePort = 7999;
         adjust(settings_);
-        server_ = std::make_unique<server::web::WebServer>(settings_);
+        server_ = std::make_unique<server::web::WebServer>(settings_, serverClock());
         auto started = server_->start();
         ASSERT_TRUE(started) << started.error();
         auto db = server::Database::open(settings_.databasePath);
         ASSERT_TRUE(db) << db.error();
         db_ = std::move(*db);
         accounts_ = std::make_unique<server::AccountStore>(*db_, server::systemWallClock(), 1000);
-        client_ = std::make_unique<WebTestClient>(server_->port(), server_->certFile().string(),
-                                                  settings_.secretKey);
+        client_ = clientAt(serverClock());
     }
     void TearDown() override {
         client_.reset();
@@ -50,6 +49,13 @@ class WebServerFixture : public ::testing::Test {
     }
     // Settings changes of a test suite, before the server starts.
     virtual void adjust(server::web::WebServerSettings&) {}
+    // The server's calendar clock, which the test client's `_t` follows.
+    virtual server::WallClock serverClock() { return server::systemWallClock(); }
+    // Another client of this server, whose `_t` comes from `clock`.
+    std::unique_ptr<WebTestClient> clientAt(WebTestClient::Clock clock) {
+        return std::make_unique<WebTestClient>(server_->port(), server_->certFile().string(),
+                                               settings_.secretKey, std::move(clock));
+    }
 
     // A new account and an access token for it.
     std::pair<server::Account, std::string> makeAccount(const std::string& email) {

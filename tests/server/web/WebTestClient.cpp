@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "platform/codec/Hex.h"
 #include "platform/io/HttpsPeer.h"
@@ -24,8 +25,8 @@ std::string sign(const std::string& secret, const Pairs& fields, const Pairs& qu
     return testpeer::expectedSignature(secret, fields, query);
 }
 
-WebTestClient::WebTestClient(int port, std::string caFile, std::string secret)
-    : client_("127.0.0.1", port), secret_(std::move(secret)) {
+WebTestClient::WebTestClient(int port, std::string caFile, std::string secret, Clock clock)
+    : client_("127.0.0.1", port), secret_(std::move(secret)), clock_(std::move(clock)) {
     client_.set_ca_cert_path(caFile.c_str());
     client_.enable_server_certificate_verification(true);
     client_.set_url_encode(false);
@@ -35,15 +36,26 @@ WebTestClient::WebTestClient(int port, std::string caFile, std::string secret)
     client_.set_read_timeout(10, 0);
 }
 
-Pairs WebTestClient::appParameters() {
+std::int64_t systemNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Pairs WebTestClient::appParameters(std::int64_t timeMs) {
     return {{"_version", "1.25"},
             {"_platform", "Android"},
             {"_appname", "Ludo Tavolin"},
             {"_pckg", "com.tavolinworks.ludo"},
-            {"_t", "1766400000000"}};
+            {"_t", std::to_string(timeMs)}};
 }
 
-std::pair<std::string, Pairs> WebTestClient::target(const std::string& path) const {
+std::int64_t WebTestClient::nextTimeMs() {
+    // Strictly increasing, so that no two requests sign the same text.
+    lastMs_ = std::max(lastMs_ + 1, clock_());
+    return lastMs_;
+}
+
+std::pair<std::string, Pairs> WebTestClient::target(const std::string& path) {
     Pairs query;
     std::string wire = path;
     const auto question = path.find('?');
@@ -60,7 +72,7 @@ std::pair<std::string, Pairs> WebTestClient::target(const std::string& path) con
             at = end + 1;
         }
     }
-    for (const auto& [k, v] : appParameters()) {
+    for (const auto& [k, v] : appParameters(nextTimeMs())) {
         wire += (wire.find('?') == std::string::npos ? "?" : "&") + k + "=" +
                 platform::codec::percentEncoded(v);
         query.emplace_back(k, v);
@@ -78,7 +90,7 @@ Reply WebTestClient::finish(const httplib::Result& result) {
     reply.status = result->status;
     reply.body = result->body;
     reply.contentType = result->get_header_value("Content-Type");
-    reply.location = result->get_header_value("Location");
+    reply.headers = result->headers;
     auto parsed = platform::codec::parseJson(reply.body);
     if (parsed) reply.json = *parsed;
     return reply;

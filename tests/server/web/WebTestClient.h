@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,23 +25,27 @@ std::string sha256Hex(const std::string& text);
 std::string sign(const std::string& secret, const Pairs& fields, const Pairs& query);
 // The keys of `keys` in signature order.
 std::vector<std::string> signatureOrder(std::vector<std::string> keys);
-// Percent-encodes every byte but unreserved ones.
-std::string escape(const std::string& text);
 
 struct Reply {
     int status = 0;  // 0: no reply
     std::string body;
     std::string contentType;
-    std::string location;  // of a redirect
-    Json json;             // null when the body is not JSON
+    httplib::Headers headers;
+    Json json;  // null when the body is not JSON
 };
+
+// The system's calendar clock in milliseconds.
+std::int64_t systemNowMs();
 
 class WebTestClient {
   public:
-    WebTestClient(int port, std::string caFile, std::string secret);
+    // Where the app parameter `_t` comes from.
+    using Clock = std::function<std::int64_t()>;
+
+    WebTestClient(int port, std::string caFile, std::string secret, Clock clock = systemNowMs);
 
     // The app parameters as raw pairs (version "1.25", product "Ludo Tavolin").
-    static Pairs appParameters();
+    static Pairs appParameters(std::int64_t timeMs);
     // `path` (may hold a query) with the app parameters added; signed GET.
     Reply get(const std::string& path);
     // Signed form POST with the app parameters in the query.
@@ -52,15 +58,20 @@ class WebTestClient {
               const std::string& body, const std::string& contentType);
     // Headers carrying `signature` in both signature headers.
     static httplib::Headers signatureHeaders(const std::string& signature);
-    // The wire target and the raw query pairs of `path` + app parameters.
-    std::pair<std::string, Pairs> target(const std::string& path) const;
+    // The wire target and the raw query pairs of `path` + app parameters,
+    // with a `_t` later than the last one.
+    std::pair<std::string, Pairs> target(const std::string& path);
     const std::string& secret() const { return secret_; }
 
   private:
     Reply finish(const httplib::Result& result);
 
+    std::int64_t nextTimeMs();
+
     httplib::SSLClient client_;
     std::string secret_;
+    Clock clock_;
+    std::int64_t lastMs_ = 0;
 };
 
 }  // namespace webtest
