@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -74,7 +75,10 @@ Result<Picture> loadPicture(const std::filesystem::path& path) {
     return decodePicture(bytes);
 }
 
-Status savePng(const Picture& picture, const std::filesystem::path& path) {
+namespace {
+
+// A surface over the picture's own bytes (the picture must outlive it).
+Result<SurfacePtr> surfaceOf(const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgba.size() != static_cast<std::size_t>(picture.width) *
                                    static_cast<std::size_t>(picture.height) * 4) {
@@ -84,10 +88,56 @@ Status savePng(const Picture& picture, const std::filesystem::path& path) {
         const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
         picture.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
-    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
+    return surface;
+}
+
+}  // namespace
+
+Status savePng(const Picture& picture, const std::filesystem::path& path) {
+    auto surface = surfaceOf(picture);
+    if (!surface) return Error{surface.error()};
+    if (IMG_SavePNG(surface->get(), path.string().c_str()) != 0) {
         return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
     }
     return success();
+}
+
+Status saveJpeg(const Picture& picture, const std::filesystem::path& path, int quality) {
+    auto surface = surfaceOf(picture);
+    if (!surface) return Error{surface.error()};
+    if (IMG_SaveJPG(surface->get(), path.string().c_str(), std::clamp(quality, 1, 100)) != 0) {
+        return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
+    }
+    return success();
+}
+
+Picture fitWithin(const Picture& picture, int maxSide) {
+    const int longest = std::max(picture.width, picture.height);
+    if (maxSide <= 0 || longest <= maxSide) return picture;
+    const double scale = static_cast<double>(maxSide) / longest;
+    Picture out;
+    out.width = std::max(1, static_cast<int>(picture.width * scale));
+    out.height = std::max(1, static_cast<int>(picture.height * scale));
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = y * picture.height / out.height;
+        const int y1 = std::max(y0 + 1, (y + 1) * picture.height / out.height);
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = x * picture.width / out.width;
+            const int x1 = std::max(x0 + 1, (x + 1) * picture.width / out.width);
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* row =
+                    picture.rgba.data() + (static_cast<std::size_t>(sy) * picture.width + x0) * 4;
+                for (int sx = x0; sx < x1; ++sx, row += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += row[c];
+            }
+            const std::uint32_t count = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+            std::uint8_t* to = out.rgba.data() + (static_cast<std::size_t>(y) * out.width + x) * 4;
+            for (int c = 0; c < 4; ++c) to[c] = static_cast<std::uint8_t>(sum[c] / count);
+        }
+    }
+    return out;
 }
 
 }  // namespace platform::media
