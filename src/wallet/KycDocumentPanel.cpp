@@ -26,8 +26,10 @@ void KycDocumentPanel::awake() {
     photoButton_ = dialog::button(node(), "photoButton");
     submitButton_ = dialog::button(node(), "submitButton");
     remark_ = dialog::label(node(), "remarkText");
-    if (auto* b = photoButton_.get()) buttons_.push_back(b->onClick.subscribe([this] { pickImage(); }));
-    if (auto* b = submitButton_.get()) buttons_.push_back(b->onClick.subscribe([this] { submit(); }));
+    if (auto* b = photoButton_.get())
+        buttons_.push_back(b->onClick.subscribe([this] { pickImage(); }));
+    if (auto* b = submitButton_.get())
+        buttons_.push_back(b->onClick.subscribe([this] { submit(); }));
 }
 
 void KycDocumentPanel::onEnable() {
@@ -46,8 +48,8 @@ void KycDocumentPanel::onEnable() {
         picked_ = std::move(*kept);
         showPhoto(picked_->file.string());
     }));
-    chooser_.push_back(picker.error.subscribe(
-        [this](const std::string& why) { dialog::setText(remark_, why); }));
+    chooser_.push_back(
+        picker.error.subscribe([this](const std::string& why) { dialog::setText(remark_, why); }));
     chooser_.push_back(picker.cancelled.subscribe([this] { dialog::setText(remark_, kCanceled); }));
 }
 
@@ -75,7 +77,7 @@ void KycDocumentPanel::showPhoto(const std::string& spriteKey) {
 }
 
 platform::ui::Ref<platform::ui::InputField> KycDocumentPanel::inputNamed(platform::ui::Node& root,
-                                                                        std::string_view name) {
+                                                                         std::string_view name) {
     return platform::ui::Ref<platform::ui::InputField>(
         platform::ui::find<platform::ui::InputField>(root, name));
 }
@@ -125,11 +127,12 @@ void KycDocumentPanel::recordArrived(const Ludo::model::ApiBase& reply) {
     storedPhoto_ = !address.empty();
     if (!storedPhoto_) return;
     const unsigned showing = showing_;
-    services_.photos.fetch(address, tag(), [this, self = platform::ui::Ref<KycDocumentPanel>(*this),
-                                            showing](platform::Result<std::filesystem::path> file) {
-        if (!self.get() || showing_ != showing || picked_) return;
-        if (file) showPhoto(file->string());
-    });
+    services_.photos.fetch(address, tag(),
+                           [this, self = platform::ui::Ref<KycDocumentPanel>(*this),
+                            showing](platform::Result<std::filesystem::path> file) {
+                               if (!self.get() || showing_ != showing || picked_) return;
+                               if (file) showPhoto(file->string());
+                           });
 }
 
 void KycDocumentPanel::pickImage() {
@@ -150,15 +153,15 @@ void KycDocumentPanel::submit() {
     for (auto& field : fields()) data.push_back(std::move(field));
     wallet::showLoader();
     platform::ui::Ref<KycDocumentPanel> self(*this);
-    ServerManager::Instance->wsPost(
-        writeUrl(*urls), data, picked_ ? picked_->jpeg : std::string(), "1.png",
-        [self](const std::string& body) {
-            wallet::hideLoader();
-            const auto reply = wallet::readReply(body);
-            if (!reply) return;
-            wallet::showMessage(reply->message.value_or(""));
-            if (KycDocumentPanel* panel = self.get()) panel->submitted(*reply);
-        });
+    ServerManager::Instance->wsPost(writeUrl(*urls), data, picked_ ? picked_->jpeg : std::string(),
+                                    "1.png", [self](const std::string& body) {
+                                        wallet::hideLoader();
+                                        const auto reply = wallet::readReply(body);
+                                        if (!reply) return;
+                                        wallet::showMessage(reply->message.value_or(""));
+                                        if (KycDocumentPanel* panel = self.get())
+                                            panel->submitted(*reply);
+                                    });
 }
 
 }  // namespace LudoGame

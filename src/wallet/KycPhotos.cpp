@@ -1,7 +1,6 @@
 #include "wallet/KycPhotos.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -9,11 +8,6 @@
 namespace LudoGame {
 
 namespace {
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const char* extensionOf(std::string_view bytes) {
     if (bytes.starts_with("\xff\xd8\xff")) return "jpg";
@@ -33,22 +27,23 @@ KycPhotos::KycPhotos(std::filesystem::path folder, RestClient* rest)
 }
 
 std::filesystem::path KycPhotos::nextFile(std::string_view tag, std::string_view extension) {
-    return folder_ / (std::string(tag) + "-" + std::to_string(++next_) + "." +
-                      std::string(extension));
+    return folder_ /
+           (std::string(tag) + "-" + std::to_string(++next_) + "." + std::string(extension));
 }
 
 platform::Result<KycPhoto> KycPhotos::keepPicked(const platform::media::Picture& picture,
                                                  std::string_view tag) {
+    auto scaled = platform::media::scaledToFit(picture, kMaxSide);
+    auto jpeg = scaled ? platform::media::encodeJpeg(*scaled, kQuality)
+                       : platform::Result<std::string>(platform::Error{scaled.error()});
     const std::filesystem::path file = nextFile(tag, "jpg");
-    if (auto saved = platform::media::saveJpeg(platform::media::fitWithin(picture, kMaxSide), file,
-                                               kQuality);
-        !saved) {
-        platform::Log::warning("kyc: " + saved.error());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (jpeg) out.write(jpeg->data(), static_cast<std::streamsize>(jpeg->size()));
+    if (!jpeg || !out.good()) {
+        platform::Log::warning("kyc: " + (jpeg ? "cannot write " + file.string() : jpeg.error()));
         return platform::Error{"The picture could not be prepared."};
     }
-    std::string bytes = readAll(file);
-    if (bytes.empty()) return platform::Error{"The picture could not be prepared."};
-    return KycPhoto{file, std::move(bytes)};
+    return KycPhoto{file, std::move(*jpeg)};
 }
 
 void KycPhotos::fetch(const std::string& url, std::string_view tag,
@@ -57,8 +52,7 @@ void KycPhotos::fetch(const std::string& url, std::string_view tag,
     rest_->download(url, [this, alive = std::weak_ptr<int>(alive_), tag = std::string(tag),
                           done = std::move(done)](const platform::io::HttpResponse& reply) {
         if (alive.expired()) return;
-        const char* extension =
-            reply.status == 200 ? extensionOf(reply.body) : nullptr;
+        const char* extension = reply.status == 200 ? extensionOf(reply.body) : nullptr;
         if (!extension || !platform::media::decodePicture(reply.body))
             return done(platform::Error{"The stored photo could not be shown."});
         const std::filesystem::path file = nextFile(tag, extension);

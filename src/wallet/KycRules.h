@@ -14,10 +14,10 @@ namespace LudoGame::kyc {
 
 // The bank drop-down, by the index sent as `bank.id`.
 inline constexpr std::array<std::string_view, 17> kBankNames = {
-    "Select bank name",     "STATE BANK OF INDIA", "HDFC Bank",         "ICICI Bank",
-    "Punjab National Bank", "Bank of Baroda",      "Axis Bank",         "Kotak Mahindra Bank",
-    "Bank of India",        "Canara Bank",         "IndusInd Bank",     "YES Bank",
-    "Karnataka Bank",       "Indian Overseas Bank", "RBL Bank",         "UCO Bank",
+    "Select bank name",     "STATE BANK OF INDIA",  "HDFC Bank",     "ICICI Bank",
+    "Punjab National Bank", "Bank of Baroda",       "Axis Bank",     "Kotak Mahindra Bank",
+    "Bank of India",        "Canara Bank",          "IndusInd Bank", "YES Bank",
+    "Karnataka Bank",       "Indian Overseas Bank", "RBL Bank",      "UCO Bank",
     "Union Bank of India",
 };
 

@@ -17,9 +17,11 @@ void PancardPanel::awake() {
     yyyyIF = inputNamed(node(), "yyyyIF");
     numberIF = inputNamed(node(), "numberIF");
     if (auto* f = ddIF.get())
-        changes_.push_back(f->onValueChanged.subscribe([this](const std::string& t) { onDobChangeDD(t); }));
+        changes_.push_back(
+            f->onValueChanged.subscribe([this](const std::string& t) { onDobChangeDD(t); }));
     if (auto* f = mmIF.get())
-        changes_.push_back(f->onValueChanged.subscribe([this](const std::string& t) { onDobChangeMM(t); }));
+        changes_.push_back(
+            f->onValueChanged.subscribe([this](const std::string& t) { onDobChangeMM(t); }));
 }
 
 void PancardPanel::onDobChangeDD(const std::string& text) {
@@ -57,8 +59,8 @@ void PancardPanel::setFieldsEditable(bool editable) {
 }
 
 std::optional<std::string_view> PancardPanel::problem(bool photo) const {
-    return kyc::panProblem({textOf(nameIF), textOf(ddIF), textOf(mmIF), textOf(yyyyIF),
-                            textOf(numberIF), photo});
+    return kyc::panProblem(
+        {textOf(nameIF), textOf(ddIF), textOf(mmIF), textOf(yyyyIF), textOf(numberIF), photo});
 }
 
 FormData PancardPanel::fields() const {

@@ -21,7 +21,8 @@ Result<Picture> fromSurface(SDL_Surface* decoded) {
     SurfacePtr owned(decoded);
     if (decoded == nullptr)
         return Error{std::string("cannot decode the picture: ") + IMG_GetError()};
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide || decoded->h > kMaxPictureSide) {
+    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxPictureSide ||
+        decoded->h > kMaxPictureSide) {
         return Error{"picture size out of range"};
     }
     // Palettes and colour keys are resolved by a converted copy; every other
@@ -77,67 +78,89 @@ Result<Picture> loadPicture(const std::filesystem::path& path) {
 
 namespace {
 
+bool hasPixels(const Picture& picture) {
+    return picture.width > 0 && picture.height > 0 &&
+           picture.rgba.size() == static_cast<std::size_t>(picture.width) *
+                                      static_cast<std::size_t>(picture.height) * 4;
+}
+
 // A surface over the picture's own bytes (the picture must outlive it).
-Result<SurfacePtr> surfaceOf(const Picture& picture) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) *
-                                   static_cast<std::size_t>(picture.height) * 4) {
-        return Error{"picture has no pixels"};
-    }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+SurfacePtr surfaceOf(const Picture& picture) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
         picture.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
-    return surface;
+}
+
+// An SDL stream that appends what is written to `bytes`.
+SDL_RWops* appendingTo(std::string& bytes) {
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) return nullptr;
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    return out;
 }
 
 }  // namespace
 
 Status savePng(const Picture& picture, const std::filesystem::path& path) {
-    auto surface = surfaceOf(picture);
-    if (!surface) return Error{surface.error()};
-    if (IMG_SavePNG(surface->get(), path.string().c_str()) != 0) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    SurfacePtr surface = surfaceOf(picture);
+    if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
+    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
         return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
     }
     return success();
 }
 
-Status saveJpeg(const Picture& picture, const std::filesystem::path& path, int quality) {
-    auto surface = surfaceOf(picture);
-    if (!surface) return Error{surface.error()};
-    if (IMG_SaveJPG(surface->get(), path.string().c_str(), std::clamp(quality, 1, 100)) != 0) {
-        return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
-    }
-    return success();
+Result<std::string> encodeJpeg(const Picture& picture, int quality) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    // JPEG has no transparency: the picture goes onto a white ground first.
+    SurfacePtr ground(SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 24,
+                                                     SDL_PIXELFORMAT_RGB24));
+    SurfacePtr source = surfaceOf(picture);
+    if (!ground || !source) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
+    SDL_FillRect(ground.get(), nullptr, SDL_MapRGB(ground->format, 255, 255, 255));
+    SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_BLEND);
+    if (SDL_BlitSurface(source.get(), nullptr, ground.get(), nullptr) != 0)
+        return Error{std::string("cannot draw the picture: ") + SDL_GetError()};
+    std::string bytes;
+    SDL_RWops* out = appendingTo(bytes);
+    if (!out) return Error{std::string("cannot write the picture: ") + SDL_GetError()};
+    if (IMG_SaveJPG_RW(ground.get(), out, 1, std::clamp(quality, 1, 100)) != 0 || bytes.empty())
+        return Error{std::string("cannot write the picture as JPEG: ") + IMG_GetError()};
+    return bytes;
 }
 
-Picture fitWithin(const Picture& picture, int maxSide) {
-    const int longest = std::max(picture.width, picture.height);
-    if (maxSide <= 0 || longest <= maxSide) return picture;
-    const double scale = static_cast<double>(maxSide) / longest;
-    Picture out;
-    out.width = std::max(1, static_cast<int>(picture.width * scale));
-    out.height = std::max(1, static_cast<int>(picture.height * scale));
-    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y) {
-        const int y0 = y * picture.height / out.height;
-        const int y1 = std::max(y0 + 1, (y + 1) * picture.height / out.height);
-        for (int x = 0; x < out.width; ++x) {
-            const int x0 = x * picture.width / out.width;
-            const int x1 = std::max(x0 + 1, (x + 1) * picture.width / out.width);
-            std::uint32_t sum[4] = {0, 0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy) {
-                const std::uint8_t* row =
-                    picture.rgba.data() + (static_cast<std::size_t>(sy) * picture.width + x0) * 4;
-                for (int sx = x0; sx < x1; ++sx, row += 4)
-                    for (int c = 0; c < 4; ++c) sum[c] += row[c];
-            }
-            const std::uint32_t count = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
-            std::uint8_t* to = out.rgba.data() + (static_cast<std::size_t>(y) * out.width + x) * 4;
-            for (int c = 0; c < 4; ++c) to[c] = static_cast<std::uint8_t>(sum[c] / count);
-        }
-    }
-    return out;
+Result<Picture> scaledToFit(const Picture& picture, int maxSide) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    const int side = std::max(picture.width, picture.height);
+    if (maxSide <= 0 || side <= maxSide) return picture;
+    const double factor = static_cast<double>(maxSide) / side;
+    Picture scaled;
+    scaled.width = std::max(1, static_cast<int>(picture.width * factor + 0.5));
+    scaled.height = std::max(1, static_cast<int>(picture.height * factor + 0.5));
+    scaled.rgba.resize(static_cast<std::size_t>(scaled.width) * scaled.height * 4);
+    SurfacePtr from = surfaceOf(picture);
+    SurfacePtr to = surfaceOf(scaled);
+    if (!from || !to || SDL_SoftStretchLinear(from.get(), nullptr, to.get(), nullptr) != 0)
+        return Error{std::string("cannot scale the picture: ") + SDL_GetError()};
+    return scaled;
 }
 
 }  // namespace platform::media

@@ -2,12 +2,13 @@
 // A decoded picture in memory: width, height and RGBA bytes (8 bits per
 // channel, rows top to bottom, no padding), always readable by the CPU.
 //
-// Decoding (PNG, JPEG) and encoding (PNG, JPEG) go through SDL_image and
-// SDL surfaces only; no video subsystem is needed. Not a texture: the renderer
+// Decoding (PNG, JPEG), encoding (PNG, JPEG) and scaling go through
+// SDL_image and SDL surfaces only; no video subsystem is needed. Not a texture: the renderer
 // makes its own from files. Any thread (each call works on its own data).
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,11 +34,12 @@ Result<Picture> decodePicture(std::string_view bytes);
 Result<Picture> loadPicture(const std::filesystem::path& path);
 // Writes `picture` as a PNG file at `path`, replacing what is there.
 Status savePng(const Picture& picture, const std::filesystem::path& path);
-// The same as a JPEG file (no transparency; `quality` 1 to 100).
-Status saveJpeg(const Picture& picture, const std::filesystem::path& path, int quality);
-// The picture made smaller, its shape kept, until no side passes `maxSide`
-// (each new pixel the average of those it covers); a copy when it fits.
-Picture fitWithin(const Picture& picture, int maxSide);
+// The picture as a JPEG file's bytes (`quality` 1 to 100); transparency is
+// laid over white.
+Result<std::string> encodeJpeg(const Picture& picture, int quality = 85);
+// The picture shrunk (never grown) so that neither side passes `maxSide`,
+// keeping its shape; linear filtering.
+Result<Picture> scaledToFit(const Picture& picture, int maxSide);
 // A readable copy of the same size: pictures are always readable here, so
 // this is a plain copy (callers make one before encoding a picture).
 inline Picture textureCopyReadable(const Picture& picture) {
