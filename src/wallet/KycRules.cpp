@@ -10,7 +10,9 @@ namespace {
 
 // The number of "0" + the trimmed text, as the field checks read it.
 std::optional<long> fieldNumber(std::string_view text) {
-    const std::string digits = "0" + wallet::trimmed(text);
+    // Appended piecewise: GCC 12 sees a false overlap in "0" + text.
+    std::string digits = "0";
+    digits += wallet::trimmed(text);
     long value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

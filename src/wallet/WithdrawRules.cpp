@@ -26,7 +26,9 @@ std::optional<std::string_view> withdrawAmountProblem(std::string_view typed) {
 }
 
 std::string getLastTwoDigit(std::string_view text) {
-    const std::string padded = "00" + std::string(text);
+    // Appended piecewise: GCC 12 sees a false overlap in "00" + text.
+    std::string padded = "00";
+    padded += text;
     return padded.substr(padded.size() - 2);
 }
 
