@@ -23,6 +23,7 @@
 #include "platform/render/AudioDevice.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
+#include "platform/render/LocalFileSprites.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
 
@@ -160,8 +161,10 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                        settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too.
-    render::CatalogueSprites sprites(runtime.content());
+    // content shows too; the pictures the app keeps in files of its own
+    // (fetched pictures, KYC photos) are keyed by their paths.
+    render::CatalogueSprites catalogue(runtime.content());
+    render::LocalFileSprites sprites(catalogue, runtime.pictureFolders());
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

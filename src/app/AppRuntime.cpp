@@ -128,11 +128,13 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       shell_({stage_, scenes_, store_, services_.audio, services_.vibrator, web_.startUp()}),
       session_({services_.loop, scenes_, store_, services_.reachability, device_},
                sessionSettings(settings), buildShell(shell_, settings, problems_)),
+      kycPhotos_(dataSubfolder(services_.data, "kyc"), &web_.rest()),
       lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
-                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links}),
+                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links,
+                    imagePicker_, kycPhotos_}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(
@@ -198,6 +200,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
+}
+
+std::vector<std::filesystem::path> AppRuntime::pictureFolders() const {
+    return {dataSubfolder(services_.data, "image"), kycPhotos_.folder()};
 }
 
 platform::Status AppRuntime::start() {

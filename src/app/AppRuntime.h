@@ -48,6 +48,7 @@
 #include "platform/ui/Stage.h"
 #include "session/LocalStore.h"
 #include "session/ServerManager.h"
+#include "wallet/KycPhotos.h"
 
 namespace app {
 
@@ -91,6 +92,8 @@ class AppRuntime {
     platform::device::DeviceState& device() { return device_; }
     // Pictures, sounds and themed boards: built-in first, then downloaded.
     const platform::content::ContentCatalogue& content() const { return content_; }
+    // The folders of the picture files the screens show by their paths.
+    std::vector<std::filesystem::path> pictureFolders() const;
     // The calls answered as "not available yet", and those that reached a
     // hook doing nothing (none, when the wiring is complete).
     const PendingHooks& pendingHooks() const { return pending_; }
@@ -127,6 +130,7 @@ class AppRuntime {
     LudoGame::ServerManager session_;
     PendingHooks pending_{&stage_};
     UnboundCalls unbound_;
+    LudoGame::KycPhotos kycPhotos_;
     LobbyWiring lobbyWiring_;
     platform::device::DesktopShareSheet shareSheet_;
     platform::device::DesktopNotificationPermission permission_;

@@ -18,6 +18,8 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.gameUtil = services_.gameUtil;
     lobby.playOnStart = &playOnStart_;
     lobby.moreGamesUrl = services_.moreGamesUrl;
+    lobby.imagePicker = &services_.imagePicker;
+    lobby.kycPhotos = &services_.kycPhotos;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
 
     auto geometry = LudoGame::board::BoardGeometry::load(services_.geometryFile);

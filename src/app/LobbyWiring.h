@@ -18,6 +18,7 @@
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Stage.h"
@@ -25,6 +26,7 @@
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
 #include "session/RestClient.h"
+#include "wallet/KycPhotos.h"
 
 namespace app {
 
@@ -48,6 +50,8 @@ class LobbyWiring {
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
+        platform::device::ImagePicker& imagePicker;
+        LudoGame::KycPhotos& kycPhotos;
     };
 
     explicit LobbyWiring(Services services);

@@ -64,8 +64,9 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
     if (!appSetting) return platform::Error{appSetting.error()};
     platform::ui::Node* panels = platform::ui::findNode(lobbyRoot, "panels");
-    if (auto wallet = buildWalletPanels(panels ? *panels : lobbyRoot, context.layoutFolder,
-                                        context.store, context.rest);
+    if (auto wallet = buildWalletPanels(
+            panels ? *panels : lobbyRoot, context.layoutFolder,
+            {context.store, context.rest, context.imagePicker, context.kycPhotos});
         !wallet)
         return platform::Error{wallet.error()};
 

@@ -8,7 +8,9 @@
 #include "session/App.h"
 #include "session/EventParams.h"
 #include "session/ServerManager.h"
+#include "wallet/KycView.h"
 #include "wallet/WebViewController.h"
+#include "wallet/WithdrawalView.h"
 
 namespace LudoGame {
 
@@ -17,6 +19,14 @@ void AddCashPanel::awake() {
     balance_ = dialog::label(node(), "balance");
     if (auto* b = dialog::button(node(), "closeButton").get())
         buttons_.push_back(b->onClick.subscribe([this] { closeButton(); }));
+    buttons_.push_back(dialog::onClick(dialog::button(node(), "withdrawButton"), [this] {
+        hide();
+        WithdrawalView::show();
+    }));
+    buttons_.push_back(dialog::onClick(dialog::button(node(), "kycButton"), [this] {
+        hide();
+        KycView::show(KycView::kPancardTab);
+    }));
     for (const float amount : kAmounts) {
         const std::string name = "addCash" + platform::codec::floatText(amount);
         if (auto* b = dialog::button(node(), name).get())

@@ -3,7 +3,9 @@
 // "addCash<amount>" in wallet/addCash.json) opens the payment page,
 // `ADD_CASH` followed by the amount's default decimal text, in the in-app
 // browser; "closeButton" closes. "balance" shows the deposit and winnings
-// of the latest profile, so that a payment is seen arriving. The server
+// of the latest profile, so that a payment is seen arriving. As the
+// wallet's one door in the lobby it also leads, closing itself, to the
+// withdrawal screen ("withdrawButton") and the KYC screen ("kycButton"). The server
 // decides what it accepts and credits; this panel never changes a balance.
 // Added to the root of its layout ("popUp"); one instance,
 // `AddCashPanel::instance`. Main thread only.

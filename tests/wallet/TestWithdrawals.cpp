@@ -96,7 +96,7 @@ struct ListWorld : WalletWorld {
     ListWorld() {
         platform::ui::Node& scene = stage.root().addChild("lobby");
         scene.setAsFirstSibling();
-        EXPECT_TRUE(buildWalletPanels(scene, defaultLayoutFolder(), store, nullptr));
+        EXPECT_TRUE(buildWalletPanels(scene, defaultLayoutFolder(), {store}));
         WithdrawalView::instance->node().setActive(true);
         frames();
         list = WithdrawalView::instance->withdrawListAdapter.get();
