@@ -33,12 +33,17 @@
 #include "platform/device/FakeDevices.h"
 #include "platform/device/HelperWebView.h"
 #include "platform/device/Reachability.h"
+#include "platform/media/Picture.h"
 #include "platform/media/audio/SilentAudio.h"
 #include "platform/media/audio/Vibrator.h"
 #include "platform/store/DataFolder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Find.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/PlayerInput.h"
 #include "server/backend/EmbeddedBackend.h"
 #include "server/common/AccountStore.h"
@@ -46,9 +51,11 @@
 #include "server/common/Ledger.h"
 #include "server/common/ProfileNotices.h"
 #include "server/common/SecureRandom.h"
+#include "server/common/WithdrawalStore.h"
 #include "session/App.h"
 #include "session/ServerManager.h"
 #include "wallet/AddCashPanel.h"
+#include "wallet/KycView.h"
 #include "wallet/WebViewController.h"
 #include "wallet/WithdrawalView.h"
 
@@ -63,7 +70,7 @@ constexpr const char* kSecret = "7771234567";
 constexpr const char* kEmail = "asha@example.com";
 
 // `ludo-backend` with these arguments; its exit status and what it printed.
-[[maybe_unused]] std::pair<int, std::string> backendCommand(std::vector<std::string> args) {
+std::pair<int, std::string> backendCommand(std::vector<std::string> args) {
     int out[2];
     if (::pipe(out) != 0) return {-1, ""};
     posix_spawn_file_actions_t actions;
@@ -245,6 +252,84 @@ class CashJourney : public ::testing::Test {
             << user().depositeAmount << " / " << user().cashAmount;
     }
 
+    // --- KYC and withdrawals ---
+    std::pair<int, std::string> review(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", (folder / "backend").string()});
+        return backendCommand(std::move(args));
+    }
+    // Winnings as a match's prize would bring them.
+    void winnings(double rupees, const std::string& reference) {
+        auto db = server::Database::open((folder / "backend" / "ludo.db").string());
+        ASSERT_TRUE(db) << db.error();
+        server::AccountStore accounts(**db, server::systemWallClock(), 1000);
+        server::Ledger ledger(**db, server::systemWallClock());
+        ASSERT_TRUE(ledger.change(accounts.byUserName(kEmail)->id, server::Wallet::Cash,
+                                  server::moneyFromUnits(rupees), "match-prize", reference));
+    }
+    // A picture in the data folder's "pictures/", which the app's own
+    // chooser lists.
+    std::string pictureFile() {
+        const auto file = folder / "app" / "pictures" / "document.png";
+        std::filesystem::create_directories(file.parent_path());
+        platform::media::Picture picture;
+        picture.width = 64;
+        picture.height = 40;
+        picture.rgba.assign(64 * 40 * 4, 200);
+        EXPECT_TRUE(platform::media::savePng(picture, file));
+        return file.filename().string();
+    }
+    // The panel's photo button, then the chooser's row of the picture; the
+    // panel then shows the picked photo.
+    void pickPhoto(std::string_view panel) {
+        ASSERT_TRUE(click(shownIn(panel, "photoButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("PictureListView", "row") != nullptr; }));
+        frames(30);
+        Node* row = nullptr;
+        const std::function<void(Node&)> look = [&](Node& node) {
+            if (node.name() == "row" && node.activeInHierarchy() &&
+                platform::ui::find<platform::ui::Label>(node, "caption")->text() == picture)
+                row = &node;
+            for (std::size_t i = 0; i < node.childCount(); ++i) look(*node.child(i));
+        };
+        look(*shown("PictureListView"));
+        ASSERT_TRUE(click(row)) << picture << " is not listed";
+        ASSERT_TRUE(runUntil([&] { return !shown("PictureListView"); }));
+        ASSERT_TRUE(runUntil([&] { return photoShown(panel).find("/kyc/") != std::string::npos; }));
+    }
+    std::string photoShown(std::string_view panel) {
+        Node* photo = shownIn(panel, "photo");
+        return photo ? photo->getComponent<platform::ui::Image>()->sprite() : "";
+    }
+    // Opens the KYC screen from the wallet pop-up, on its PAN card tab.
+    void openKyc() {
+        ASSERT_TRUE(click(shown("purchaseCoinButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("AddCashPanel", "kycButton") != nullptr; }));
+        frames(30);
+        ASSERT_TRUE(click(shownIn("AddCashPanel", "kycButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("AddCashPanel"); }));
+        ASSERT_TRUE(
+            runUntil([&] { return shownIn("KycView", "PancardPanel") && !shown("LoaderView"); }));
+    }
+    void openWithdrawals() {
+        ASSERT_TRUE(click(shown("purchaseCoinButton")));
+        ASSERT_TRUE(runUntil([&] { return shownIn("AddCashPanel", "withdrawButton") != nullptr; }));
+        frames(30);
+        ASSERT_TRUE(click(shownIn("AddCashPanel", "withdrawButton")));
+        ASSERT_TRUE(runUntil([&] { return !shown("AddCashPanel"); }));
+        ASSERT_TRUE(runUntil([&] { return shown("WithdrawalView") && !shown("LoaderView"); }));
+    }
+    std::string withdraw(const std::string& amount) {
+        EXPECT_TRUE(type(shownIn("WithdrawalView", "amountIF"), amount));
+        EXPECT_TRUE(click(shownIn("WithdrawalView", "withdrawButton")));
+        return answer();
+    }
+    // The requests the withdrawal screen lists, newest first.
+    std::vector<ludo::WithdrawModel> listed() {
+        runUntil([&] { return !shown("LoaderView"); });
+        return LudoGame::WithdrawalView::instance->withdrawListAdapter->items();
+    }
+    std::string picture;
+
     std::filesystem::path folder;
     std::unique_ptr<server::backend::EmbeddedBackend> backend;
     platform::FakeClock clock{platform::Seconds(1.0 / 60)};
@@ -287,6 +372,118 @@ TEST_F(CashJourney, AddCashThroughThePaymentPage) {
                   ->text()
                   .find("Deposit: 500"),
               std::string::npos);
+}
+
+TEST_F(CashJourney, KycThenWithdrawalsHeldCancelledAndPaid) {
+    ASSERT_NO_FATAL_FAILURE(signUp());
+    picture = pictureFile();
+    ASSERT_NO_FATAL_FAILURE(winnings(1000, "test-prize-1"));
+
+    // Without KYC the server refuses, and nothing is held.
+    ASSERT_NO_FATAL_FAILURE(openWithdrawals());
+    EXPECT_EQ(withdraw("300"),
+              "Please complete your KYC first: your PAN card is not approved yet.");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(serverAccount().held, 0);
+    ASSERT_TRUE(click(shownIn("WithdrawalView", "backButton")));
+
+    // The PAN card: the client's own checks first, then sent for review.
+    ASSERT_NO_FATAL_FAILURE(openKyc());
+    ASSERT_TRUE(click(shownIn("PancardPanel", "submitButton")));
+    EXPECT_EQ(answer(), "Please Enter name from Pan Card!");
+    ASSERT_TRUE(type(shownIn("PancardPanel", "nameIF"), "Asha Rao"));
+    ASSERT_TRUE(type(shownIn("PancardPanel", "ddIF"), "7"));
+    ASSERT_TRUE(type(shownIn("PancardPanel", "mmIF"), "3"));
+    ASSERT_TRUE(type(shownIn("PancardPanel", "yyyyIF"), "1990"));
+    ASSERT_TRUE(type(shownIn("PancardPanel", "numberIF"), "ABCDE1234F"));
+    ASSERT_TRUE(click(shownIn("PancardPanel", "submitButton")));
+    EXPECT_EQ(answer(), "Please select Pan Card Image!");
+    ASSERT_NO_FATAL_FAILURE(pickPhoto("PancardPanel"));
+    ASSERT_TRUE(click(shownIn("PancardPanel", "submitButton")));
+    EXPECT_EQ(answer(), "Your PAN card details have been sent for review.");
+    EXPECT_FALSE(shown("KycView")) << "an accepted PAN card closes the screen";
+
+    // The bank account, on its tab; the screen stays and reads it again.
+    ASSERT_NO_FATAL_FAILURE(openKyc());
+    ASSERT_TRUE(click(shownIn("KycView", "Bank")));
+    ASSERT_TRUE(runUntil([&] { return shownIn("KycView", "BankPanel") && !shown("LoaderView"); }));
+    platform::ui::find<platform::ui::Dropdown>(*shown("BankPanel"), "bankDropdown")->setValue(2);
+    ASSERT_TRUE(type(shownIn("BankPanel", "holderIF"), "Asha Rao"));
+    ASSERT_TRUE(type(shownIn("BankPanel", "accountIF"), "123456789012"));
+    ASSERT_TRUE(type(shownIn("BankPanel", "ifscIF"), "HDFC0001234"));
+    ASSERT_NO_FATAL_FAILURE(pickPhoto("BankPanel"));
+    ASSERT_TRUE(click(shownIn("BankPanel", "submitButton")));
+    EXPECT_EQ(answer(), "Your bank account details have been sent for review.");
+    ASSERT_TRUE(runUntil([&] { return !shown("LoaderView") && shown("BankPanel"); }));
+    EXPECT_EQ(platform::ui::find<platform::ui::InputField>(*shown("BankPanel"), "ifscIF")->text(),
+              "HDFC0001234");
+    ASSERT_TRUE(click(shownIn("KycView", "backButton")));
+
+    // Still under review: refused.
+    ASSERT_NO_FATAL_FAILURE(openWithdrawals());
+    EXPECT_EQ(withdraw("300"),
+              "Please complete your KYC first: your PAN card is not approved yet.");
+    ASSERT_TRUE(click(shownIn("WithdrawalView", "backButton")));
+
+    // The reviewer approves both with the backend program.
+    for (const char* kind : {"pan", "bank"}) {
+        const auto [status, out] =
+            review({"kyc", "approve", "--user", kEmail, "--kind", kind, "--remark", "Verified"});
+        ASSERT_EQ(status, 0) << out;
+    }
+    // An approved PAN card shows read-only, with its photo from its
+    // short-lived address and the reviewer's remark.
+    ASSERT_NO_FATAL_FAILURE(openKyc());
+    ASSERT_TRUE(
+        runUntil([&] { return photoShown("PancardPanel").find("/kyc/") != std::string::npos; }));
+    Node* pan = shown("PancardPanel");
+    EXPECT_EQ(platform::ui::find<platform::ui::InputField>(*pan, "numberIF")->text(), "ABCDE1234F");
+    EXPECT_EQ(platform::ui::find<platform::ui::InputField>(*pan, "ddIF")->text(), "07");
+    EXPECT_TRUE(platform::ui::find<platform::ui::InputField>(*pan, "nameIF")->readOnly());
+    EXPECT_FALSE(platform::ui::find<platform::ui::Button>(*pan, "submitButton")->interactable());
+    EXPECT_EQ(platform::ui::find<platform::ui::Label>(*pan, "remarkText")->text(), "Verified");
+    ASSERT_TRUE(click(shownIn("KycView", "backButton")));
+
+    // Above the winnings: refused. 300 is held, then cancelled and given back.
+    ASSERT_NO_FATAL_FAILURE(openWithdrawals());
+    EXPECT_EQ(withdraw("5000"), "You can withdraw at most your winnings of \u20b91000.");
+    EXPECT_EQ(withdraw("300"), "Your withdrawal request of \u20b9300 has been received.");
+    ASSERT_TRUE(runUntil([&] { return listed().size() == 1; }));
+    EXPECT_EQ(listed()[0].status, "Pending");
+    EXPECT_EQ(serverAccount().held, server::moneyFromUnits(300));
+    EXPECT_EQ(serverAccount().cash, server::moneyFromUnits(700));
+    expectTheAppShowsTheServersBalances();
+    Node* row = LudoGame::WithdrawalView::instance->withdrawListAdapter->node()
+                    .getComponent<platform::ui::ListView>()
+                    ->visibleRows()
+                    .at(0);
+    ASSERT_TRUE(click(row->childNamed("Action")->child(0)));
+    ASSERT_TRUE(runUntil([&] { return shownIn("ConfirmView", "PositiveButton") != nullptr; }));
+    frames(30);
+    ASSERT_TRUE(click(shownIn("ConfirmView", "PositiveButton")));
+    EXPECT_EQ(answer(), "Your withdrawal request has been cancelled.");
+    ASSERT_TRUE(runUntil([&] { return !listed().empty() && listed()[0].status == "Cancelled"; }));
+    EXPECT_EQ(serverAccount().held, 0);
+    EXPECT_EQ(serverAccount().cash, server::moneyFromUnits(1000));
+    expectTheAppShowsTheServersBalances();
+
+    // 400 is taken on by the reviewer ("Processing", no cancel), then paid.
+    EXPECT_EQ(withdraw("400"), "Your withdrawal request of \u20b9400 has been received.");
+    ASSERT_TRUE(runUntil([&] { return listed().size() == 2; }));
+    const std::string id = std::to_string(listed()[0].id);
+    ASSERT_EQ(review({"withdraw", "process", "--id", id}).first, 0);
+    ASSERT_TRUE(click(shownIn("WithdrawalView", "backButton")));
+    ASSERT_NO_FATAL_FAILURE(openWithdrawals());
+    ASSERT_TRUE(
+        runUntil([&] { return listed().size() == 2 && listed()[0].status == "ListCreated"; }));
+    ASSERT_EQ(review({"withdraw", "pay", "--id", id, "--remark", "UTR 1234"}).first, 0);
+    ASSERT_TRUE(click(shownIn("WithdrawalView", "backButton")));
+    ASSERT_NO_FATAL_FAILURE(openWithdrawals());
+    ASSERT_TRUE(runUntil([&] { return listed().size() == 2 && listed()[0].status == "Paid"; }));
+    const server::Account paid = serverAccount();
+    EXPECT_EQ(paid.held, 0);
+    EXPECT_EQ(paid.cash, server::moneyFromUnits(600));
+    expectTheAppShowsTheServersBalances();
 }
 
 }  // namespace
