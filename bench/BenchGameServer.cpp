@@ -43,7 +43,10 @@ class EncodingHost : public MatchHost {
             bots.push_back({100 + i, "bot" + std::to_string(i), "Bot", "avatar1", 5000, true, {}});
         return bots;
     }
-    void matchEnded(Match&, const MatchOutcome&) override { ++ended; }
+    bool matchEnded(Match&, const MatchOutcome&) override {
+        ++ended;
+        return true;
+    }
     void seatReleased(Match&, const SeatPlayer&) override {}
 
     std::int64_t turnUser = 0;

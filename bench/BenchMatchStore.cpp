@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "QuietMatchHost.h"
 #include "platform/codec/Json.h"
 #include "platform/core/Time.h"
 #include "server/common/MatchStore.h"
-#include "QuietMatchHost.h"
 #include "server/game/Match.h"
 
 namespace {

@@ -11,7 +11,9 @@ class QuietMatchHost : public server::game::MatchHost {
     void sendToUser(std::int64_t, const std::string&, const Json&) override {}
     void sendToUsers(const std::vector<std::int64_t>&, const std::string&, const Json&) override {}
     std::vector<server::game::SeatPlayer> botsFor(server::game::Match&, int) override { return {}; }
-    void matchEnded(server::game::Match&, const server::game::MatchOutcome&) override {}
+    bool matchEnded(server::game::Match&, const server::game::MatchOutcome&) override {
+        return true;
+    }
     void seatReleased(server::game::Match&, const server::game::SeatPlayer&) override {}
 };
 

@@ -126,9 +126,10 @@ def dice_roll(frame):
     return "\n".join(out)
 
 
-for colour in PALETTE:
-    write("pin", colour, pin(colour))
-for v in range(1, 7):
-    write("dice", str(v), dice_face(v))
-for f in range(2):
-    write("dice", f"roll{f + 1}", dice_roll(f))
+if __name__ == "__main__":
+    for colour in PALETTE:
+        write("pin", colour, pin(colour))
+    for v in range(1, 7):
+        write("dice", str(v), dice_face(v))
+    for f in range(2):
+        write("dice", f"roll{f + 1}", dice_roll(f))

@@ -37,6 +37,15 @@ LoadClient::LoadClient(asio::io_context& io, ClientPlan plan, ClientStats& stats
 
 void LoadClient::start(std::uint16_t port) {
     auto self = shared_from_this();
+    boost::system::error_code ec;
+    const asio::ip::tcp::endpoint from(asio::ip::make_address(plan_.source, ec), 0);
+    if (!ec) socket_.open(from.protocol(), ec);
+    if (!ec) socket_.bind(from, ec);
+    if (ec) {
+        ++stats_.errors;
+        open_ = false;
+        return;
+    }
     socket_.async_connect({asio::ip::address_v4::loopback(), port},
                           [this, self](const boost::system::error_code& ec) {
                               if (ec) {

@@ -45,6 +45,9 @@ struct ClientPlan {
     std::chrono::milliseconds maxDelay{150};
     int gameId = 0;
     std::string email;
+    // The loopback address the connection comes from (127.0.0.x): one
+    // address has only the ephemeral ports towards one server port.
+    std::string source = "127.0.0.1";
     Clock::time_point playUntil{};
     // Counting starts once this (steady-clock ticks) is reached; the tool
     // moves it when every client sits at a table.

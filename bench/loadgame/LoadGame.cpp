@@ -3,10 +3,12 @@
 //   ludo-loadgame idle    [--connections 10000] [--seconds 20]
 //   ludo-loadgame [--realistic] matches [--matches 1000] [--seconds 60]
 //
-// The server runs in a child process (its own file-descriptor budget, its
-// memory and CPU read from /proc) on 127.0.0.1 with a fresh database in a
-// temporary folder; the clients run in this process on a few Asio threads.
-// Every run is bounded by --seconds and stops by itself.
+// The server runs in a child process (see ServerProcess.h). Idle clients
+// run in client processes of up to 15000 connections each (every process
+// has its own descriptor budget), from as many loopback addresses
+// (127.0.0.1, .2, ...) as the ephemeral ports need, 20000 connections each;
+// playing clients run in this process on a few Asio threads. Every run is
+// bounded by --seconds and stops by itself.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,48 +18,23 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <future>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "LoadClient.h"
+#include "ServerProcess.h"
 #include "server/common/Database.h"
 #include "server/common/GameCatalog.h"
-#include "server/game/GameServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using loadgame::Clock;
-
-struct ProcStats {
-    double rssMiB = 0;
-    double cpuSeconds = 0;
-};
-
-ProcStats readProc(pid_t pid) {
-    ProcStats s;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) s.rssMiB = std::stod(line.substr(6)) / 1024.0;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    s.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return s;
-}
+using loadgame::Pace;
+using loadgame::readProc;
 
 void raiseFileLimit() {
     rlimit limit{};
@@ -67,77 +44,16 @@ void raiseFileLimit() {
     }
 }
 
-// The child: a game server until the parent closes the pipe.
-// How fast the play goes. Fast: short server delays and clients that answer
-// within 50-150 ms, a stress well above people's pace. Realistic: the
-// server's default move delays and clients that take 0.5-1.5 s.
-struct Pace {
-    int tickMs = 20;
-    bool realistic = false;
-    std::chrono::milliseconds clientMin() const { return realistic ? 500ms : 50ms; }
-    std::chrono::milliseconds clientMax() const { return realistic ? 1500ms : 150ms; }
-};
-
-[[noreturn]] void runServer(int portPipe, int stopPipe, const std::filesystem::path& dir,
-                            const Pace& pace) {
-    server::game::GameServerSettings s;
-    s.tickInterval = std::chrono::milliseconds(pace.tickMs);
-    s.bindAddress = "127.0.0.1";
-    s.port = 0;
-    s.databasePath = (dir / "ludo.db").string();
-    s.lobby.passwordIterations = 1000;  // registration of thousands of clients; not a hashing test
-    auto& m = s.lobby.match;
-    m.playerWait = 60000ms;  // tables fill with the load clients, never with bots
-    m.gameWait = 500ms;
-    m.initDelay = 500ms;
-    if (!pace.realistic) {
-        m.moveDelay = 300ms;
-        m.noMoveDelay = 300ms;
-    }
-    platform::SystemClock clock;
-    server::game::GameServer gameServer(s, clock);
-    std::uint16_t port = 0;
-    if (gameServer.start()) port = gameServer.port();
-    (void)!write(portPipe, &port, sizeof port);
-    char c;
-    while (read(stopPipe, &c, 1) > 0) {
-    }
-    gameServer.stop();
-    _exit(0);
+rlim_t fileLimit() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 0;
 }
 
-struct Run {
-    pid_t child = -1;
-    int stopWrite = -1;
-    std::uint16_t port = 0;
-    std::filesystem::path dir;
-};
+constexpr int kConnectionsPerProcess = 15000;
+constexpr int kConnectionsPerSource = 20000;
 
-Run startServerProcess(const Pace& pace) {
-    Run run;
-    run.dir = std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(getpid()));
-    std::filesystem::remove_all(run.dir);
-    std::filesystem::create_directories(run.dir);
-    int portPipe[2], stopPipe[2];
-    if (pipe(portPipe) != 0 || pipe(stopPipe) != 0) return run;
-    run.child = fork();
-    if (run.child == 0) {
-        close(portPipe[0]);
-        close(stopPipe[1]);
-        runServer(portPipe[1], stopPipe[0], run.dir, pace);
-    }
-    close(portPipe[1]);
-    close(stopPipe[0]);
-    run.stopWrite = stopPipe[1];
-    if (read(portPipe[0], &run.port, sizeof run.port) != sizeof run.port) run.port = 0;
-    close(portPipe[0]);
-    return run;
-}
-
-void stopServerProcess(Run& run) {
-    if (run.stopWrite >= 0) close(run.stopWrite);
-    if (run.child > 0) waitpid(run.child, nullptr, 0);
-    std::filesystem::remove_all(run.dir);
+std::string sourceFor(int client) {
+    return "127.0.0." + std::to_string(1 + client / kConnectionsPerSource);
 }
 
 struct ClientThreads {
@@ -214,48 +130,144 @@ double percentile(std::vector<double>& v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-int idle(int connections, int seconds, const Pace& pace) {
-    Run run = startServerProcess(pace);
-    if (run.port == 0) return 1;
-    std::this_thread::sleep_for(200ms);
-    const ProcStats before = readProc(run.child);
+struct IdleFigures {
+    std::uint64_t greeted = 0;
+    std::uint64_t pongs = 0;  // answered so far
+    std::uint64_t errors = 0;
+};
+
+// A client process: `count` idle clients from client number `first` on;
+// reports its figures once they are all greeted (or the time is up), again
+// on each byte from `stopPipe`, and a last time when the tool closes it.
+[[noreturn]] void runIdleClients(int first, int count, int total, std::uint16_t port,
+                                 Clock::time_point giveUp, int reportPipe, int stopPipe) {
     ClientThreads t(2);
     t.run();
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    const bool launched = launch(
-        t, connections, run.port,
+    launch(
+        t, count, port,
         [&](int i) {
             loadgame::ClientPlan plan;
             plan.mode = loadgame::ClientPlan::Mode::Idle;
-            plan.firstPing = std::chrono::milliseconds(i * 7000 / std::max(connections, 1));
+            plan.firstPing = std::chrono::milliseconds((first + i) * 7000LL / std::max(total, 1));
+            plan.source = sourceFor(first + i);
             return plan;
         },
-        deadline);
-    const auto connectedAt = Clock::now();
-    const ProcStats loaded = readProc(run.child);
-    std::this_thread::sleep_until(std::max(deadline, connectedAt + 8s));
-    const ProcStats after = readProc(run.child);
-    const double window = std::chrono::duration<double>(Clock::now() - connectedAt).count();
+        giveUp);
+    const auto figures = [&t] {
+        IdleFigures f;
+        for (const auto& c : t.clients) f.greeted += c.first->connected() ? 1 : 0;
+        // Each thread's figures are read on that thread.
+        for (std::size_t i = 0; i < t.ios.size(); ++i) {
+            std::promise<std::pair<std::uint64_t, std::uint64_t>> read;
+            auto done = read.get_future();
+            boost::asio::post(*t.ios[i], [&read, &stats = *t.stats[i]] {
+                read.set_value({stats.pongs, stats.errors});
+            });
+            const auto [pongs, errors] = done.get();
+            f.pongs += pongs;
+            f.errors += errors;
+        }
+        return f;
+    };
+    const IdleFigures greeted = figures();
+    (void)!write(reportPipe, &greeted, sizeof greeted);
+    char c;
+    while (read(stopPipe, &c, 1) > 0) {
+        const IdleFigures now = figures();
+        (void)!write(reportPipe, &now, sizeof now);
+    }
+    const IdleFigures last = figures();
     t.stop();
-    stopServerProcess(run);
-    const auto total = t.total();
-    int connected = 0;
-    for (const auto& c : t.clients) connected += c.first->connected() ? 1 : 0;
-    std::printf("idle: %d of %d connections greeted%s\n", connected, connections,
-                launched ? "" : " (gave up waiting)");
+    (void)!write(reportPipe, &last, sizeof last);
+    _exit(0);
+}
+
+struct ClientProcess {
+    pid_t pid = -1;
+    int report = -1;
+    int stop = -1;
+    int count = 0;
+};
+
+int idle(int connections, int seconds, const Pace& pace) {
+    loadgame::ServerRun run = loadgame::startServerProcess(pace, connections);
+    if (run.port == 0) return 1;
+    std::this_thread::sleep_for(200ms);
+    const loadgame::ProcStats before = readProc(run.child);
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<ClientProcess> processes;
+    for (int first = 0; first < connections; first += kConnectionsPerProcess) {
+        ClientProcess p;
+        p.count = std::min(kConnectionsPerProcess, connections - first);
+        int report[2], stop[2];
+        if (pipe(report) != 0 || pipe(stop) != 0) return 1;
+        p.pid = fork();
+        if (p.pid == 0) {
+            close(report[0]);
+            close(stop[1]);
+            for (const auto& other : processes) {
+                close(other.report);
+                close(other.stop);
+            }
+            runIdleClients(first, p.count, connections, run.port, deadline, report[1], stop[0]);
+        }
+        close(report[1]);
+        close(stop[0]);
+        p.report = report[0];
+        p.stop = stop[1];
+        processes.push_back(p);
+    }
+    int greeted = 0;
+    for (auto& p : processes) {
+        IdleFigures f;
+        if (read(p.report, &f, sizeof f) == sizeof f) greeted += static_cast<int>(f.greeted);
+    }
+    // The window starts once every process has launched its clients.
+    std::uint64_t pongsBefore = 0;
+    for (auto& p : processes) {
+        IdleFigures f;
+        (void)!write(p.stop, "m", 1);
+        if (read(p.report, &f, sizeof f) == sizeof f) pongsBefore += f.pongs;
+    }
+    const auto connectedAt = Clock::now();
+    const loadgame::ProcStats loaded = readProc(run.child);
+    std::this_thread::sleep_until(std::max(deadline, connectedAt + 8s));
+    const loadgame::ProcStats after = readProc(run.child);
+    const double window = std::chrono::duration<double>(Clock::now() - connectedAt).count();
+    IdleFigures total;
+    for (auto& p : processes) {
+        close(p.stop);
+        IdleFigures f;
+        if (read(p.report, &f, sizeof f) == sizeof f) {
+            total.pongs += f.pongs;
+            total.errors += f.errors;
+        }
+        close(p.report);
+        waitpid(p.pid, nullptr, 0);
+    }
+    const std::uint64_t pauses = loadgame::stopServerProcess(run);
     std::printf(
-        "server RSS %.1f MiB before, %.1f MiB with the connections: %.1f KiB per connection\n",
+        "idle: %d of %d connections greeted, from %zu client processes and %d loopback "
+        "addresses; descriptor limit %llu per process%s\n",
+        greeted, connections, processes.size(),
+        (connections + kConnectionsPerSource - 1) / kConnectionsPerSource,
+        static_cast<unsigned long long>(fileLimit()),
+        greeted == connections ? "" : " (the rest waited in the listen queue)");
+    std::printf(
+        "server RSS %.1f MiB before, %.1f MiB with the connections: %.1f KiB per connection; "
+        "accept paused %llu times\n",
         before.rssMiB, loaded.rssMiB,
-        (loaded.rssMiB - before.rssMiB) * 1024.0 / std::max(connected, 1));
+        (loaded.rssMiB - before.rssMiB) * 1024.0 / std::max(greeted, 1),
+        static_cast<unsigned long long>(pauses));
     std::printf("pings answered %llu in %.1f s, server CPU %.1f%% of one core, errors %llu\n",
-                static_cast<unsigned long long>(total.pongs), window,
-                100.0 * (after.cpuSeconds - loaded.cpuSeconds) / window,
+                static_cast<unsigned long long>(total.pongs - std::min(total.pongs, pongsBefore)),
+                window, 100.0 * (after.cpuSeconds - loaded.cpuSeconds) / window,
                 static_cast<unsigned long long>(total.errors));
-    return connected == connections ? 0 : 1;
+    return greeted == connections ? 0 : 1;
 }
 
 int matches(int matchCount, int seconds, int threads, const Pace& pace) {
-    Run run = startServerProcess(pace);
+    loadgame::ServerRun run = loadgame::startServerProcess(pace, matchCount * 4);
     if (run.port == 0) return 1;
     int game = 0;
     {
@@ -294,14 +306,14 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
     }
     const auto seatedAt = Clock::now();
     measureFrom->store(seatedAt.time_since_epoch().count());
-    const ProcStats atStart = readProc(run.child);
-    const ProcStats clientsAtStart = readProc(getpid());
+    const loadgame::ProcStats atStart = readProc(run.child);
+    const loadgame::ProcStats clientsAtStart = readProc(getpid());
     std::this_thread::sleep_until(until);
-    const ProcStats atEnd = readProc(run.child);
-    const ProcStats clientsAtEnd = readProc(getpid());
+    const loadgame::ProcStats atEnd = readProc(run.child);
+    const loadgame::ProcStats clientsAtEnd = readProc(getpid());
     const double window = std::chrono::duration<double>(Clock::now() - seatedAt).count();
     t.stop();
-    stopServerProcess(run);
+    (void)loadgame::stopServerProcess(run);
     auto total = t.total();
     std::vector<double> latency = std::move(total.diceToPinMs);
     std::printf(
@@ -341,10 +353,10 @@ int main(int argc, char** argv) {
     app.add_option("--tick-ms", pace.tickMs, "the server's timer tick (default 20)")
         ->check(CLI::Range(1, 100));
     auto* idleCmd = app.add_subcommand("idle", "idle connections pinging every 7 s");
-    idleCmd->add_option("--connections", connections)->check(CLI::Range(1, 15000));
+    idleCmd->add_option("--connections", connections)->check(CLI::Range(1, 200000));
     idleCmd->add_option("--seconds", idleSeconds)->check(CLI::Range(1, 300));
     auto* matchCmd = app.add_subcommand("matches", "four-seat matches played by client bots");
-    matchCmd->add_option("--matches", matchCount)->check(CLI::Range(1, 2000));
+    matchCmd->add_option("--matches", matchCount)->check(CLI::Range(1, 10000));
     matchCmd->add_option("--seconds", matchSeconds)->check(CLI::Range(5, 600));
     matchCmd->add_option("--threads", threads)->check(CLI::Range(1, 16));
     CLI11_PARSE(app, argc, argv);

@@ -409,10 +409,13 @@ int main(int argc, char** argv) {
             std::cerr << account.error() << "\n";
             return 1;
         }
+        const auto issued = accounts.issueToken(account->id);
+        if (!issued) {
+            std::cerr << issued.error() << "\n";
+            return 1;
+        }
         const Target target{"127.0.0.1", web.port(), web.certFile().string()};
-        const Job profileJob{"/api/v1/user/profile",
-                             {{"token", accounts.issueToken(account->id)}},
-                             "\"status\":true"};
+        const Job profileJob{"/api/v1/user/profile", {{"token", *issued}}, "\"status\":true"};
         const auto settingsFigures =
             run(target, settingsJob, connections, threads, seconds, maxRequests);
         report("GET api/v1/appsetting", connections, settingsFigures);

@@ -1,5 +1,6 @@
 #include "server/backend/BackendSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,25 @@ void takeMillis(const Json& j, const char* key, game::Millis& out) {
     double ms = static_cast<double>(out.count());
     take(j, key, ms);
     out = game::Millis(static_cast<long long>(ms));
+}
+
+// {"freeTries": n, "firstWaitMs": ms, "maxWaitMs": ms, "forgetAfterMs": ms}, each optional.
+void takeLimits(const Json& j, const char* key, game::AttemptLimits& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_object()) return;
+    take(*it, "freeTries", out.freeTries);
+    takeMillis(*it, "firstWaitMs", out.firstWait);
+    takeMillis(*it, "maxWaitMs", out.maxWait);
+    takeMillis(*it, "forgetAfterMs", out.forgetAfter);
+}
+
+void takeNames(const Json& j, const char* key, std::vector<std::string>& out) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) return;
+    out.clear();
+    for (const auto& name : *it)
+        if (name.is_string() && !name.get_ref<const std::string&>().empty())
+            out.push_back(name.get<std::string>());
 }
 
 }  // namespace
@@ -61,6 +81,14 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     take(j, "maxFrameBytes", maxFrame);
     g.limits.maxFrameBytes = static_cast<std::uint32_t>(
         std::min<double>(std::max<double>(maxFrame, 1024), game::FrameCodec::kHardLimit));
+    double guestFrame = g.limits.guestFrameBytes;
+    take(j, "guestFrameBytes", guestFrame);
+    g.limits.guestFrameBytes = static_cast<std::uint32_t>(
+        std::min<double>(std::max<double>(guestFrame, 1024), g.limits.maxFrameBytes));
+    takeMillis(j, "frameTimeoutMs", g.limits.frameTimeout);
+    takeMillis(j, "guestIdleTimeoutMs", g.limits.guestIdleTimeout);
+    take(j, "maxConnectionsPerAddress", g.limits.maxPerAddress);
+    g.limits.maxPerAddress = std::max(g.limits.maxPerAddress, 1);
     take(j, "messagesPerSecond", g.limits.messagesPerSecond);
     take(j, "messageBurst", g.limits.burst);
     takeMillis(j, "playerWaitMs", m.playerWait);
@@ -74,6 +102,7 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     takeMillis(j, "turboDurationMs", m.turboDuration);
     take(j, "maxSkips", m.maxSkips);
     take(j, "botsInFunGames", m.botsInFunGames);
+    takeMillis(j, "settleRetryMs", m.settleRetry);
     if (const auto it = j.find("botLevel"); it != j.end()) {
         const auto level =
             it->is_string() ? LudoGame::rules::levelNamed(it->get<std::string>()) : std::nullopt;
@@ -81,6 +110,12 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
         m.botLevel = *level;
     }
     takeMillis(j, "privateCodeLifetimeMs", g.lobby.privateCodeLifetime);
+    takeNames(j, "avatarNames", g.lobby.avatars);
+    takeLimits(j, "passwordTriesPerAccount", g.lobby.signIn.passwordsPerAccount);
+    takeLimits(j, "passwordTriesPerAddress", g.lobby.signIn.passwordsPerAddress);
+    takeLimits(j, "signUpsPerAddress", g.lobby.signIn.signUpsPerAddress);
+    takeLimits(j, "wrongCodesPerAccount", g.lobby.codes.perAccount);
+    takeLimits(j, "wrongCodesPerAddress", g.lobby.codes.perAddress);
     take(j, "passwordIterations", g.lobby.passwordIterations);
     take(j, "cashGame", g.lobby.cashGame);
     double startChips = static_cast<double>(g.lobby.startChips) / 100.0;

@@ -10,6 +10,9 @@ EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dat
     s.dataDir = dataDir;
     s.game.bindAddress = "127.0.0.1";
     s.game.port = 7933;
+    // Everyone comes from one address here: a limit per address on new
+    // accounts would only stop the machine's own players.
+    s.game.lobby.signIn.signUpsPerAddress.freeTries = 1000;
     s.web.bindAddress = "127.0.0.1";
     s.web.port = 8443;
     s.web.publicHost = "127.0.0.1";

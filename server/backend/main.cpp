@@ -25,6 +25,22 @@ using namespace server;
 
 namespace {
 
+// The promotions' pictures of the built content: the installed copy beside
+// the program, else the build's; empty when neither is there.
+std::string defaultPromotionDir() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto installed = program.parent_path().parent_path() / "share" / "ludo-tavolin" /
+                               "content" / "Texture" / "Promotion";
+        if (std::filesystem::is_directory(installed, error)) return installed.string();
+    }
+#ifdef LUDO_PROMOTION_DIR
+    if (std::filesystem::is_directory(LUDO_PROMOTION_DIR, error)) return LUDO_PROMOTION_DIR;
+#endif
+    return {};
+}
+
 std::string databasePath(const backend::BackendSettings& s) {
     return s.dataDir + "/ludo.db";
 }
@@ -47,6 +63,11 @@ void seedDemoAccounts(Database& db, const std::string& password, int iterations)
 
 int runSupport(const backend::BackendSettings& settings, const std::string& action,
                const std::string& user, const std::string& message) {
+    // Support staff work on the server's database; they never make one.
+    if (!std::filesystem::exists(databasePath(settings))) {
+        std::cerr << "no database at " << databasePath(settings) << "\n";
+        return 1;
+    }
     auto db = Database::open(databasePath(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
@@ -161,6 +182,7 @@ int main(int argc, char** argv) {
         std::cerr << st.error() << "\n";
         return 2;
     }
+    if (webSettings.promotionDir.empty()) webSettings.promotionDir = defaultPromotionDir();
     if (webPort >= 0 && webPort <= 65535) webSettings.port = static_cast<std::uint16_t>(webPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
@@ -226,6 +248,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     settings.game.databasePath = databasePath(settings);
+    if (!std::filesystem::exists(settings.game.databasePath))
+        std::cout << "no database at " << settings.game.databasePath
+                  << " yet: a new, empty one is made" << std::endl;
     if (settings.seedDemoData) {
         auto db = Database::open(settings.game.databasePath);
         if (!db) {

@@ -36,7 +36,12 @@ bool plausibleEmail(std::string_view email) {
            email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
+constexpr const char* kAlreadyRegistered = "This e-mail is already registered.";
+
 }  // namespace
+
+const std::string kStorageUnavailable =
+    "The server cannot store or read this right now. Please try again in a few minutes.";
 
 WallClock systemWallClock() {
     return [] {
@@ -90,20 +95,25 @@ std::optional<Account> AccountStore::byUserName(std::string_view userName) {
     return readOne(*st);
 }
 
-std::optional<Account> AccountStore::insert(const std::string& userName, const std::string& email,
-                                            const std::string& fullName, const std::string& image,
-                                            const std::string& deviceId,
-                                            const std::string& refferId, const std::string& agentId,
-                                            const std::string& passwordHash, bool bot, bool staff) {
+platform::Result<Account> AccountStore::insert(
+    const std::string& userName, const std::string& email, const std::string& fullName,
+    const std::string& image, const std::string& deviceId, const std::string& refferId,
+    const std::string& agentId, const std::string& passwordHash, bool bot, bool staff) {
     auto st = db_.prepare(
         "INSERT INTO users (user_name, email, full_name, image, device_id, reffer_id, agent_id, "
         "password_hash, bot, staff, created_at) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    if (!st) return std::nullopt;
+    if (!st) return platform::Error{kStorageUnavailable};
     st->bind(1, userName).bind(2, email).bind(3, fullName).bind(4, image).bind(5, deviceId);
     st->bind(6, refferId).bind(7, agentId).bind(8, passwordHash);
     st->bind(9, bot ? 1 : 0).bind(10, staff ? 1 : 0).bind(11, clock_());
-    if (!st->run()) return std::nullopt;
-    return byId(db_.lastInsertId());
+    if (!st->run()) {
+        // The user name is unique: a second registration of one e-mail (also
+        // one that raced this) breaks that rule; anything else is the storage.
+        return platform::Error{st->constraintFailed() ? kAlreadyRegistered : kStorageUnavailable};
+    }
+    auto account = byId(db_.lastInsertId());
+    if (!account) return platform::Error{kStorageUnavailable};
+    return *account;
 }
 
 platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
@@ -114,7 +124,7 @@ platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
     checked.email = trimmed(input.email);
     if (!plausibleEmail(checked.email))
         return platform::Error{"Please enter a valid e-mail address."};
-    if (byUserName(checked.email)) return platform::Error{"This e-mail is already registered."};
+    if (byUserName(checked.email)) return platform::Error{kAlreadyRegistered};
     if (auto st = checkNewPassword(input.password); !st) return platform::Error{st.error()};
     checked.deviceId = utf8Prefix(input.deviceId, 100);
     checked.refferId = utf8Prefix(input.refferId, 50);
@@ -124,12 +134,8 @@ platform::Result<NewAccount> AccountStore::checkNew(const NewAccount& input) {
 
 platform::Result<Account> AccountStore::insertNew(const NewAccount& checked,
                                                   const std::string& passwordHash) {
-    // The user name is unique, so a second registration that raced this one fails here.
-    auto account =
-        insert(checked.email, checked.email, checked.fullName, "default-user", checked.deviceId,
-               checked.refferId, checked.agentId, passwordHash, false, false);
-    if (!account) return platform::Error{"This e-mail is already registered."};
-    return *account;
+    return insert(checked.email, checked.email, checked.fullName, "default-user", checked.deviceId,
+                  checked.refferId, checked.agentId, passwordHash, false, false);
 }
 
 platform::Result<Account> AccountStore::registerAccount(const NewAccount& input) {
@@ -147,11 +153,19 @@ platform::Result<Account> AccountStore::registerAccount(const NewAccount& input)
 
 AccountStore::PasswordRecord AccountStore::passwordRecord(std::string_view userName) {
     if (decoyHash_.empty()) decoyHash_ = hashPassword("", iterations_);
-    PasswordRecord record{0, decoyHash_, false};
+    PasswordRecord record{0, decoyHash_, false, false};
     auto st = db_.prepare("SELECT id, password_hash, bot FROM users WHERE user_name = ?");
-    if (!st) return record;
+    if (!st) {
+        record.unreadable = true;
+        return record;
+    }
     st->bind(1, userName);
-    if (st->step() != Statement::Step::Row) return record;
+    const auto step = st->step();
+    if (step != Statement::Step::Row) {
+        record.unreadable = step == Statement::Step::Failed;
+        st->reset();
+        return record;
+    }
     const std::string hash = st->text(1);
     const bool bot = st->int64(2) != 0;
     record.id = st->int64(0);
@@ -166,9 +180,10 @@ AccountStore::PasswordRecord AccountStore::passwordRecord(std::string_view userN
 
 platform::Result<Account> AccountStore::finishLogin(const PasswordRecord& record, bool verified) {
     static const std::string refused = "Invalid user name or password.";
+    if (record.unreadable) return platform::Error{kStorageUnavailable};
     if (!record.usable || !verified) return platform::Error{refused};
     auto account = byId(record.id);
-    if (!account) return platform::Error{refused};
+    if (!account) return platform::Error{kStorageUnavailable};  // it was there a moment ago
     if (account->blocked) return platform::Error{"This account is blocked."};
     return *account;
 }
@@ -183,24 +198,29 @@ platform::Result<Account> AccountStore::loginByToken(std::string_view token) {
     static const std::string refused = "Current session is expired. Please login again";
     if (token.empty() || token.size() > 200) return platform::Error{refused};
     auto st = db_.prepare("SELECT user_id FROM tokens WHERE token_hash = ? AND revoked = 0");
-    if (!st) return platform::Error{refused};
+    if (!st) return platform::Error{kStorageUnavailable};
     st->bind(1, tokenHash(token));
-    if (st->step() != Statement::Step::Row) return platform::Error{refused};
+    const auto step = st->step();
+    if (step != Statement::Step::Row) {
+        st->reset();
+        // A failed read says nothing about the token: the session may be fine.
+        return platform::Error{step == Statement::Step::Failed ? kStorageUnavailable : refused};
+    }
     const std::int64_t id = st->int64(0);
     st->reset();
     auto account = byId(id);
-    if (!account || account->bot) return platform::Error{refused};
+    if (!account) return platform::Error{kStorageUnavailable};  // a token names its account
+    if (account->bot) return platform::Error{refused};
     if (account->blocked) return platform::Error{"This account is blocked."};
     return *account;
 }
 
-std::string AccountStore::issueToken(std::int64_t userId) {
-    const std::string token = randomHex(32);
-    if (auto st =
-            db_.prepare("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)")) {
-        st->bind(1, tokenHash(token)).bind(2, userId).bind(3, clock_());
-        (void)st->run();
-    }
+platform::Result<std::string> AccountStore::issueToken(std::int64_t userId) {
+    std::string token = randomHex(32);
+    auto st = db_.prepare("INSERT INTO tokens (token_hash, user_id, created_at) VALUES (?, ?, ?)");
+    if (!st) return platform::Error{kStorageUnavailable};
+    st->bind(1, tokenHash(token)).bind(2, userId).bind(3, clock_());
+    if (!st->run()) return platform::Error{kStorageUnavailable};
     return token;
 }
 
@@ -287,8 +307,9 @@ std::vector<Account> AccountStore::ensureBots(int count) {
         auto account = byUserName(userName);
         if (!account) {
             const std::string name = names[(i - 1) % std::size(names)];
-            account = insert(userName, "", name, std::to_string((i - 1) % 8 + 1), "", "", "", "",
-                             true, false);
+            auto made = insert(userName, "", name, std::to_string((i - 1) % 8 + 1), "", "", "", "",
+                               true, false);
+            if (made) account = *made;
         }
         if (account) bots.push_back(*account);
     }

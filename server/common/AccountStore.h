@@ -28,6 +28,10 @@ inline Money moneyFromUnits(double units) {
     return static_cast<Money>(units * 100.0 + (units < 0 ? -0.5 : 0.5));
 }
 
+// What a player is told when the database fails under a request (a full
+// disk, a file gone): the true reason, never another refusal in its place.
+extern const std::string kStorageUnavailable;
+
 // Milliseconds since 1970-01-01 UTC.
 using WallClock = std::function<std::int64_t()>;
 WallClock systemWallClock();
@@ -79,8 +83,9 @@ class AccountStore {
     platform::Result<Account> insertNew(const NewAccount& checked, const std::string& passwordHash);
     struct PasswordRecord {
         std::int64_t id = 0;
-        std::string hash;     // a decoy hash when the account cannot log in
-        bool usable = false;  // exists, is a person, has a password
+        std::string hash;         // a decoy hash when the account cannot log in
+        bool usable = false;      // exists, is a person, has a password
+        bool unreadable = false;  // the database failed: nobody can tell
     };
     PasswordRecord passwordRecord(std::string_view userName);
     platform::Result<Account> finishLogin(const PasswordRecord& record, bool verified);
@@ -93,8 +98,9 @@ class AccountStore {
     std::optional<Account> byId(std::int64_t id);
     std::optional<Account> byUserName(std::string_view userName);
 
-    // A fresh token for the account; only its hash is stored.
-    std::string issueToken(std::int64_t userId);
+    // A fresh token for the account; only its hash is stored. A token whose
+    // write failed is never handed out.
+    platform::Result<std::string> issueToken(std::int64_t userId);
     void revokeToken(std::string_view token);
     void revokeOtherTokens(std::int64_t userId, std::string_view keep);
 
@@ -111,11 +117,11 @@ class AccountStore {
 
   private:
     std::optional<Account> readOne(Statement& st);
-    std::optional<Account> insert(const std::string& userName, const std::string& email,
-                                  const std::string& fullName, const std::string& image,
-                                  const std::string& deviceId, const std::string& refferId,
-                                  const std::string& agentId, const std::string& passwordHash,
-                                  bool bot, bool staff);
+    platform::Result<Account> insert(const std::string& userName, const std::string& email,
+                                     const std::string& fullName, const std::string& image,
+                                     const std::string& deviceId, const std::string& refferId,
+                                     const std::string& agentId, const std::string& passwordHash,
+                                     bool bot, bool staff);
 
     Database& db_;
     WallClock clock_;

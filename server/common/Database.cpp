@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/core/Log.h"
+#include "server/common/DatabaseCheck.h"
 #include "server/common/Schema.h"
 
 namespace server {
@@ -11,7 +13,8 @@ namespace server {
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       stmt_(std::exchange(other.stmt_, nullptr)),
-      error_(std::move(other.error_)) {}
+      error_(std::move(other.error_)),
+      constraintFailed_(other.constraintFailed_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
@@ -19,6 +22,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         error_ = std::move(other.error_);
+        constraintFailed_ = other.constraintFailed_;
     }
     return *this;
 }
@@ -52,6 +56,7 @@ Statement::Step Statement::step() {
     if (rc == SQLITE_ROW) return Step::Row;
     if (rc == SQLITE_DONE) return Step::Done;
     error_ = sqlite3_errmsg(db_);
+    constraintFailed_ = (rc & 0xff) == SQLITE_CONSTRAINT;
     return Step::Failed;
 }
 
@@ -85,7 +90,14 @@ std::string Statement::text(int column) const {
             static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
-platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path) {
+platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path, Checks checks) {
+    const bool file = path != ":memory:";
+    if (file && checks == Checks::Full) {
+        auto found = checkDatabaseFile(path);
+        if (!found) return platform::Error{found.error()};
+        if (*found == DatabaseFile::New)
+            platform::Log::warning("no database at " + path + ": a new, empty one is made");
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &raw,
@@ -97,7 +109,10 @@ platform::Result<std::unique_ptr<Database>> Database::open(const std::string& pa
     }
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_busy_timeout(raw, 5000);
-    if (path != ":memory:") {
+    // Damage is found before anything (a migration, the log mode) writes.
+    if (file && checks == Checks::Full)
+        if (auto st = checkDatabasePages(raw, path); !st) return platform::Error{st.error()};
+    if (file) {
         if (auto st = db->execFixed("PRAGMA journal_mode=WAL"); !st)
             return platform::Error{st.error()};
         // With WAL, NORMAL never corrupts the file; a power cut may undo the
@@ -107,6 +122,8 @@ platform::Result<std::unique_ptr<Database>> Database::open(const std::string& pa
     }
     if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
     if (auto st = db->migrate(); !st) return platform::Error{st.error()};
+    if (file && checks == Checks::Full)
+        if (auto st = checkDatabaseSchema(raw, path); !st) return platform::Error{st.error()};
     return db;
 }
 

@@ -51,18 +51,29 @@ class Statement {
     bool isNull(int column) const;
 
     const std::string& error() const { return error_; }
+    // The last failed step broke a UNIQUE, CHECK, NOT NULL or foreign-key
+    // rule (bad input), rather than the storage failing (a full disk).
+    bool constraintFailed() const { return constraintFailed_; }
 
   private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::string error_;
+    bool constraintFailed_ = false;
 };
 
 class Database {
   public:
-    // Opens (creating when missing) the file and applies the migrations.
+    // `Full` checks a file before and after the migrations (see
+    // DatabaseCheck.h); `Skip` is for a second connection of a process
+    // that has opened the same file with the checks already.
+    enum class Checks { Full, Skip };
+
+    // Opens (creating when missing) the file and applies the migrations;
+    // refuses a damaged, emptied or lost database with the recovery steps.
     // ":memory:" gives a private in-memory database for tests.
-    static platform::Result<std::unique_ptr<Database>> open(const std::string& path);
+    static platform::Result<std::unique_ptr<Database>> open(const std::string& path,
+                                                            Checks checks = Checks::Full);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

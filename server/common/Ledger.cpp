@@ -163,14 +163,15 @@ platform::Status Ledger::refund(const FeeCharge& charge, std::string_view refere
     return platform::success();
 }
 
-std::vector<FeeCharge> Ledger::unsettledFees(std::string_view reference) {
+platform::Result<std::vector<FeeCharge>> Ledger::unsettledFees(std::string_view reference) {
     std::vector<FeeCharge> fees;
     auto st = db_.prepare(
         "SELECT user_id, account, SUM(amount) FROM ledger WHERE reference = ? AND reason IN (?, ?) "
         "GROUP BY user_id, account HAVING SUM(amount) < 0 ORDER BY user_id, account");
-    if (!st) return fees;
+    if (!st) return platform::Error{st.error()};
     st->bind(1, reference).bind(2, std::string_view(kFee)).bind(3, std::string_view(kFeeRefund));
-    while (st->step() == Statement::Step::Row) {
+    Statement::Step step;
+    while ((step = st->step()) == Statement::Step::Row) {
         const auto wallet = walletFromName(st->text(1));
         if (!wallet) continue;
         const std::int64_t user = st->int64(0);
@@ -178,6 +179,7 @@ std::vector<FeeCharge> Ledger::unsettledFees(std::string_view reference) {
         fees.back().parts.emplace_back(*wallet, -st->int64(2));
     }
     st->reset();
+    if (step == Statement::Step::Failed) return platform::Error{st->error()};
     return fees;
 }
 

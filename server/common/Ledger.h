@@ -63,8 +63,8 @@ class Ledger {
     platform::Status refund(const FeeCharge& charge, std::string_view reference);
     // What the entry fees with this reference took and their refunds have
     // not yet given back, per person (fees and refunds of one match carry
-    // its room name as reference).
-    std::vector<FeeCharge> unsettledFees(std::string_view reference);
+    // its room name as reference); an error when the ledger cannot be read.
+    platform::Result<std::vector<FeeCharge>> unsettledFees(std::string_view reference);
 
     std::vector<LedgerEntry> entriesOf(std::int64_t userId);
 

@@ -6,7 +6,7 @@ namespace server {
 
 platform::Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::start(
     const std::string& path, std::chrono::milliseconds interval) {
-    auto db = Database::open(path);
+    auto db = Database::open(path, Database::Checks::Skip);
     if (!db) return platform::Error{db.error()};
     return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(std::move(*db), interval));
 }

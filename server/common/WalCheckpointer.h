@@ -6,7 +6,8 @@
 // `interval`, without blocking the writer (passive checkpoints).
 //
 // It is not a writer and never changes data. The writer's connection turns
-// its own checkpoints off only once this one runs. start/stop (the
+// its own checkpoints off only once this one runs, and has checked the file
+// at its opening (see DatabaseCheck.h), so this connection does not again. start/stop (the
 // destructor) from one controlling thread.
 
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "server/game/AccountService.h"
 
+#include <algorithm>
+
 #include "server/common/PasswordHash.h"
 
 namespace server::game {
@@ -20,6 +22,7 @@ void AccountService::signIn(ConnectionId id, Session& session, const Account& ac
                             std::string token, const std::string& command) {
     if (session.userId != 0 && session.userId != account.id) signOut(session);
     sessions_.signIn(id, session, account.id, std::move(token));
+    guard_.signedIn(account.id, session.address);
 
     Json j = userJson(account, "");
     j["status"] = true;
@@ -53,10 +56,22 @@ void AccountService::onLogin(ConnectionId id, Session& session, Params& p) {
         signIn(id, session, *account, userName, "_login");
         return;
     }
-    auto record = context_.accounts.passwordRecord(trimmed(userName));
-    runOffThread([this, id, record, password]() -> std::function<void()> {
+    const std::string name = trimmed(userName);
+    auto record = context_.accounts.passwordRecord(name);
+    if (const Millis wait = guard_.passwordWait(name, record.id, session.address);
+        wait.count() > 0) {
+        context_.replies.refuse(
+            id, "_login_error",
+            "Too many failed logins. Please try again in " + waitText(wait) + ".");
+        return;
+    }
+    const auto attempt = guard_.beginPasswordTry(name, record.id, session.address);
+    runOffThread([this, id, record, password, attempt]() -> std::function<void()> {
         const bool verified = verifyPassword(password, record.hash);
-        return [this, id, record, verified] {
+        return [this, id, record, verified, attempt] {
+            // A wrong password counts; a right one, or a database that failed
+            // before anyone could tell, does not.
+            if ((verified && record.usable) || record.unreadable) guard_.refund(attempt);
             Session* session = sessions_.find(id);
             if (!session) return;  // the client left meanwhile
             auto account = context_.accounts.finishLogin(record, verified);
@@ -64,12 +79,17 @@ void AccountService::onLogin(ConnectionId id, Session& session, Params& p) {
                 context_.replies.refuse(id, "_login_error", account.error());
                 return;
             }
-            signIn(id, *session, *account, context_.accounts.issueToken(account->id), "_login");
+            auto token = context_.accounts.issueToken(account->id);
+            if (!token) {
+                context_.replies.refuse(id, "_login_error", token.error());
+                return;
+            }
+            signIn(id, *session, *account, std::move(*token), "_login");
         };
     });
 }
 
-void AccountService::onRegister(ConnectionId id, Session&, Params& p) {
+void AccountService::onRegister(ConnectionId id, Session& session, Params& p) {
     NewAccount input;
     input.email = p.text("email");
     const std::string userName = p.text("USERNAME");
@@ -85,25 +105,45 @@ void AccountService::onRegister(ConnectionId id, Session&, Params& p) {
         context_.replies.refuse(id, "_register_error", checked.error());
         return;
     }
+    if (const Millis wait = guard_.signUpWait(session.address); wait.count() > 0) {
+        context_.replies.refuse(
+            id, "_register_error",
+            "Too many new accounts from your network. Please try again in " + waitText(wait) + ".");
+        return;
+    }
+    guard_.countSignUp(session.address);
     const int iterations = context_.accounts.passwordIterations();
     runOffThread([this, id, checked = *checked, iterations]() -> std::function<void()> {
         std::string hash = hashPassword(checked.password, iterations);
         return [this, id, checked, hash] {
             Session* session = sessions_.find(id);
             if (!session) return;
-            auto account = context_.accounts.insertNew(checked, hash);
-            if (!account) {
-                context_.replies.refuse(id, "_register_error", account.error());
+            auto created = createAccount(checked, hash);
+            if (!created) {
+                context_.replies.refuse(id, "_register_error", created.error());
                 return;
             }
-            if (startChips_ > 0)
-                (void)context_.ledger.change(account->id, Wallet::Chips, startChips_,
-                                             "welcome chips", "");
-            auto fresh = context_.accounts.byId(account->id);
-            signIn(id, *session, fresh ? *fresh : *account,
-                   context_.accounts.issueToken(account->id), "_register");
+            signIn(id, *session, created->account, std::move(created->token), "_register");
         };
     });
+}
+
+platform::Result<AccountService::NewSignIn> AccountService::createAccount(const NewAccount& checked,
+                                                                          const std::string& hash) {
+    // The account, its welcome chips and its first token are one change: a
+    // failure leaves no account behind that a second try would find taken.
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{kStorageUnavailable};
+    auto account = context_.accounts.insertNew(checked, hash);
+    if (!account) return platform::Error{account.error()};
+    if (rules_.startChips > 0 &&
+        !context_.ledger.change(account->id, Wallet::Chips, rules_.startChips, "welcome chips", ""))
+        return platform::Error{kStorageUnavailable};
+    auto token = context_.accounts.issueToken(account->id);
+    if (!token) return platform::Error{token.error()};
+    auto fresh = context_.accounts.byId(account->id);
+    if (!fresh || !tx.commit()) return platform::Error{kStorageUnavailable};
+    return NewSignIn{std::move(*fresh), std::move(*token)};
 }
 
 void AccountService::onLogout(ConnectionId id, Session& session, Params&) {
@@ -118,8 +158,18 @@ void AccountService::onLogout(ConnectionId id, Session& session, Params&) {
 
 void AccountService::onProfileUpdate(ConnectionId id, Session& session, Params& p) {
     const std::string name = p.text("fullName");
-    const std::string image = p.text("IMAGE");
+    const std::string image = trimmed(p.text("IMAGE"));
     if (p.broken()) return;
+    if (!image.empty() &&
+        std::find(rules_.avatars.begin(), rules_.avatars.end(), image) == rules_.avatars.end()) {
+        // Only the picture it has already: a text of the player's own choice
+        // would be shown (or fetched) on everyone else's screen.
+        auto account = context_.accounts.byId(session.userId);
+        if (!account || account->image != image) {
+            context_.replies.refuse(id, "ProfileUpdateRequest", "This picture cannot be used.");
+            return;
+        }
+    }
     auto done = context_.accounts.updateProfile(session.userId, name, image);
     context_.replies.reply(
         id, "ProfileUpdateRequest",

@@ -1,7 +1,8 @@
 #include "server/game/Connection.h"
 
+#include <algorithm>
+
 #include <boost/asio/post.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
 #include "platform/core/Log.h"
@@ -11,61 +12,146 @@ namespace server::game {
 
 namespace asio = boost::asio;
 
+namespace {
+
+constexpr std::size_t kHeaderBytes = 4;
+// A frame buffer larger than this is given back once its frame is read, so
+// that a connection that once sent a large frame does not keep the memory.
+constexpr std::size_t kKeptBufferBytes = 4096;
+
+}  // namespace
+
 Connection::Connection(asio::ip::tcp::socket socket, ConnectionId id, ConnectionHost& host,
-                       const ConnectionLimits& limits)
+                       const ConnectionLimits& limits, const platform::Clock& clock,
+                       std::span<std::uint8_t> scratch, std::string address)
     : socket_(std::move(socket)),
       id_(id),
       host_(host),
       limits_(limits),
+      clock_(clock),
+      scratch_(scratch),
+      address_(std::move(address)),
+      lastFrame_(clock.now()),
       tokens_(limits.burst),
       lastRefill_(std::chrono::steady_clock::now()) {
     boost::system::error_code ec;
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+    socket_.non_blocking(true, ec);
 }
 
 void Connection::start() {
-    readHeader();
+    waitForData();
 }
 
-void Connection::readHeader() {
+void Connection::waitForData() {
     auto self = shared_from_this();
-    asio::async_read(
-        socket_, asio::buffer(header_),
-        [this, self](const boost::system::error_code& ec, std::size_t) {
-            if (ec) {
-                close();
-                return;
-            }
-            const std::int64_t length = FrameCodec::readLength(header_.data());
-            if (length < 0 || length > limits_.maxFrameBytes || length > FrameCodec::kHardLimit) {
-                platform::Log::warning("game server: frame length " + std::to_string(length) +
-                                       " refused");
-                close();
-                return;
-            }
-            readBody(static_cast<std::uint32_t>(length));
-        });
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+                       [this, self](const boost::system::error_code& ec) {
+                           if (ec) {
+                               close();
+                               return;
+                           }
+                           readAvailable();
+                       });
 }
 
-void Connection::readBody(std::uint32_t length) {
-    body_.resize(length);
-    auto self = shared_from_this();
-    asio::async_read(socket_, asio::buffer(body_.data(), body_.size()),
-                     [this, self](const boost::system::error_code& ec, std::size_t) {
-                         if (ec) {
-                             close();
-                             return;
-                         }
-                         if (!withinRate()) {
-                             platform::Log::warning("game server: message flood, closing");
-                             close();
-                             return;
-                         }
-                         std::string payload;
-                         payload.swap(body_);
-                         host_.onPayload(id_, std::move(payload));
-                         if (open_) readHeader();
-                     });
+void Connection::readAvailable() {
+    // A few reads per wake-up at most, so that one busy client cannot hold
+    // the thread that serves everyone.
+    for (int reads = 0; reads < 4 && open_; ++reads) {
+        boost::system::error_code ec;
+        const std::size_t n = socket_.read_some(asio::buffer(scratch_.data(), scratch_.size()), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+        if (ec) {  // the end of the stream, or a broken one
+            close();
+            return;
+        }
+        if (!take(scratch_.data(), n)) return;
+        if (n < scratch_.size()) break;
+    }
+    if (open_) waitForData();
+}
+
+std::uint32_t Connection::frameLimit() const {
+    const std::uint32_t limit = signedIn_ ? limits_.maxFrameBytes : limits_.guestFrameBytes;
+    return std::min(limit, FrameCodec::kHardLimit);
+}
+
+bool Connection::lengthAllowed(std::int64_t length) {
+    if (length >= 0 && length <= frameLimit()) return true;
+    platform::Log::warning("game server: frame length " + std::to_string(length) + " refused" +
+                           (signedIn_ ? "" : " before a sign-in"));
+    close();
+    return false;
+}
+
+bool Connection::take(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        if (!frameStart_) frameStart_ = clock_.now();
+        if (partial_.empty() && size >= kHeaderBytes) {
+            // The usual case: the whole frame is in this read; no copy but the payload's.
+            const std::int64_t length = FrameCodec::readLength(data);
+            if (!lengthAllowed(length)) return false;
+            const auto whole = kHeaderBytes + static_cast<std::size_t>(length);
+            if (size >= whole) {
+                std::string payload(reinterpret_cast<const char*>(data) + kHeaderBytes,
+                                    static_cast<std::size_t>(length));
+                data += whole;
+                size -= whole;
+                if (!deliver(std::move(payload))) return false;
+                continue;
+            }
+        }
+        // Part of a frame: kept as it comes, header first.
+        if (partial_.size() < kHeaderBytes) {
+            const std::size_t n = std::min(size, kHeaderBytes - partial_.size());
+            partial_.append(reinterpret_cast<const char*>(data), n);
+            data += n;
+            size -= n;
+            if (partial_.size() < kHeaderBytes) return true;
+            const std::int64_t length =
+                FrameCodec::readLength(reinterpret_cast<const std::uint8_t*>(partial_.data()));
+            if (!lengthAllowed(length)) return false;
+            expected_ = static_cast<std::uint32_t>(length);
+        }
+        const std::size_t missing = kHeaderBytes + expected_ - partial_.size();
+        const std::size_t n = std::min(size, missing);
+        partial_.append(reinterpret_cast<const char*>(data), n);
+        data += n;
+        size -= n;
+        if (n < missing) return true;
+        std::string payload = partial_.substr(kHeaderBytes);
+        if (partial_.capacity() > kKeptBufferBytes)
+            std::string().swap(partial_);
+        else
+            partial_.clear();
+        if (!deliver(std::move(payload))) return false;
+    }
+    return true;
+}
+
+bool Connection::deliver(std::string payload) {
+    frameStart_.reset();
+    lastFrame_ = clock_.now();
+    if (!withinRate()) {
+        platform::Log::warning("game server: message flood, closing");
+        close();
+        return false;
+    }
+    host_.onPayload(id_, std::move(payload));
+    return open_;
+}
+
+const char* Connection::overdue(platform::Seconds now) const {
+    const auto since = [now](platform::Seconds then) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - then);
+    };
+    if (!open_) return nullptr;
+    if (frameStart_ && since(*frameStart_) >= limits_.frameTimeout)
+        return "a frame did not arrive whole in time";
+    if (!signedIn_ && !frameStart_ && since(lastFrame_) >= limits_.guestIdleTimeout)
+        return "silent before a sign-in";
+    return nullptr;
 }
 
 bool Connection::withinRate() {

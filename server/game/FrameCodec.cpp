@@ -33,7 +33,8 @@ std::string FrameCodec::encode(std::string_view text) const {
     return out;
 }
 
-platform::Result<std::string> FrameCodec::decode(std::string_view payload) const {
+platform::Result<std::string> FrameCodec::decode(std::string_view payload,
+                                                 std::size_t maxText) const {
     std::string text(payload);
     if (settings_.encrypt) {
         auto raw = base64Decode(text);
@@ -45,7 +46,7 @@ platform::Result<std::string> FrameCodec::decode(std::string_view payload) const
     if (settings_.gzip) {
         auto raw = base64Decode(text);
         if (!raw) return platform::Error{"not Base64: " + raw.error()};
-        auto plain = gzipDecompress(*raw, kHardLimit);
+        auto plain = gzipDecompress(*raw, maxText);
         if (!plain) return platform::Error{"Unzip Exception:" + plain.error()};
         text = textOf(*plain);
     }

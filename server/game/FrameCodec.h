@@ -29,8 +29,10 @@ class FrameCodec {
 
     // The payload for an envelope text.
     std::string encode(std::string_view text) const;
-    // The envelope text of a payload, or why it cannot be read.
-    platform::Result<std::string> decode(std::string_view payload) const;
+    // The envelope text of a payload, or why it cannot be read (also a gzip
+    // layer that would unpack to more than `maxText` bytes).
+    platform::Result<std::string> decode(std::string_view payload,
+                                         std::size_t maxText = kHardLimit) const;
 
     // Header and payload in one buffer, ready to write.
     static std::string frame(std::string_view payload);

@@ -1,8 +1,9 @@
 #include "server/game/GameServer.h"
 
+#include <future>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -10,16 +11,30 @@
 #include "platform/core/Log.h"
 #include "server/common/WalCheckpointer.h"
 #include "server/game/Envelope.h"
+#include "server/game/Listener.h"
 
 namespace server::game {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+// How often the connections are looked at for a frame or a silence that has
+// lasted too long, on the injected clock.
+constexpr platform::Seconds kOverdueSweep{1.0};
+// The largest text a frame may decode to before a sign-in (gzip packs well).
+constexpr std::size_t kGuestTextBytes = 64 * 1024;
+
+}  // namespace
+
 struct GameServer::Impl {
     asio::io_context io{1};
     asio::thread_pool hashing{2};
-    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    std::unique_ptr<Listener> listener;
+    // What every connection reads into, one at a time on this thread.
+    std::vector<std::uint8_t> scratch = std::vector<std::uint8_t>(64 * 1024);
+    platform::Seconds nextSweep{};
     asio::steady_timer tick{io};
     std::unique_ptr<Database> db;
     std::unique_ptr<WalCheckpointer> checkpointer;  // goes before the database
@@ -63,25 +78,20 @@ platform::Status GameServer::start() {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(settings_.bindAddress, ec);
     if (ec) return platform::Error{"bad bind address " + settings_.bindAddress};
-    auto acceptor = std::make_unique<tcp::acceptor>(impl->io);
-    const tcp::endpoint endpoint(address, settings_.port);
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec && address.is_v6() && address.to_v6().is_unspecified())
-        acceptor->set_option(asio::ip::v6_only(false), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-        return platform::Error{"cannot listen on port " + std::to_string(settings_.port) + ": " +
-                               ec.message()};
-    port_ = acceptor->local_endpoint().port();
-    impl->acceptors.push_back(std::move(acceptor));
+    impl->listener = std::make_unique<Listener>(impl->io, clock_, settings_.limits.maxPerAddress,
+                                                [this](tcp::socket socket, std::string peer) {
+                                                    accepted(std::move(socket), std::move(peer));
+                                                });
+    if (auto listening = impl->listener->listen(tcp::endpoint(address, settings_.port)); !listening)
+        return listening;
+    port_ = impl->listener->port();
 
     ConnectionOutbox& outbox = *this;
     impl->lobby = std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_,
                                           wallClock_, hashingOffload(*impl));
+    impl->nextSweep = clock_.now() + kOverdueSweep;
     impl_ = std::move(impl);
-    accept(0);
+    impl_->listener->start();
     scheduleTick();
     thread_ = std::thread([this] { impl_->io.run(); });
     return platform::success();
@@ -109,8 +119,7 @@ void GameServer::stop() {
     if (!impl_) return;
     asio::post(impl_->io, [this] {
         impl_->stopping = true;
-        boost::system::error_code ec;
-        for (auto& a : impl_->acceptors) a->close(ec);
+        impl_->listener->close();
         impl_->tick.cancel();
         auto connections = impl_->connections;
         for (auto& [id, c] : connections) c->close();
@@ -123,30 +132,56 @@ void GameServer::stop() {
     impl_.reset();
 }
 
-void GameServer::accept(std::size_t index) {
-    impl_->acceptors[index]->async_accept(
-        [this, index](const boost::system::error_code& ec, tcp::socket socket) {
-            if (impl_->stopping) return;
-            if (!ec) {
-                const ConnectionId id = impl_->nextId++;
-                ConnectionHost& host = *this;
-                auto connection =
-                    std::make_shared<Connection>(std::move(socket), id, host, settings_.limits);
-                impl_->connections[id] = connection;
-                connectionCount_ = impl_->connections.size();
-                impl_->lobby->connected(id);
-                connection->start();
-            } else if (ec == asio::error::operation_aborted) {
-                return;
-            }
-            accept(index);
-        });
+std::uint64_t GameServer::acceptFailures() const {
+    return impl_ ? impl_->listener->failures() : 0;
+}
+
+std::size_t GameServer::bufferedBytes() {
+    if (!impl_) return 0;
+    std::promise<std::size_t> total;
+    auto result = total.get_future();
+    asio::post(impl_->io, [this, &total] {
+        std::size_t sum = 0;
+        for (const auto& [id, connection] : impl_->connections) sum += connection->bufferedBytes();
+        total.set_value(sum);
+    });
+    return result.get();
+}
+
+void GameServer::accepted(tcp::socket socket, std::string address) {
+    if (impl_->stopping) return;
+    const ConnectionId id = impl_->nextId++;
+    ConnectionHost& host = *this;
+    auto connection =
+        std::make_shared<Connection>(std::move(socket), id, host, settings_.limits, clock_,
+                                     std::span<std::uint8_t>(impl_->scratch), address);
+    impl_->connections[id] = connection;
+    connectionCount_ = impl_->connections.size();
+    impl_->lobby->connected(id, std::move(address));
+    connection->start();
+}
+
+void GameServer::closeOverdue() {
+    const auto now = clock_.now();
+    if (now < impl_->nextSweep) return;
+    impl_->nextSweep = now + kOverdueSweep;
+    // Closed after the walk: each close takes its connection out of the map.
+    std::vector<std::shared_ptr<Connection>> overdue;
+    for (const auto& [id, connection] : impl_->connections) {
+        if (const char* why = connection->overdue(now)) {
+            platform::Log::info(std::string("game server: closing a connection: ") + why);
+            overdue.push_back(connection);
+        }
+    }
+    for (auto& connection : overdue) connection->close();
 }
 
 void GameServer::scheduleTick() {
     impl_->tick.expires_after(settings_.tickInterval);
     impl_->tick.async_wait([this](const boost::system::error_code& ec) {
         if (ec || impl_->stopping) return;
+        impl_->listener->resumeIfDue();
+        closeOverdue();
         try {
             impl_->lobby->tick();
         } catch (const std::exception& e) {
@@ -178,8 +213,21 @@ void GameServer::drop(ConnectionId id) {
     if (it != impl_->connections.end()) it->second->close();
 }
 
+void GameServer::signedIn(ConnectionId id) {
+    auto it = impl_->connections.find(id);
+    if (it != impl_->connections.end()) it->second->setSignedIn(true);
+}
+
+void GameServer::signedOut(ConnectionId id) {
+    auto it = impl_->connections.find(id);
+    if (it != impl_->connections.end()) it->second->setSignedIn(false);
+}
+
 void GameServer::onPayload(ConnectionId id, std::string payload) {
-    auto text = codec_.decode(payload);
+    auto it = impl_->connections.find(id);
+    if (it == impl_->connections.end()) return;
+    auto text =
+        codec_.decode(payload, it->second->signedIn() ? FrameCodec::kHardLimit : kGuestTextBytes);
     if (!text) {
         platform::Log::warning("game server: undecodable frame (" + text.error() + "), closing");
         drop(id);
@@ -202,7 +250,11 @@ void GameServer::onPayload(ConnectionId id, std::string payload) {
 }
 
 void GameServer::onClosed(ConnectionId id) {
-    if (!impl_ || !impl_->connections.erase(id)) return;
+    if (!impl_) return;
+    auto it = impl_->connections.find(id);
+    if (it == impl_->connections.end()) return;
+    impl_->listener->released(it->second->address());
+    impl_->connections.erase(it);
     connectionCount_ = impl_->connections.size();
     if (impl_->lobby) impl_->lobby->disconnected(id);
 }

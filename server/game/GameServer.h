@@ -1,7 +1,10 @@
 #pragma once
-// The game server: a Boost.Asio TCP listener (IPv4 and IPv6) with its
-// connections, the frame codec, and the `Lobby` that speaks the protocol,
-// all on one I/O thread of its own.
+// The game server: a Boost.Asio TCP listener (IPv4 and IPv6, see
+// `Listener`) with its connections, the frame codec, and the `Lobby` that
+// speaks the protocol, all on one I/O thread of its own. Its tick (every
+// `tickInterval`) runs the lobby's timers, ends a pause of the listener, and
+// once a second of the clock closes the connections whose frame or silence
+// has lasted too long.
 //
 // `start()` opens the database (the `Lobby` restores the matches that were in
 // play), binds (port 0 picks a free port, see `port()`), and runs the thread,
@@ -49,6 +52,11 @@ class GameServer final : private ConnectionOutbox, private ConnectionHost {
     std::uint16_t port() const { return port_; }
     // Open connections, read from any thread (for figures and tests).
     std::size_t connectionCount() const { return connectionCount_.load(); }
+    // Accepts that failed for want of descriptors, from any thread.
+    std::uint64_t acceptFailures() const;
+    // The bytes the connections hold for frames still arriving, from any
+    // thread (it asks the I/O thread).
+    std::size_t bufferedBytes();
 
   private:
     struct Impl;
@@ -58,13 +66,16 @@ class GameServer final : private ConnectionOutbox, private ConnectionHost {
     void sendToMany(const std::vector<ConnectionId>& ids, const std::string& command,
                     const Json& param) override;
     void drop(ConnectionId id) override;
+    void signedIn(ConnectionId id) override;
+    void signedOut(ConnectionId id) override;
     // ConnectionHost
     void onPayload(ConnectionId id, std::string payload) override;
     void onClosed(ConnectionId id) override;
 
     // Password work for the lobby, on the hashing pool.
     static Offload hashingOffload(Impl& impl);
-    void accept(std::size_t acceptor);
+    void accepted(boost::asio::ip::tcp::socket socket, std::string address);
+    void closeOverdue();
     void scheduleTick();
 
     GameServerSettings settings_;

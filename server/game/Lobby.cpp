@@ -20,10 +20,12 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
       profileNotices_(db, wallClock),
       profileNoticeService_(profileNotices_, sessions_, clock, settings.profileNoticePoll),
-      accountService_(context(), sessions_, *this, settings.startChips, std::move(offload)),
+      accountService_(context(), db, sessions_, *this,
+                      AccountRules{settings.startChips, settings.avatars, settings.signIn}, clock,
+                      std::move(offload)),
       rooms_(context(), matches_, games_,
              [this](std::int64_t user) { return tables_.atTable(user); }),
-      tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime),
+      tables_(context(), rooms_, matches_, clock, settings.privateCodeLifetime, settings.codes),
       chat_(context(), matches_, emojis_, settings.maxChatLength),
       bonusService_(context(), bonus_, wallClock),
       router_(outbox) {
@@ -68,8 +70,8 @@ void Lobby::addRoutes() {
     router_.add("SupportChatPushRequest", signedIn, R::to(support_, &SupportChatService::onPush));
 }
 
-void Lobby::connected(ConnectionId id) {
-    sessions_.open(id);
+void Lobby::connected(ConnectionId id, std::string address) {
+    sessions_.open(id, std::move(address));
     outbox_.send(id, "_connection", Json::object());
 }
 

@@ -48,6 +48,9 @@ struct LobbySettings {
     Millis supportPoll{2000};
     Millis profileNoticePoll{500};
     Money startChips = 100000;  // 1000 chips for a new account
+    std::vector<std::string> avatars = AccountRules{}.avatars;
+    SignInLimits signIn;
+    CodeLimits codes;
     std::vector<Money> bonusLadder{10000, 20000, 30000, 40000, 50000, 75000, 100000};
     int botCount = 12;
     int passwordIterations = 120000;
@@ -62,7 +65,8 @@ class Lobby final : private SignInFollowUp {
     Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outbox, DiceSource& dice,
           const platform::Clock& clock, WallClock wallClock, Offload offload = {});
 
-    void connected(ConnectionId id);
+    // `address` names where the connection comes from, as the limits count.
+    void connected(ConnectionId id, std::string address);
     void request(ConnectionId id, const Request& request);
     void disconnected(ConnectionId id);
     void tick();

@@ -187,11 +187,7 @@ void Match::leave(std::int64_t userId) {
         int people = 0;
         for (const auto& s : seats_) people += s.player.bot ? 0 : 1;
         if (people == 0) {
-            phase_ = Phase::Finished;
-            MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
-            for (const auto& s : seats_)
-                if (!s.player.bot) outcome.refunds.push_back(s.player);
-            host_.matchEnded(*this, outcome);
+            end({MatchOutcome::Kind::NoOpponent, 0, {}}, EndNotice::None);
             return;
         }
         assignPositions();
@@ -211,6 +207,7 @@ void Match::leave(std::int64_t userId) {
     }
     if (finished()) return;
     seats_[static_cast<std::size_t>(i)].gone = true;
+    if (phase_ == Phase::Settling) return;  // the end stands; the leaver hears no more of it
     seatLeaves(i, PlayerStatus::LEAVE);
 }
 
@@ -255,8 +252,10 @@ std::vector<fairplay::RecordEvent> Match::takeEvents() {
 }
 
 std::int64_t Match::playedMs() const {
-    return phase_ == Phase::Playing || phase_ == Phase::Finished ? elapsedSince(playStart_).count()
-                                                                 : 0;
+    if (phase_ == Phase::Playing) return elapsedSince(playStart_).count();
+    if (phase_ == Phase::Settling || phase_ == Phase::Finished)
+        return std::chrono::duration_cast<Millis>(playedUntil_ - playStart_).count();
+    return 0;
 }
 
 fairplay::MatchRecord Match::recordHeader() const {
@@ -294,36 +293,14 @@ fairplay::MatchRecord Match::recordHeader() const {
 // ---- the end -------------------------------------------------------------------
 
 void Match::finishWithWinner(int winner) {
-    phase_ = Phase::Finished;
     step_ = Step::None;
     botAt_.reset();
-    for (std::size_t i = 0; i < seats_.size(); ++i) {
-        Seat& s = seats_[i];
-        if (static_cast<int>(i) == winner) {
-            s.status = PlayerStatus::WINNER;
-            s.winPos = 1;
-            s.winAmount = moneyToFloat(game_.winAmount);
-        } else if (s.status != PlayerStatus::LEAVE) {
-            s.status = PlayerStatus::LOSS;
-        }
-    }
     log(fairplay::EventKind::End, winner);
     MatchOutcome outcome;
     outcome.kind = MatchOutcome::Kind::Won;
     if (winner >= 0 && !seats_[static_cast<std::size_t>(winner)].player.bot)
         outcome.winnerUserId = seats_[static_cast<std::size_t>(winner)].player.userId;
-    host_.matchEnded(*this, outcome);
-    broadcast("UPDATE_PLAYER_EVENT", updateJson());
-    Json w = Json::object();
-    w["PLAYER"] = playersJson();
-    w[kRoom] = roomName_;
-    broadcast("WINNER_EVENT", w);
-    broadcast("DICE_REVEAL_EVENT", fairDice_.revealJson(roomName_));
-    Json exit = Json::object();
-    exit["status"] = true;
-    exit["message"] = "Game over";
-    exit[kRoom] = roomName_;
-    broadcast("GAME_EXIT", exit);
+    end(std::move(outcome), EndNotice::Result, winner);
 }
 
 void Match::finishOnScore() {
@@ -338,16 +315,83 @@ void Match::finishOnScore() {
 }
 
 void Match::callOff() {
-    phase_ = Phase::Finished;
     MatchOutcome outcome{MatchOutcome::Kind::NoOpponent, 0, {}};
     for (const auto& s : seats_)
         if (!s.player.bot) outcome.refunds.push_back(s.player);
-    host_.matchEnded(*this, outcome);
+    end(std::move(outcome), EndNotice::CalledOff);
+}
+
+void Match::end(MatchOutcome outcome, EndNotice notice, int winner) {
+    if (phase_ == Phase::Playing) playedUntil_ = now();
+    phase_ = Phase::Settling;
+    outcome_ = std::move(outcome);
+    notice_ = notice;
+    winner_ = winner;
+    settle();
+}
+
+// Nobody hears of an end before it is stored: a prize told and then lost
+// with a full disk is worse than a result that comes late. The seats take
+// their results for the store (the match's record shows them) and keep
+// them only once it is stored.
+void Match::settle() {
+    struct Standing {
+        PlayerStatus status;
+        int winPos;
+        float winAmount;
+    };
+    std::vector<Standing> before;
+    for (const auto& s : seats_) before.push_back({s.status, s.winPos, s.winAmount});
+    if (notice_ == EndNotice::Result) takeResults();
+    if (!host_.matchEnded(*this, outcome_)) {
+        for (std::size_t i = 0; i < seats_.size(); ++i) {
+            seats_[i].status = before[i].status;
+            seats_[i].winPos = before[i].winPos;
+            seats_[i].winAmount = before[i].winAmount;
+        }
+        settleAt_ = after(settings_.settleRetry);
+        return;
+    }
+    phase_ = Phase::Finished;
+    announceEnd();
+}
+
+void Match::takeResults() {
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        Seat& s = seats_[i];
+        if (static_cast<int>(i) == winner_) {
+            s.status = PlayerStatus::WINNER;
+            s.winPos = 1;
+            s.winAmount = moneyToFloat(game_.winAmount);
+        } else if (s.status != PlayerStatus::LEAVE) {
+            s.status = PlayerStatus::LOSS;
+        }
+    }
+}
+
+void Match::announceEnd() {
     Json exit = Json::object();
     exit["status"] = true;
-    exit["message"] = "Required player not found. Your entry fee has been returned.";
     exit[kRoom] = roomName_;
-    broadcast("GAME_EXIT", exit);
+    switch (notice_) {
+        case EndNotice::Result: {
+            broadcast("UPDATE_PLAYER_EVENT", updateJson());
+            Json w = Json::object();
+            w["PLAYER"] = playersJson();
+            w[kRoom] = roomName_;
+            broadcast("WINNER_EVENT", w);
+            broadcast("DICE_REVEAL_EVENT", fairDice_.revealJson(roomName_));
+            exit["message"] = "Game over";
+            broadcast("GAME_EXIT", exit);
+            break;
+        }
+        case EndNotice::CalledOff:
+            exit["message"] = "Required player not found. Your entry fee has been returned.";
+            broadcast("GAME_EXIT", exit);
+            break;
+        case EndNotice::None:
+            break;
+    }
 }
 
 // ---- bots and time ---------------------------------------------------------------
@@ -378,6 +422,10 @@ void Match::tick() {
     // Loop: one due step may make the next one due at once (zero delays).
     for (int guard = 0; guard < 64 && !finished(); ++guard) {
         const auto t = now();
+        if (phase_ == Phase::Settling) {
+            if (t >= settleAt_) settle();
+            return;
+        }
         if (botAt_ && t >= *botAt_) {
             botAct();
             continue;
@@ -428,6 +476,7 @@ void Match::tick() {
                         return;
                 }
                 break;
+            case Phase::Settling:
             case Phase::Finished:
                 return;
         }

@@ -59,8 +59,10 @@ class MatchHost : public UserMessages {
   public:
     // Bot players for `count` empty seats (fewer when none are available).
     virtual std::vector<SeatPlayer> botsFor(Match& match, int count) = 0;
-    // Called exactly once, when the match becomes finished (any way).
-    virtual void matchEnded(Match& match, const MatchOutcome& outcome) = 0;
+    // Stores the end of the match (any way it ends): true once stored. The
+    // match tells nobody before; after a failure it stays open, settling,
+    // and calls again every `settleRetry` until the end is stored.
+    virtual bool matchEnded(Match& match, const MatchOutcome& outcome) = 0;
     // A person left before the start; their fee goes back.
     virtual void seatReleased(Match& match, const SeatPlayer& player) = 0;
     // A match in play reached a point to go on from after a restart: a turn
@@ -71,7 +73,8 @@ class MatchHost : public UserMessages {
 
 class Match {
   public:
-    enum class Phase { PlayerWaiting, GameWaiting, Starting, Playing, Finished };
+    // Settling: the end is decided but not yet stored, so not yet told.
+    enum class Phase { PlayerWaiting, GameWaiting, Starting, Playing, Settling, Finished };
 
     Match(std::string roomName, GameOffer game, RoomCategory category, std::string createdBy,
           const MatchSettings& settings, MatchHost& host, DiceSource& dice,
@@ -178,6 +181,12 @@ class Match {
     void finishWithWinner(int seat);
     void finishOnScore();
     void callOff();
+    // What the seats are told once the end is stored.
+    enum class EndNotice { Result, CalledOff, None };
+    void end(MatchOutcome outcome, EndNotice notice, int winner = -1);
+    void settle();
+    void takeResults();
+    void announceEnd();
     void scheduleBot();
     void botAct();
     void changed();
@@ -200,6 +209,13 @@ class Match {
     platform::Seconds deadline_{};
     platform::Seconds playStart_{};
     std::optional<platform::Seconds> botAt_;
+
+    // The decided end while settling.
+    MatchOutcome outcome_;
+    EndNotice notice_ = EndNotice::None;
+    int winner_ = -1;
+    platform::Seconds settleAt_{};
+    platform::Seconds playedUntil_{};  // when play ended
 
     Step step_ = Step::None;
     int turn_ = -1;

@@ -56,7 +56,8 @@ Json Match::updateJson() const {
     const bool turbo = variant_ == rules::Variant::Turbo;
     j["GAME_MAX_TIME"] = turbo ? wholeSeconds(settings_.turboDuration) : 0;
     int current = 0;
-    if (turbo && (phase_ == Phase::Playing || phase_ == Phase::Finished))
+    if (turbo &&
+        (phase_ == Phase::Playing || phase_ == Phase::Settling || phase_ == Phase::Finished))
         current = std::max(1, static_cast<int>(elapsedSince(playStart_).count() / 1000));
     j["GAME_CURRENT_TIME"] = current;
     j[kCommitment] = fairDice_.commitment();

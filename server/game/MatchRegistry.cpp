@@ -151,7 +151,7 @@ void MatchRegistry::saveChanged() {
     Transaction tx(db_);
     for (const auto& name : unsaved_) {
         auto it = matches_.find(name);
-        if (it != matches_.end() && !it->second->finished())
+        if (it != matches_.end() && it->second->phase() == Match::Phase::Playing)
             (void)(save(*it->second) && saveEvents(*it->second));
     }
     unsaved_.clear();
@@ -168,14 +168,17 @@ bool MatchRegistry::saveEvents(Match& match) {
     return saved.ok();
 }
 
-void MatchRegistry::keepRecord(Match& match) {
-    if (!match.fairDice().fixed()) return;  // never played
+platform::Status MatchRegistry::keepRecord(Match& match) {
+    if (!match.fairDice().fixed()) return platform::success();  // never played
+    // The match's last events wait here until the end that records them is
+    // stored: a failed try must not lose them.
+    auto& last = endEvents_[match.roomName()];
+    for (const auto& event : match.takeEvents()) last.push_back(fairplay::eventLine(event));
     auto lines = store_.events(match.roomName());
-    for (const auto& event : match.takeEvents()) lines.push_back(fairplay::eventLine(event));
+    lines.insert(lines.end(), last.begin(), last.end());
     auto kept = records_.keep(match.recordHeader(), match.playedMs(), lines, match.everyone());
-    if (!kept)
-        platform::Log::error("game server: record of match " + match.roomName() +
-                             " not kept: " + kept.error());
+    if (!kept) return platform::Error{"record not kept: " + kept.error()};
+    return platform::success();
 }
 
 void MatchRegistry::restore() {
@@ -213,14 +216,19 @@ void MatchRegistry::callOffStored(const std::string& roomName, const std::string
     // refunded already.
     Transaction tx(db_);
     const auto fees = ledger_.unsettledFees(roomName);
-    for (const auto& fee : fees)
+    if (!fees) {
+        platform::Log::error("game server: fees of match " + roomName +
+                             " not read: " + fees.error());
+        return;
+    }
+    for (const auto& fee : *fees)
         if (!refundFee(fee, roomName)) return;  // all again at the next start
     if (!store_.remove(roomName) || !tx.commit()) {
         platform::Log::error("game server: match " + roomName + " not called off");
         return;
     }
     platform::Log::info("game server: match " + roomName + " called off (" + why + "), " +
-                        std::to_string(fees.size()) + " entry fees returned");
+                        std::to_string(fees->size()) + " entry fees returned");
 }
 
 bool MatchRegistry::refundFee(const FeeCharge& fee, const std::string& roomName) {
@@ -257,36 +265,53 @@ std::vector<SeatPlayer> MatchRegistry::botsFor(Match& match, int count) {
     return out;
 }
 
-void MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
-    sweepDue_ = true;
-    const GameOffer& game = match.game();
-    // The prize or the refunds and the end of the stored match are one
-    // change, so that a restart never pays or returns anything twice.
+bool MatchRegistry::matchEnded(Match& match, const MatchOutcome& outcome) {
+    // An ending match is never stored as one in play again.
     unsaved_.erase(match.roomName());
-    Transaction tx(db_);
-    if (outcome.kind == MatchOutcome::Kind::Won && outcome.winnerUserId != 0 &&
-        game.winAmount > 0) {
-        const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
-        auto paid =
-            ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", match.roomName());
-        if (!paid) platform::Log::error("game server: prize not paid: " + paid.error());
+    if (auto stored = storeEnd(match, outcome); !stored) {
+        platform::Log::error("game server: end of match " + match.roomName() + " not stored (" +
+                             stored.error() + "), trying again in " +
+                             std::to_string(settings_.settleRetry.count()) + " ms");
+        return false;
     }
-    keepRecord(match);
-    // A refund that fails keeps the stored match: the next start returns
-    // whatever is still unsettled.
-    bool settled = true;
-    for (const auto& p : outcome.refunds) settled = refundFee(p.fee, match.roomName()) && settled;
-    if (settled) {
-        if (auto removed = store_.remove(match.roomName()); !removed)
-            platform::Log::error("game server: match " + match.roomName() +
-                                 " still stored: " + removed.error());
-    }
-    if (!tx.commit())
-        platform::Log::error("game server: end of match " + match.roomName() + " not stored");
+    sweepDue_ = true;
     for (const auto& [user, room] : userRoom_)
         if (room == match.roomName()) users_.sendProfile(user);
     if (outcome.kind == MatchOutcome::Kind::NoOpponent)
         for (const auto& p : outcome.refunds) users_.sendProfile(p.userId);
+    return true;
+}
+
+platform::Status MatchRegistry::storeEnd(Match& match, const MatchOutcome& outcome) {
+    // The prize, the match's record, the fees that go back and the removal
+    // of the stored match are one change, all or nothing: a restart never
+    // pays or returns anything twice, and a failure loses nothing.
+    const std::string& room = match.roomName();
+    const GameOffer& game = match.game();
+    const bool won = outcome.kind == MatchOutcome::Kind::Won;
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"no transaction"};
+    if (won && outcome.winnerUserId != 0 && game.winAmount > 0) {
+        const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
+        auto paid = ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
+        if (!paid) return platform::Error{"prize not paid: " + paid.error()};
+    }
+    if (auto kept = keepRecord(match); !kept) return kept;
+    // A match called off gives every fee back; a match played out keeps the
+    // fees of the people who played, and gives back those of the people who
+    // left before the start and whose refund failed then.
+    auto fees = ledger_.unsettledFees(room);
+    if (!fees) return platform::Error{"fees not read: " + fees.error()};
+    for (const auto& fee : *fees) {
+        if (won && match.hasPerson(fee.userId)) continue;
+        if (auto refunded = ledger_.refund(fee, room); !refunded)
+            return platform::Error{"entry fee not returned: " + refunded.error()};
+    }
+    if (auto removed = store_.remove(room); !removed)
+        return platform::Error{"still stored: " + removed.error()};
+    if (!tx.commit()) return platform::Error{"not committed"};
+    endEvents_.erase(room);
+    return platform::success();
 }
 
 void MatchRegistry::matchChanged(Match& match) {
@@ -294,6 +319,7 @@ void MatchRegistry::matchChanged(Match& match) {
 }
 
 void MatchRegistry::seatReleased(Match& match, const SeatPlayer& player) {
+    // A refund that fails here goes back with the end of the match.
     (void)refundFee(player.fee, match.roomName());
     userRoom_.erase(player.userId);
     users_.sendProfile(player.userId);

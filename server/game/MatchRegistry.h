@@ -7,8 +7,9 @@
 // It is every match's `MatchHost`: fees, prizes and refunds go through the
 // ledger, then a fresh "PROFILE_EVENT". A match is stored from before its
 // first fee (see `create`) until the transaction that pays the prize or
-// returns the fees. The snapshots of matches in play are written together
-// by `saveChanged` (once a tick, and when the registry goes), so a crash
+// returns the fees; when that transaction fails (a full disk), nothing of
+// it stays and the match, settling, tries again until it is stored. The snapshots of matches in
+// play are written together by `saveChanged` (once a tick, and when the registry goes), so a crash
 // loses at most the last tick of play. Not thread-safe: the I/O thread owns
 // it.
 
@@ -84,15 +85,16 @@ class MatchRegistry final : public MatchHost {
     void sendToUsers(const std::vector<std::int64_t>& userIds, const std::string& command,
                      const Json& param) override;
     std::vector<SeatPlayer> botsFor(Match& match, int count) override;
-    void matchEnded(Match& match, const MatchOutcome& outcome) override;
+    bool matchEnded(Match& match, const MatchOutcome& outcome) override;
     void seatReleased(Match& match, const SeatPlayer& player) override;
     void matchChanged(Match& match) override;
 
   private:
     std::optional<std::string> newRoomName(const GameOffer& game);
     bool save(Match& match);
+    platform::Status storeEnd(Match& match, const MatchOutcome& outcome);
     bool saveEvents(Match& match);
-    void keepRecord(Match& match);
+    platform::Status keepRecord(Match& match);
     bool refundFee(const FeeCharge& fee, const std::string& roomName);
     void callOffStored(const std::string& roomName, const std::string& why);
 
@@ -110,6 +112,8 @@ class MatchRegistry final : public MatchHost {
     std::set<std::string> unsaved_;                  // matches in play changed since the last save
     std::unordered_map<int, std::string> openRoom_;  // game id -> room still seating
     std::unordered_map<std::int64_t, std::string> userRoom_;
+    // The last events of ending matches whose end is not stored yet.
+    std::unordered_map<std::string, std::vector<std::string>> endEvents_;
     bool sweepDue_ = false;  // a match has ended since the last sweep
 };
 

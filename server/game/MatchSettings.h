@@ -20,7 +20,8 @@ struct MatchSettings {
     Millis botDelayMin{800};   // a bot acts after a human-like pause ...
     Millis botDelayMax{2200};  // ... drawn between these
     Millis turboDuration{300000};
-    int maxSkips = 3;  // skipped turns after which a player leaves the game
+    Millis settleRetry{2000};  // storing an end again after the database failed
+    int maxSkips = 3;          // skipped turns after which a player leaves the game
     bool botsInFunGames = true;
     LudoGame::rules::ComputerLevel botLevel = LudoGame::rules::ComputerLevel::Normal;
 };

@@ -30,6 +30,8 @@ const char* phaseName(Match::Phase phase) {
             return "Starting";
         case Match::Phase::Playing:
             return "Playing";
+        case Match::Phase::Settling:
+            return "Settling";
         case Match::Phase::Finished:
             return "Finished";
     }

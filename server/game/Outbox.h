@@ -24,6 +24,10 @@ class ConnectionOutbox {
                             const Json& param) = 0;
     // Closes the connection of a client that broke the protocol.
     virtual void drop(ConnectionId id) = 0;
+    // The connection's user has signed in (it may send larger frames and
+    // stay quiet), or out again.
+    virtual void signedIn(ConnectionId id) = 0;
+    virtual void signedOut(ConnectionId id) = 0;
 };
 
 // {"status": ok, "message": message}: the start of most answers.

@@ -1,6 +1,8 @@
 #include "server/game/PrivateTableService.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "platform/core/Log.h"
 
@@ -17,11 +19,24 @@ Json tableJson(const std::string& code, const std::string& host) {
     return j;
 }
 
+// Easy to read out and type: no 0 and O, no 1 and I.
+constexpr std::string_view kCodeSymbols = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+static_assert(kCodeSymbols.size() == 32);
+
+std::string typedCode(std::string_view text) {
+    std::string code = trimmed(std::string(text));
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return code;
+}
+
 }  // namespace
 
 std::string PrivateTableService::newCode() {
     for (;;) {
-        std::string code = std::to_string(100000 + randomBelow(900000));
+        std::string code;
+        for (std::size_t i = 0; i < kCodeLength; ++i)
+            code.push_back(
+                kCodeSymbols[randomBelow(static_cast<std::uint32_t>(kCodeSymbols.size()))]);
         if (!tables_.count(code)) return code;
     }
 }
@@ -125,12 +140,22 @@ void PrivateTableService::onCreate(ConnectionId id, Session& session, Params& p)
     sendMembers(table);
 }
 
-PrivateTableService::Table* PrivateTableService::named(ConnectionId id, Params& p,
-                                                       const std::string& command) {
-    const std::string code = trimmed(p.text("CODE"));
+PrivateTableService::Table* PrivateTableService::named(ConnectionId id, const Session& session,
+                                                       Params& p, const std::string& command) {
+    const std::string code = typedCode(p.text("CODE"));
     if (p.broken()) return nullptr;
+    const std::string account = std::to_string(session.userId);
+    if (const Millis wait =
+            std::max(wrongByAccount_.wait(account), wrongByAddress_.wait(session.address));
+        wait.count() > 0) {
+        context_.replies.refuse(
+            id, command, "Too many wrong codes. Please try again in " + waitText(wait) + ".");
+        return nullptr;
+    }
     auto it = tables_.find(code);
     if (it == tables_.end()) {
+        wrongByAccount_.count(account);
+        wrongByAddress_.count(session.address);
         context_.replies.refuse(id, command, "Invalid code.");
         return nullptr;
     }
@@ -138,7 +163,7 @@ PrivateTableService::Table* PrivateTableService::named(ConnectionId id, Params& 
 }
 
 void PrivateTableService::onJoin(ConnectionId id, Session& session, Params& p) {
-    Table* named = this->named(id, p, "PrivateJoinRequest");
+    Table* named = this->named(id, session, p, "PrivateJoinRequest");
     if (!named) return;
     Table& table = *named;
     const bool member = std::find(table.members.begin(), table.members.end(), session.userId) !=
@@ -167,7 +192,7 @@ void PrivateTableService::onJoin(ConnectionId id, Session& session, Params& p) {
 }
 
 void PrivateTableService::onUnJoin(ConnectionId id, Session& session, Params& p) {
-    const std::string code = trimmed(p.text("CODE"));
+    const std::string code = typedCode(p.text("CODE"));
     if (p.broken()) return;
     auto at = userTable_.find(session.userId);
     if (at == userTable_.end() || at->second != code) {
@@ -179,7 +204,7 @@ void PrivateTableService::onUnJoin(ConnectionId id, Session& session, Params& p)
 }
 
 void PrivateTableService::onStart(ConnectionId id, Session& session, Params& p) {
-    const Table* named = this->named(id, p, "PrivateStartRequest");
+    const Table* named = this->named(id, session, p, "PrivateStartRequest");
     if (!named) return;
     const Table table = *named;
     const std::string& code = table.code;

@@ -1,10 +1,14 @@
 #pragma once
-// Private tables: a host opens one under a six-digit code, friends join by
-// the code (up to the game's seats), and the host starts the match, which
-// takes every member's fee at once (or none) and seats them all. A table
-// closes when its code expires unstarted (`tick`) or its host leaves; a
-// balance is checked at create and join and charged at start. Not
-// thread-safe: the I/O thread owns it.
+// Private tables: a host opens one under a code, friends join by the code
+// (up to the game's seats), and the host starts the match, which takes
+// every member's fee at once (or none) and seats them all. A table closes
+// when its code expires unstarted (`tick`) or its host leaves; a balance is
+// checked at create and join and charged at start.
+//
+// Codes are 8 characters of 32 (digits and capital letters without 0, 1, I
+// and O; typed in any case): 2^40 codes, against wrong codes limited per
+// account and per address with a growing wait, so that guessing the code of
+// any open table is hopeless. Not thread-safe: the I/O thread owns it.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "server/game/AttemptLimiter.h"
 #include "server/game/MatchRegistry.h"
 #include "server/game/Params.h"
 #include "server/game/RoomService.h"
@@ -22,16 +27,26 @@
 
 namespace server::game {
 
+struct CodeLimits {
+    AttemptLimits perAccount{10, Millis(1000), Millis(300000), Millis(900000)};
+    AttemptLimits perAddress{30, Millis(1000), Millis(300000), Millis(900000)};
+};
+
 class PrivateTableService {
   public:
     // A code lives `codeLifetime` unless its table starts.
     PrivateTableService(ServiceContext context, RoomService& rooms, MatchRegistry& matches,
-                        const platform::Clock& clock, Millis codeLifetime)
+                        const platform::Clock& clock, Millis codeLifetime,
+                        const CodeLimits& limits = {})
         : context_(context),
           rooms_(rooms),
           matches_(matches),
           clock_(clock),
-          codeLifetime_(codeLifetime) {}
+          codeLifetime_(codeLifetime),
+          wrongByAccount_(limits.perAccount, clock),
+          wrongByAddress_(limits.perAddress, clock) {}
+
+    static constexpr std::size_t kCodeLength = 8;
 
     void onCreate(ConnectionId id, Session& session, Params& p);
     void onJoin(ConnectionId id, Session& session, Params& p);
@@ -52,8 +67,9 @@ class PrivateTableService {
         platform::Seconds expires{};
     };
 
-    // The table of the request's "CODE"; otherwise refused under `command`.
-    Table* named(ConnectionId id, Params& p, const std::string& command);
+    // The table of the request's "CODE"; otherwise refused under `command`
+    // (a wrong code counts against the sender's account and address).
+    Table* named(ConnectionId id, const Session& session, Params& p, const std::string& command);
     std::string newCode();
     // The refusal when the account cannot pay the table's fee.
     static std::optional<std::string> cannotPay(const Account& account, const GameOffer& game);
@@ -68,6 +84,8 @@ class PrivateTableService {
     MatchRegistry& matches_;
     const platform::Clock& clock_;
     Millis codeLifetime_;
+    AttemptLimiter wrongByAccount_;
+    AttemptLimiter wrongByAddress_;
 
     std::map<std::string, Table> tables_;
     std::unordered_map<std::int64_t, std::string> userTable_;

@@ -4,6 +4,17 @@
 
 namespace server::game {
 
+namespace {
+
+// Signed out, still connected from where it was.
+void clearSignIn(Session& session) {
+    std::string address = std::move(session.address);
+    session = Session{};
+    session.address = std::move(address);
+}
+
+}  // namespace
+
 Session* Sessions::find(ConnectionId id) {
     auto it = sessions_.find(id);
     return it == sessions_.end() ? nullptr : &it->second;
@@ -29,18 +40,27 @@ void Sessions::signIn(ConnectionId id, Session& session, std::int64_t userId, st
                         "another device.");
         j["reason"] = "";
         outbox_.send(other->second, "_logout", j);
-        if (Session* old = find(other->second)) *old = Session{};
+        outbox_.signedOut(other->second);
+        if (Session* old = find(other->second)) clearSignIn(*old);
     }
     session.userId = userId;
     session.token = std::move(token);
     session.sessionId = randomHex(16);
     online_[userId] = id;
+    outbox_.signedIn(id);
 }
 
 bool Sessions::signOut(Session& session) {
     if (session.userId == 0) return false;
-    const bool wasOnline = online_.erase(session.userId) > 0;
-    session = Session{};
+    // A signed-in session is its user's live connection (a newer sign-in
+    // elsewhere has cleared it).
+    const auto on = online_.find(session.userId);
+    const bool wasOnline = on != online_.end();
+    if (wasOnline) {
+        outbox_.signedOut(on->second);
+        online_.erase(on);
+    }
+    clearSignIn(session);
     return wasOnline;
 }
 

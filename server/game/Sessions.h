@@ -19,6 +19,7 @@ struct Session {
     std::int64_t userId = 0;  // 0: not signed in
     std::string token;
     std::string sessionId;
+    std::string address;  // where the connection comes from, as the limits count it
 };
 
 class Sessions final : public UserOutbox {
@@ -26,7 +27,11 @@ class Sessions final : public UserOutbox {
     Sessions(ConnectionOutbox& outbox, AccountStore& accounts)
         : outbox_(outbox), accounts_(accounts) {}
 
-    void open(ConnectionId id) { sessions_[id] = Session{}; }
+    void open(ConnectionId id, std::string address = {}) {
+        Session session;
+        session.address = std::move(address);
+        sessions_[id] = std::move(session);
+    }
     Session* find(ConnectionId id);
     // Ends the connection's session; the user it was the live connection
     // of, or 0.

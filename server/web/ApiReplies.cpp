@@ -24,6 +24,10 @@ Json success(Json data, std::string_view message) {
     return j;
 }
 
+Json tokenRefusal(const platform::Result<Account>& account) {
+    return refusal(account.error() == kStorageUnavailable ? 500 : kTokenRefused, account.error());
+}
+
 std::optional<std::int64_t> parseId(std::string_view text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
     std::int64_t value = 0;

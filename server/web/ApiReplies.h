@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/codec/Json.h"
+#include "platform/core/Result.h"
+#include "server/common/AccountStore.h"
 
 namespace server::web {
 
@@ -19,6 +21,9 @@ inline constexpr int kTokenRefused = 403;
 
 Json refusal(int code, std::string_view message);
 Json success(Json data, std::string_view message = "");
+// An access token that cannot be used: refused (403, the app logs out), or
+// not checked at all because the database failed (500, the app stays in).
+Json tokenRefusal(const platform::Result<Account>& account);
 
 // A decimal id of 1 to 18 digits, nothing else.
 std::optional<std::int64_t> parseId(std::string_view text);

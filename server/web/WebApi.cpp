@@ -105,7 +105,7 @@ Json WebApi::appSetting() const {
 Json WebApi::profile(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     return success(game::userJson(*account, *findParam(params, "token")));
 }
 
@@ -150,7 +150,7 @@ Json WebApi::inventoryById(std::string_view id) {
 Json WebApi::inventoryPurchased(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     for (const auto& owned : store_.purchased(account->id)) list.push_back(ownedJson(owned));
     return success(std::move(list));
@@ -160,7 +160,7 @@ Json WebApi::recentMatches(const Pairs& params) {
     constexpr int kRecent = 10;
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     for (const auto& r : records_.recent(account->id, kRecent)) {
         Json j = Json::object();
@@ -176,7 +176,7 @@ Json WebApi::recentMatches(const Pairs& params) {
 Json WebApi::inventoryBuy(std::string_view id, const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const auto number = parseId(id);
     if (!number) return refusal(400, "This item is not available.");
     auto bought = store_.buy(account->id, *number);
@@ -283,7 +283,7 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
     if (!account) {
-        j = refusal(kTokenRefused, account.error());
+        j = tokenRefusal(account);
         return j;
     }
     if (!file || file->content.empty()) return refuse("Please choose a picture.");

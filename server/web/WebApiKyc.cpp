@@ -196,7 +196,7 @@ Json WebApi::kycRecordJson(const KycRecord& r) {
 Json WebApi::kycRead(const Pairs& params, KycKind kind) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     Json list = Json::array();
     if (const auto record = kyc_.find(account->id, kind)) list.push_back(kycRecordJson(*record));
     return success(std::move(list));
@@ -205,7 +205,7 @@ Json WebApi::kycRead(const Pairs& params, KycKind kind) {
 Json WebApi::kycWrite(const Pairs& params, const UploadedFile* file, KycKind kind) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const bool pan = kind == KycKind::Pan;
     std::optional<std::int64_t> id;
     if (const std::string idText = field(params, "id"); !idText.empty()) {

@@ -46,7 +46,7 @@ std::string_view trimmed(std::string_view text) {
 Json WebApi::withdrawList(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const int page = std::max(pageNumber(findParam(params, "p"), 0), 0);
     const int size = std::clamp(pageNumber(findParam(params, "n"), 20), 1, 100);
     Json list = Json::array();
@@ -58,7 +58,7 @@ Json WebApi::withdrawList(const Pairs& params) {
 Json WebApi::makeWithdraw(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const std::string* amountText = findParam(params, "amount");
     const std::string_view typed = amountText ? trimmed(*amountText) : std::string_view();
     if (typed.empty()) return refusal(400, "Please enter amount!");
@@ -85,7 +85,7 @@ Json WebApi::makeWithdraw(const Pairs& params) {
 Json WebApi::cancelWithdraw(const Pairs& params) {
     std::lock_guard lock(mutex_);
     auto account = authorize(params, "token");
-    if (!account) return refusal(kTokenRefused, account.error());
+    if (!account) return tokenRefusal(account);
     const std::string* idText = findParam(params, "id");
     const auto id = idText ? parseId(*idText) : std::nullopt;
     if (!id) return refusal(400, "This request does not exist.");

@@ -355,6 +355,10 @@ void WebServer::Impl::addRoutes() {
             return HttpsReply{200, file->contentType, std::move(file->content)};
         };
     };
+    // First: the promotions' own folder answers before the uploads'.
+    if (!settings.promotionDir.empty()) {
+        page("/upload/homebanner/", Tail::Rest, files(settings.promotionDir));
+    }
     page("/upload/", Tail::Rest, files(uploadDir));
 
     // The payment provider: the amount, the order, the bank step, the outcome.

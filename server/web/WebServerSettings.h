@@ -36,6 +36,10 @@ struct WebServerSettings {
     std::string storePage = "https://ludotavolin.example/app";
     // Served under "content/" (board themes); empty: nothing is served.
     std::string contentDir;
+    // Served under "upload/homebanner/": the pictures of the promotions the
+    // server names (welcome pop-ups, in-house ads); empty: those are files
+    // of dataDir's "upload/homebanner/" like any upload.
+    std::string promotionDir;
     std::size_t maxFormBytes = 64 * 1024;
     std::size_t maxUploadBytes = 2 * 1024 * 1024;
     // I/O threads; 0: one per core, at most four.

@@ -56,6 +56,7 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              text(j, "apkUrl", s.apkUrl),
              text(j, "storePage", s.storePage),
              text(j, "contentDir", s.contentDir),
+             text(j, "promotionDir", s.promotionDir),
              number(j, "maxFormBytes", s.maxFormBytes, 1024, 16.0 * 1024 * 1024),
              number(j, "maxUploadBytes", s.maxUploadBytes, 1024, 64.0 * 1024 * 1024),
              number(j, "webThreads", s.threads, 0, 64),

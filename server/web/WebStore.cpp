@@ -226,6 +226,12 @@ void WebStore::seedDefaults() {
                 .bind(4, "")
                 .bind(5, static_cast<int>(PromotionAction::MSG));
             (void)st->run();
+            st->bind(1, static_cast<int>(PromotionKind::OwnAd))
+                .bind(2, "Turbo: a quicker game against the clock.")
+                .bind(3, "turbo.png")
+                .bind(4, "")
+                .bind(5, static_cast<int>(PromotionAction::MSG));
+            (void)st->run();
         }
     }
 }

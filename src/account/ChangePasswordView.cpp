@@ -3,6 +3,7 @@
 #include "account/DialogParts.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
 #include "session/EventParams.h"
@@ -72,7 +73,7 @@ void ChangePasswordView::backButton() {
 void ChangePasswordView::changePasswordSubmit() {
     stage().playClickSound();
     if (textOf(newPassword) != textOf(retypePassword)) {
-        showMessage(kMismatch);
+        showMessage(lang::text(kMismatch));
         return;
     }
     if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
@@ -25,7 +26,7 @@ namespace LudoGame {
 class ChangePasswordView : public platform::ui::Component {
   public:
     static inline ChangePasswordView* instance = nullptr;
-    static constexpr std::string_view kMismatch = "Your passwords do not match.";
+    static constexpr lang::Key kMismatch = lang::Key::passwords_do_not_match;
 
     platform::ui::Ref<platform::ui::InputField> newPassword;
     platform::ui::Ref<platform::ui::InputField> oldPassword;

@@ -12,5 +12,8 @@ inline constexpr std::string_view LOBBY_SCENE = "LobbyScene";
 inline constexpr std::string_view BOARD_SCENEs = "Board";
 inline constexpr std::string_view LOCAL_BOARD_SCENE = "LocalPlayerBoard";
 inline constexpr std::string_view WITH_COMPUTER_BOARD_SCENE = "withComputerPlayerBoard";
+// The player's recent online matches, and the replay of one of them.
+inline constexpr std::string_view RECENT_MATCHES_SCENE = "RecentMatches";
+inline constexpr std::string_view REPLAY_SCENE = "ReplayBoard";
 
 }  // namespace LudoGame::Constants::Scene

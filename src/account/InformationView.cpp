@@ -3,6 +3,7 @@
 #include <string>
 
 #include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/codec/NumberText.h"
 
 namespace LudoGame {
@@ -14,6 +15,8 @@ void InformationView::awake() {
     winAmount = dialog::label(node(), "winAmount");
     minplayer = dialog::label(node(), "minplayer");
     Maxplayer = dialog::label(node(), "Maxplayer");
+    // Screens write the name; until one does it names an online game.
+    dialog::setText(gameName, lang::text(lang::Key::online_game));
     close_ = dialog::onClick(dialog::button(node(), "closeButton"), [this] { hide(); });
 }
 
@@ -25,7 +28,7 @@ void InformationView::show(const Ludo::model::Game& game, const LocalStore& stor
     dialog::setText(minplayer, std::to_string(game.minPlayer));
     dialog::setText(Maxplayer, std::to_string(game.maxPlayer));
     if (store.get(Constants::PKeys::roomCategory) == 1)
-        dialog::setText(gameName, kPrivateTableName);
+        dialog::setText(gameName, lang::text(kPrivateTableName));
 }
 
 void InformationView::hide() {

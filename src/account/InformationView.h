@@ -8,6 +8,7 @@
 // "minplayer", "Maxplayer", "closeButton"); reached through
 // `InformationView::instance`. Main thread only.
 
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Instance.h"
@@ -22,7 +23,7 @@ namespace LudoGame {
 class InformationView : public platform::ui::Component {
   public:
     static inline InformationView* instance = nullptr;
-    static constexpr std::string_view kPrivateTableName = "Play With Friends";
+    static constexpr lang::Key kPrivateTableName = lang::Key::play_with_friend;
 
     platform::ui::NodeRef popUp;
     platform::ui::Ref<platform::ui::Label> gameName;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Stage.h"
 
 namespace LudoGame {
@@ -23,6 +24,10 @@ void LoaderView::show(std::string_view msg) {
             node().setActive(false);
         },
         platform::TimeKind::Real);
+}
+
+void LoaderView::show(lang::Key key) {
+    show(lang::text(key));
 }
 
 void LoaderView::hide() {

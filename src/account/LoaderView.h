@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "account/lang/TextKeys.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Component.h"
@@ -25,15 +26,17 @@ class LoaderView : public platform::ui::Component {
     // One turn of the spinner.
     static constexpr platform::Seconds kTurn{1.2};
 
-    // The texts callers show.
-    static constexpr std::string_view kPleaseWait = "Please Wait";
-    static constexpr std::string_view kLoading = "Loading...";
-    static constexpr std::string_view kProfileUpdating = "Profile is updating \n Please Wait ";
-    static constexpr std::string_view kProfileUploading = "Profile is uploading \n Please Wait ";
+    // The texts callers show (keys of the language tables).
+    static constexpr lang::Key kPleaseWait = lang::Key::please_wait;
+    static constexpr lang::Key kLoading = lang::Key::loading;
+    static constexpr lang::Key kProfileUpdating = lang::Key::profile_updating;
+    static constexpr lang::Key kProfileUploading = lang::Key::profile_uploading;
 
     platform::ui::Ref<platform::ui::Label> message;
 
     void show(std::string_view msg);
+    // The text of `key` in the current language.
+    void show(lang::Key key);
     void hide();
     bool shown() const { return node().activeSelf(); }
 

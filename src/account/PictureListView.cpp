@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/LayoutLoader.h"
@@ -68,7 +69,8 @@ void PictureListView::show(const std::vector<std::filesystem::path>& folders, Do
         where += '\n';
         where += folder.string();
     }
-    dialog::setText(message_, pictures.empty() ? "No pictures found in:" + where : "");
+    dialog::setText(message_,
+                    pictures.empty() ? lang::format(lang::Key::no_pictures_found, {where}) : "");
     for (std::size_t i = 0; list && i < pictures.size(); ++i) {
         auto row = platform::ui::LayoutLoader().loadFile(rowLayout_, *list);
         if (!row) break;

@@ -2,6 +2,7 @@
 
 #include "account/ConfirmView.h"
 #include "account/InformationView.h"
+#include "account/LanguageView.h"
 #include "account/LoaderView.h"
 #include "account/LogViewer.h"
 #include "account/MessageView.h"
@@ -9,6 +10,7 @@
 #include "account/PictureListView.h"
 #include "account/RateUsPopup.h"
 #include "account/SplashScreen.h"
+#include "account/lang/TextLocalization.h"
 #include "platform/ui/LayoutLoader.h"
 
 #ifndef LUDO_LAYOUT_DIR
@@ -31,15 +33,22 @@ std::filesystem::path defaultLayoutFolder() {
 }
 
 Shell::Shell(Services services)
-    : services_(std::move(services)), sound_(services_.store, services_.audio, services_.vibrator) {
+    : services_(std::move(services)),
+      language_(
+          services_.store.preferences(),
+          lang::LanguageController::readFile(services_.layoutFolder / "language.xml").value_or("")),
+      sound_(services_.store, services_.audio, services_.vibrator) {
+    lang::bindTextKeys(services_.stage);
+    language_.start();
     sound_.attachTo(services_.stage);
     registerSplashScene(services_.scenes, services_.store, services_.startUp,
                         services_.layoutFolder);
 }
 
 Shell::~Shell() {
-    // The stage may outlive the shell: its buttons go quiet.
+    // The stage may outlive the shell: its buttons go quiet, its labels keep their texts.
     services_.stage.setClickSound({});
+    services_.stage.setTextKeyBinder({});
     if (platform::ui::Node* n = dialogs_.get()) n->destroy();
     if (platform::ui::Node* n = reporter_.get()) n->destroy();
 }
@@ -65,12 +74,13 @@ platform::Status Shell::build() {
     if (loaded) loaded = load<LoaderView>("loader.json");
     if (loaded) loaded = load<InformationView>("information.json");
     if (loaded) loaded = load<RateUsPopup>("rateUs.json");
+    if (loaded) loaded = load<lang::LanguageView>("language.json");
     if (loaded) {
         auto built = platform::ui::LayoutLoader().loadFile(
             services_.layoutFolder / "shell" / "pictureList.json", *dialogs_.get());
         if (built) {
             (*built)->addComponent<PictureListView>(services_.layoutFolder / "shell" /
-                                                   "pictureListRow.json");
+                                                    "pictureListRow.json");
         } else {
             loaded = platform::Error{built.error()};
         }

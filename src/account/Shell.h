@@ -1,12 +1,13 @@
 #pragma once
-// The app shell's long-lived parts, made once by the app's wiring: the sound
+// The app shell's long-lived parts, made once by the app's wiring: the
+// language tables (`layoutFolder`/language.xml, the stored language loaded
+// at once, every keyed label of every layout bound to them), the sound
 // manager (hooked up as every button's click sound), the common dialogs
 // (message, confirmation, notification, loader, the board's game
-// information, the rating dialog, the plain picture list) and the log
-// viewer, all
-// under the scene manager's kept root so that they survive every scene
-// change, and the "SplashScreen" scene. Layouts come from
-// `layoutFolder`/shell/. The log viewer starts hidden; it is the session
+// information, the rating dialog, the plain picture list, the language
+// pop-up) and the log viewer, all under the scene manager's kept root so
+// that they survive every scene change, and the "SplashScreen" scene.
+// Layouts come from `layoutFolder`/shell/. The log viewer starts hidden; it is the session
 // manager's `reporter` (pass `reporter()` when making the ServerManager).
 // Not the app: it opens no window and no audio device. Main thread only;
 // everything given must outlive the shell.
@@ -16,6 +17,7 @@
 
 #include "account/SoundManager.h"
 #include "account/StartUpServices.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Result.h"
 #include "platform/media/audio/AudioOutput.h"
 #include "platform/media/audio/Vibrator.h"
@@ -55,6 +57,7 @@ class Shell {
     platform::Status build();
 
     SoundManager& sound() { return sound_; }
+    lang::LanguageController& language() { return language_; }
     // The log viewer's node (nullptr before `build`).
     platform::ui::Node* reporter() const { return reporter_.get(); }
     // The node that holds the dialogs.
@@ -65,6 +68,7 @@ class Shell {
     platform::Status load(const char* file);
 
     Services services_;
+    lang::LanguageController language_;
     SoundManager sound_;
     platform::ui::NodeRef dialogs_;
     platform::ui::NodeRef reporter_;

@@ -23,7 +23,6 @@
 #include "platform/render/AudioDevice.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
-#include "platform/render/LocalFileSprites.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
 
@@ -94,10 +93,14 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     Log::setEnabled(settings.logViewer);
     // The embedded default backend, unless the settings name another; made
     // before the web side so that it stops after that side's connections.
+    const std::filesystem::path contentFolder = options.contentDir
+                                                    ? std::filesystem::path(*options.contentDir)
+                                                    : content::builtInContentFolder();
     std::unique_ptr<server::backend::EmbeddedBackend> localBackend;
     if (settings.embeddedBackend) {
         const Result<std::filesystem::path> backendFolder = data->folder("backend");
-        auto started = backendFolder ? startLocalBackend(*backendFolder, settings)
+        auto started = backendFolder ? startLocalBackend(*backendFolder, settings,
+                                                         contentFolder / "Texture" / "Promotion")
                                      : Result<std::unique_ptr<server::backend::EmbeddedBackend>>(
                                            Error{backendFolder.error()});
         if (started) {
@@ -125,9 +128,6 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     const std::unique_ptr<media::AudioOutput> audio = media::openAudioOutput();
     media::NoVibrator vibrator;
 
-    const std::filesystem::path contentFolder = options.contentDir
-                                                    ? std::filesystem::path(*options.contentDir)
-                                                    : content::builtInContentFolder();
     device::SdlLinkOpener links;
     device::SdlClipboard clipboard;
     FrontEndCapture capture;
@@ -161,10 +161,9 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                        settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // content shows too; the pictures the app keeps in files of its own
-    // (fetched pictures, KYC photos) are keyed by their paths.
-    render::CatalogueSprites catalogue(runtime.content());
-    render::LocalFileSprites sprites(catalogue, runtime.pictureFolders());
+    // ones show too, and the app's own picture files by their paths (web
+    // pictures: banners, profile photos; the KYC photos shown).
+    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolders());
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

@@ -5,6 +5,8 @@
 #include "account/InformationView.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
+#include "ads/AdTwView.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
@@ -85,12 +87,13 @@ void AppBoardHooks::openInformation() {
         const bool counted = !type.empty() && type.front() >= '2' && type.front() <= '4';
         game.minPlayer = game.maxPlayer = counted ? type.front() - '0' : 0;
         info->show(game, services_.store);
-        setInformationGameName(computer ? "Vs Computer" : "Pass and Play");
+        setInformationGameName(
+            lang::text(computer ? lang::Key::vs_computer : lang::Key::local_multiplayer));
         return;
     }
     // The name an offline board gave it goes; a private table's name comes
     // with `show`.
-    setInformationGameName("Online Game");
+    setInformationGameName(lang::text(lang::Key::online_game));
     const LudoGame::App* app = LudoGame::App::instance;
     info->show(app && app->currentGame() ? *app->currentGame() : Ludo::model::Game{},
                services_.store);
@@ -127,6 +130,14 @@ void AppLobbyHooks::unbound(std::string_view hook) const {
     unbound_.report("LobbyHooks::" + std::string(hook));
 }
 
+void AppLobbyHooks::loadAdTwData() {
+    if (LudoGame::AdTwView* ads = LudoGame::AdTwView::instance) {
+        ads->loadDataFromServer();
+    } else {
+        unbound("loadAdTwData");
+    }
+}
+
 bool AppLobbyHooks::facebookLoggedIn() const {
     pending("facebookLoggedIn");
     return false;
@@ -158,7 +169,7 @@ void AppLobbyHooks::openWebView(std::string_view url) {
 
 void AppLobbyHooks::openLink(std::string_view url) {
     if (platform::Status opened = links_.open(url); !opened && LudoGame::MessageView::instance) {
-        LudoGame::MessageView::instance->show(std::string(kPageNotOpened) + std::string(url));
+        LudoGame::MessageView::instance->show(lang::format(kPageNotOpened, {url}));
     }
 }
 

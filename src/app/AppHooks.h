@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "app/PendingHooks.h"
 #include "board/BoardHooks.h"
 #include "lobby/LobbyHooks.h"
@@ -73,7 +74,8 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
 
 class AppLobbyHooks final : public LudoGame::LobbyHooks {
   public:
-    static constexpr std::string_view kPageNotOpened = "The page could not be opened:\n";
+    // Followed by the page's address.
+    static constexpr lang::Key kPageNotOpened = lang::Key::page_not_opened;
 
     AppLobbyHooks(PendingHooks& pending, UnboundCalls& unbound, platform::device::LinkOpener& links)
         : pending_(pending), unbound_(unbound), links_(links) {}
@@ -85,7 +87,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
     void loadInterstialRewardAd() override { pending("loadInterstialRewardAd"); }
     void showAdIntro(float) override { pending("showAdIntro"); }
-    void loadAdTwData() override { pending("loadAdTwData"); }
+    // The in-house promotions of the run (AdTwView).
+    void loadAdTwData() override;
     void initFacebook() override { pending("initFacebook"); }
     bool facebookLoggedIn() const override;
     void facebookLogOut() override { pending("facebookLogOut"); }

@@ -6,6 +6,7 @@
 #include "account/ConfirmView.h"
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/LayoutLoader.h"
@@ -82,7 +83,7 @@ void askForNotifications(std::function<void(bool)> answer) {
     }
     auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
     LudoGame::ConfirmView::instance->show(
-        "Allow Ludo Tavolin to send you notifications?", "Notifications",
+        lang::text(lang::Key::allow_notifications), lang::text(lang::Key::notifications),
         [shared] {
             if (LudoGame::ConfirmView::instance) LudoGame::ConfirmView::instance->hide();
             (*shared)(true);
@@ -133,8 +134,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
-                    &web_.gameUtil(), &web_.cache(), pending_, unbound_, services_.devices.links,
-                    imagePicker_, kycPhotos_}),
+                    &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
+                    services_.devices.links, imagePicker_, kycPhotos_}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(

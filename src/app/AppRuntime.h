@@ -92,7 +92,9 @@ class AppRuntime {
     platform::device::DeviceState& device() { return device_; }
     // Pictures, sounds and themed boards: built-in first, then downloaded.
     const platform::content::ContentCatalogue& content() const { return content_; }
-    // The folders of the picture files the screens show by their paths.
+    // The folders of the picture files the screens show by their paths: the
+    // picture cache of web pictures (the data folder's "image/") and the
+    // KYC photos shown.
     std::vector<std::filesystem::path> pictureFolders() const;
     // The calls answered as "not available yet", and those that reached a
     // hook doing nothing (none, when the wiring is complete).

@@ -1,9 +1,13 @@
 #include "app/LobbyWiring.h"
 
+#include "account/ConstantsScene.h"
 #include "board/BoardContext.h"
 #include "board/BoardScene.h"
+#include "board/ReplayScene.h"
 #include "lobby/LobbyScene.h"
+#include "lobby/RecentMatchesView.h"
 #include "offline/LocalBoardScene.h"
+#include "platform/core/Log.h"
 
 namespace app {
 
@@ -46,6 +50,23 @@ platform::Status LobbyWiring::registerScenes() {
     services_.scenes.registerScene(
         "LocalPlayerBoard",
         LudoGame::offline::buildLocalBoardScene(context, LudoGame::BoardMode::LocalPlayers));
+
+    namespace Scene = LudoGame::Constants::Scene;
+    services_.scenes.registerScene(
+        std::string(Scene::RECENT_MATCHES_SCENE),
+        LudoGame::buildRecentMatchesScene(services_.scenes, services_.history,
+                                          services_.layoutFolder));
+    auto& scenes = services_.scenes;
+    const auto load = [&scenes](std::string_view scene) {
+        if (auto loaded = scenes.load(scene); !loaded) platform::Log::error(loaded.error());
+    };
+    services_.scenes.registerScene(
+        std::string(Scene::REPLAY_SCENE),
+        LudoGame::board::buildReplayScene({context,
+                                           services_.history,
+                                           replayRequests_,
+                                           {[load] { load(Scene::RECENT_MATCHES_SCENE); },
+                                            [load] { load(Scene::REPLAY_SCENE); }}}));
     return platform::success();
 }
 

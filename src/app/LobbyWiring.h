@@ -1,19 +1,23 @@
 #pragma once
 // The app's scenes after the splash: "LobbyScene" (with its panels) and the
 // boards it opens, "Board" for online matches and "withComputerPlayerBoard"
-// and "LocalPlayerBoard" for offline ones. Made once by the app, after the
+// and "LocalPlayerBoard" for offline ones, and the player's "RecentMatches"
+// with the "ReplayBoard" of one of them. Made once by the app, after the
 // shell and the session manager; owns what the scene builders share (the
-// board geometry, the board's requests and hooks) and must outlive the
-// scene manager's use of them. Main thread only.
+// board geometry, the board's requests and hooks) and the run's in-house
+// promotions (AdTwView, which fills the lobby's banner slider), and must
+// outlive the scene manager's use of them. Main thread only.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "ads/AdTwView.h"
 #include "app/AppHooks.h"
 #include "board/BoardGeometry.h"
 #include "board/BoardRequests.h"
+#include "board/ReplayScene.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/core/FrameLoop.h"
@@ -25,6 +29,7 @@
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/RestClient.h"
 #include "wallet/KycPhotos.h"
 
@@ -47,6 +52,7 @@ class LobbyWiring {
         LudoGame::RestClient* rest;
         LudoGame::GameUtil* gameUtil;
         LudoGame::CacheService* cache;
+        LudoGame::MatchHistory& history;
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
@@ -72,10 +78,12 @@ class LobbyWiring {
     Services services_;
     std::optional<LudoGame::board::BoardGeometry> geometry_;
     LudoGame::SessionBoardRequests requests_;
+    LudoGame::board::ReplayRequests replayRequests_;
     AppBoardHooks boardHooks_{{services_.scenes, services_.store, services_.pending,
                                services_.unbound, services_.gameUtil}};
     AppLobbyHooks lobbyHooks_{services_.pending, services_.unbound, services_.links};
     std::optional<LudoGame::OfflinePlay> playOnStart_;
+    LudoGame::AdTwView adTw_{services_.loop, services_.rest};
 };
 
 }  // namespace app

@@ -3,7 +3,8 @@
 namespace app {
 
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, Settings& settings) {
+    const std::filesystem::path& folder, Settings& settings,
+    const std::filesystem::path& promotionArt) {
     auto backendSettings = server::backend::loopbackBackendSettings(folder, settings.secretKey);
     backendSettings.game.codec = {settings.isGZip, settings.isEncrypt, settings.encryptKey};
     backendSettings.game.lobby.cashGame = settings.cashGame;
@@ -12,6 +13,7 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     std::error_code error;
     std::filesystem::create_directories(folder / "content", error);
     if (!error) backendSettings.web.contentDir = (folder / "content").string();
+    backendSettings.web.promotionDir = promotionArt.string();
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};

@@ -19,9 +19,11 @@ namespace app {
 
 // Starts the backend with its data in `folder` (created when missing) and
 // points `settings` at it. The usual ports (7933, 8443) when free, others
-// when taken.
+// when taken. The promotions' pictures are served from `promotionArt`
+// (the built-in content's Texture/Promotion) when given.
 platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBackend(
-    const std::filesystem::path& folder, Settings& settings);
+    const std::filesystem::path& folder, Settings& settings,
+    const std::filesystem::path& promotionArt = {});
 
 // Points `settings` at a running backend.
 void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& settings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 
 namespace app {
@@ -28,7 +29,7 @@ void PendingHooks::report(std::string_view call) {
                         ")");
     if (hook->notice == PendingNotice::Shown && stage_ && stage_->clicking() &&
         LudoGame::MessageView::instance) {
-        LudoGame::MessageView::instance->show(kComingSoon);
+        LudoGame::MessageView::instance->show(lang::text(kComingSoon));
     }
 }
 

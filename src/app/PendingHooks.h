@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "platform/ui/Stage.h"
 
 namespace app {
@@ -30,7 +31,7 @@ struct PendingHook {
     PendingNotice notice;
 };
 
-inline constexpr std::string_view kComingSoon = "Coming soon";
+inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board
@@ -46,7 +47,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::loadAdTwData", "the in-house promotions", PendingNotice::Quiet},
     {"LobbyHooks::initFacebook", "the social sign-in", PendingNotice::Quiet},
     {"LobbyHooks::facebookLoggedIn", "the social sign-in", PendingNotice::Quiet},
     {"LobbyHooks::facebookLogOut", "the social sign-in", PendingNotice::Quiet},

@@ -1,7 +1,8 @@
 #pragma once
 // The app-wide objects of the web side of the session, made once by the app
 // and kept for the run: the `App` holder, the encrypted cache, the HTTP and
-// REST clients, `ApiManager`, the picture loader and `GameUtil`, plus the
+// REST clients, `ApiManager`, the player's match history, the picture loader
+// and `GameUtil`, plus the
 // splash's settings fetch and install report over them. It sets the
 // class-wide instances (`App::instance`, `ApiManager::instance`) while it
 // lives and hands the REST client to the session manager. Main thread only.
@@ -22,6 +23,7 @@
 #include "session/EpochClock.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
+#include "session/MatchHistory.h"
 #include "session/PictureLoader.h"
 #include "session/RestClient.h"
 
@@ -53,6 +55,7 @@ class WebServices {
     LudoGame::CacheService& cache() { return cache_; }
     LudoGame::GameUtil& gameUtil() { return gameUtil_; }
     LudoGame::RestClient& rest() { return rest_; }
+    LudoGame::MatchHistory& history() { return history_; }
     platform::io::HttpClient& http() { return http_; }
     const platform::device::DeviceFacts& deviceFacts() const { return device_.facts(); }
 
@@ -65,6 +68,7 @@ class WebServices {
     platform::device::FixedDeviceInfo device_;
     LudoGame::RestClient rest_;
     LudoGame::ApiManager api_;
+    LudoGame::MatchHistory history_{[this](auto done) { api_.getRecentMatches(std::move(done)); }};
     LudoGame::PictureLoader pictures_;
     LudoGame::GameUtil gameUtil_;
     LudoGame::RestAppSettings appSettings_;

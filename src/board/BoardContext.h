@@ -20,8 +20,10 @@
 
 namespace LudoGame {
 
-// Which board scene this is.
-enum class BoardMode { Online, LocalPlayers, Computer };
+// Which board scene this is. A replay shows a finished online match from
+// its record: the server's messages come from the replay instead of the
+// session, and the board sends nothing and takes no taps.
+enum class BoardMode { Online, LocalPlayers, Computer, Replay };
 
 struct BoardContext {
     platform::FrameLoop& loop;

@@ -1,4 +1,5 @@
 // BoardView: winners, the end of the game, the turbo clock and session trouble.
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "platform/anim/Tweens.h"
@@ -86,7 +87,7 @@ platform::Sequence BoardView::turboClock(double seconds) {
 void BoardView::OnConnectionLostEvent(const VNT::VNObject&) {
     if (ctx_.mode != BoardMode::Online) return;
     if (auto* view = DisconnectView::instance)
-        view->show("You are disconnected \n try to reconnect");
+        view->show(lang::text(lang::Key::disconnected_reconnect));
 }
 
 void BoardView::dropSession(const std::string& message) {
@@ -96,7 +97,7 @@ void BoardView::dropSession(const std::string& message) {
 }
 
 void BoardView::onLogInErrorEvent(const VNT::VNObject&) {
-    dropSession("Current session is expired. Please login again");
+    dropSession(lang::text(lang::Key::session_expired));
 }
 
 void BoardView::onLogoutEvent(const VNT::VNObject& param) {
@@ -116,7 +117,7 @@ void BoardView::reConnectGameEvent(const VNT::VNObject& param) {
     if (!reconnectGame.rooms.empty()) {
         ctx_.requests.playerUpdateRequest(reconnectGame.rooms.front());
     } else if (auto* dialog = RequirePlayerNotFoundView::instance) {
-        dialog->show("Game does not exist.\n OR Game has been finished.");
+        dialog->show(lang::text(lang::Key::game_not_exist));
     }
 }
 

@@ -1,4 +1,5 @@
 // BoardView: the waiting and start-up phases and the full player update.
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
 #include "board/OfflineSeats.h"
@@ -32,14 +33,15 @@ void BoardView::playerWatingState(const VNT::VNObject& param) {
     const auto data = readParam<Ludo::model::GameWatingData>(param);
     isplayerWitingArrive = true;
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Please Wait For Players");
+    waitMessageText->setText(lang::text(lang::Key::wait_for_players));
     playerWaitCountdown_ = playerWaitCountdown(data.MAX_TIME - data.CURRENT_TIME);
     prepareSeatsForSearching();
 }
 
 platform::Sequence BoardView::playerWaitCountdown(std::int32_t n) {
     for (;;) {
-        waitMessageText->setText("Please Wait For Players " + std::to_string(n) + " Sec.");
+        waitMessageText->setText(
+            lang::format(lang::Key::wait_for_players_seconds, {std::to_string(n)}));
         co_await platform::waitReal(ctx_.loop.scheduler(), 1s);
         if (--n < 0) {
             waitForPlayerAndInitialiseMessage->setActive(false);
@@ -67,7 +69,7 @@ platform::Sequence BoardView::gameWaitCountdown(std::int32_t n) {
     }
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Do not close game.");
+    waitMessageText->setText(lang::text(lang::Key::do_not_close_game));
 }
 
 void BoardView::prepareSeatsForSearching() {
@@ -90,7 +92,7 @@ void BoardView::initGameEvent(const VNT::VNObject&) {
     isInitGameArraive = true;
     gameWatingtimerImage->setActive(false);
     waitForPlayerAndInitialiseMessage->setActive(true);
-    waitMessageText->setText("Now Initialising Your Game");
+    waitMessageText->setText(lang::text(lang::Key::initialising_game));
     startUpPanel_ = ctx_.loop.scheduler().after(
         3s, [this] { hideMessagePanel(); }, platform::TimeKind::Real);
 }
@@ -110,7 +112,8 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     gamePlayer = readParam<Ludo::model::GamePlayer>(param);
 
     const bool turbo = gameSubType() == static_cast<int>(Ludo::model::Game::GameSubType::TURBO);
-    gameTimerBox->setActive(turbo);
+    // A replay shows its own clock instead of the turbo clock.
+    gameTimerBox->setActive(turbo && ctx_.mode != BoardMode::Replay);
     if (turbo) {
         gameTimerText->setText(clockText(std::int64_t{gamePlayer.GAME_MAX_TIME} * 1000));
         if (gamePlayer.GAME_CURRENT_TIME > 0) {
@@ -120,7 +123,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (gamePlayer.roomCategory == Ludo::model::RoomCategory::privates) {
         hooks().loadRemotePicture("Texture/Default/play-with-friend.png", GameImage);
-        hooks().setInformationGameName("Play With Friends");
+        hooks().setInformationGameName(lang::text(lang::Key::play_with_friend));
         hooks().enableTypedChat();
     }
     std::vector<board::PlayerPlace> places;
@@ -134,7 +137,7 @@ void BoardView::updatePlayers(const VNT::VNObject& param) {
     }
     if (isplayerWitingArrive || isGameWaitArraive) {
         for (auto* seat : playerViews) {
-            seat->playerName->setText("Searching");
+            seat->playerName->setText(lang::text(lang::Key::searching));
             seat->setSearching(true);
             seat->gift->node().setActive(false);
         }

@@ -72,7 +72,7 @@ void BoardView::finishMove(PinView& pin, const PinClickResponceData& data,
     PinView* bytePin = data.BYTE_PIN != 0 ? findPin(data.BYTE_PIN) : nullptr;
     if (bytePin == &pin) bytePin = nullptr;
     if (pin.currentPositon == board::kHome) hooks().playSound(BoardSound::homeEnterPinMusic);
-    if (ctx_.mode == BoardMode::Online) {
+    if (serverDriven()) {
         if (auto* seat = seatOfColor(static_cast<std::int32_t>(pin.pinColor));
             seat && data.PLAYER) {
             seat->score = data.PLAYER->score;

@@ -1,5 +1,6 @@
 #include "board/BoardScene.h"
 
+#include "account/lang/LanguageController.h"
 #include "board/EndScreens.h"
 #include "board/FairDiceView.h"
 #include "platform/ui/Find.h"
@@ -22,7 +23,7 @@ platform::Result<BoardView*> buildBoard(ui::Node& sceneRoot, const BoardContext&
         if (!seat) return platform::Error{seat.error()};
         // The seat's own name until a player record names it.
         if (auto* name = ui::find<ui::Label>(**seat, "playerName")) {
-            name->setText("Player " + std::to_string(s + 1));
+            name->setText(lang::format(lang::Key::player_n, {std::to_string(s + 1)}));
         }
     }
     std::vector<ui::Node*> screens;

@@ -15,7 +15,7 @@ namespace PKeys = Constants::PKeys;
 using Ludo::model::Player;
 
 void BoardView::diceTurn(const VNT::VNObject& param) {
-    if (ctx_.mode != BoardMode::Online) {
+    if (!serverDriven()) {
         if (offline) offline->diceTurnControl();
         return;
     }
@@ -36,7 +36,7 @@ void BoardView::diceTurn(const VNT::VNObject& param) {
     }
     for (auto* seat : playerViews) {
         seat->setDiceFaceShown(false);
-        seat->gift->node().setActive(true);
+        seat->gift->node().setActive(ctx_.mode != BoardMode::Replay);
         if (seat->diceTrunForSkip) {
             seat->diceTrunForSkip = false;
             ++seat->noOfSkip;
@@ -51,7 +51,8 @@ void BoardView::diceTurn(const VNT::VNObject& param) {
         seat->setDiceFaceShown(false);
         seat->setRolling(false);
     }
-    const bool mine = isLocalUser(turnUser);
+    // In a replay nobody's turn is the viewer's to play.
+    const bool mine = ctx_.mode == BoardMode::Online && isLocalUser(turnUser);
     for (auto* seat : playerViews) {
         seat->showTurnCue(TurnCue::None);
         // Only the local player's dice rolls, and only on their turn; the
@@ -77,6 +78,8 @@ bool BoardView::playedHere(const PlayerView& seat) const {
             return seat.seatIndex() == 0;
         case BoardMode::LocalPlayers:
             return true;
+        case BoardMode::Replay:
+            return false;
     }
     return false;
 }
@@ -134,7 +137,7 @@ void BoardView::pinTurnEvent(const VNT::VNObject& param) {
     if (!data.PLAYER) return;
     const Player player = *data.PLAYER;
     PlayerView* seat = seatOfUser(player.userName);
-    const bool online = ctx_.mode == BoardMode::Online;
+    const bool online = serverDriven();
     const bool teamUp = ctx_.store.get(PKeys::SINGLE_ORTEAM_UP) == "TeamUpplayerToggle";
     if (seat && (online || !teamUp)) seat->pinTurnEvent(param);
     if (seat && online) seat->diceTrunForSkip = false;
@@ -175,17 +178,16 @@ void BoardView::offerPins(const Player& player) {
         });
     }
     // The seat that rolled (in team-up play it may move its partner's pins).
-    PlayerView* roller = ctx_.mode == BoardMode::Online || playerIndex < 0
+    PlayerView* roller = serverDriven() || playerIndex < 0
                              ? seat
                              : playerViews[static_cast<std::size_t>(playerIndex & 3)];
     // Offline a single movable pin moves by itself.
-    const bool tapNeeded =
-        ctx_.mode == BoardMode::Online ? offered > 0 : offline && offline->movablePinCount() > 1;
+    const bool tapNeeded = serverDriven() ? offered > 0 : offline && offline->movablePinCount() > 1;
     if (tapNeeded && playedHere(*roller)) roller->showTurnCue(TurnCue::Move);
 }
 
 void BoardView::pinClickEvent(const VNT::VNObject& param) {
-    const bool online = ctx_.mode == BoardMode::Online;
+    const bool online = serverDriven();
     if (online && isMovePinAnim) return;
     const auto data = readParam<Ludo::model::PinClickResponceData>(param);
     if (online && !data.status) return;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "account/lang/LanguageController.h"
 #include "board/EndScreens.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/Tweens.h"
@@ -178,6 +179,7 @@ void BoardView::start() {
     subscribe();
     setUpOfWholeBoardInBegin();
     if (ctx_.mode == BoardMode::Online) {
+        resumeFairDice();
         if (ctx_.store.get(PKeys::MULTI_PLAYER) == 1) {
             ctx_.requests.playerUpdateRequest(roomName());
             ctx_.store.set(PKeys::MULTI_PLAYER, 0);
@@ -215,7 +217,7 @@ void BoardView::setUpOfWholeBoardInBegin() {
         seat.pinViewList.clear();
         // Online every seat becomes rollable on every turn notice; only the
         // board's dice button, enabled on the local player's turns, rolls.
-        const bool seatRolls = ctx_.mode != BoardMode::Online;
+        const bool seatRolls = !serverDriven();
         seat.diseSpriteHolderr->setInteractable(seatRolls);
         seat.numbreDiceButton->setInteractable(seatRolls);
     }
@@ -244,6 +246,8 @@ void BoardView::subscribe() {
         subs_.push_back(
             event.subscribe([this, handler](const VNT::VNObject& p) { (this->*handler)(p); }));
     };
+    // A replay gets its messages from the replay alone, never from a live session.
+    if (ctx_.mode == BoardMode::Replay) return;
     on(SM::PlayerWaitingStateEventer, &BoardView::playerWatingState);
     on(SM::UpdatePlayerEventer, &BoardView::updatePlayers);
     on(SM::GameWaitingEventer, &BoardView::GameWaiting);
@@ -270,7 +274,27 @@ void BoardView::subscribe() {
     watch(SM::DiceTurnEventer, "DICE_TURN_EVENT");
     watch(SM::PinTrunEventer, "PIN_TURN_EVENT");
     watch(SM::DiceSeedResponseEventer, "DiceSeedRequest");
+    subs_.push_back(
+        SM::DiceSeedResponseEventer.subscribe([this](const VNT::VNObject&) { rememberOwnSeed(); }));
     watch(SM::DiceRevealEventer, "DICE_REVEAL_EVENT");
+    // Once the match is checked, its seed is of no more use.
+    subs_.push_back(SM::DiceRevealEventer.subscribe([this](const VNT::VNObject&) {
+        if (fairDice_.verdict()) {
+            ctx_.store.set(PKeys::DICE_SEED_COMMITMENT, "");
+            ctx_.store.set(PKeys::DICE_SEED, "");
+        }
+    }));
+}
+
+void BoardView::resumeFairDice() {
+    fairDice_.resume(ctx_.store.get(PKeys::DICE_SEED_COMMITMENT), ctx_.store.get(PKeys::DICE_SEED));
+}
+
+void BoardView::rememberOwnSeed() {
+    const auto& witness = fairDice_.witness();
+    if (!witness.ownSeed() || !witness.seen()) return;
+    ctx_.store.set(PKeys::DICE_SEED_COMMITMENT, witness.commitment());
+    ctx_.store.set(PKeys::DICE_SEED, *witness.ownSeed());
 }
 
 void BoardView::update(const platform::Time&) {
@@ -278,7 +302,8 @@ void BoardView::update(const platform::Time&) {
 }
 
 void BoardView::backKey() {
-    if (!ctx_.stage.backHeld()) return;
+    // A replay's own controls take the way back.
+    if (ctx_.mode == BoardMode::Replay || !ctx_.stage.backHeld()) return;
     auto* win = CongratulationView::instance;
     auto* lose = LoseView::instance;
     auto* none = RequirePlayerNotFoundView::instance;
@@ -323,6 +348,7 @@ void BoardView::infoButtonClick() {
 }
 
 void BoardView::backButtonClick() {
+    if (ctx_.mode == BoardMode::Replay) return;
     hooks().playSound(BoardSound::popUpMusic);
     platform::anim::openScreen(ctx_.tweens, *exitPanel);
     hooks().showMiddleBanner();
@@ -331,7 +357,7 @@ void BoardView::backButtonClick() {
 void BoardView::yesButtonClick() {
     hooks().playSound(BoardSound::buttonClickMusic);
     if (!ctx_.requests.connected()) {
-        hooks().showMessage("Connection lost \n Please check your Connection");
+        hooks().showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     exitPanel->setActive(false);
@@ -350,6 +376,7 @@ void BoardView::exitCloseButton() {
 }
 
 void BoardView::pinClick(PinView& pin) {
+    if (ctx_.mode == BoardMode::Replay) return;
     if (ctx_.mode == BoardMode::Online) {
         ctx_.requests.pinClickRequest(roomName(), pin.id);
         return;
@@ -402,7 +429,7 @@ PlayerView* BoardView::seatOfColor(std::int32_t color) const {
 }
 
 std::int32_t BoardView::gameSubType() const {
-    if (ctx_.mode != BoardMode::Online || !gamePlayer.GAME) return 0;
+    if (!serverDriven() || !gamePlayer.GAME) return 0;
     return gamePlayer.GAME->gameSubType;
 }
 

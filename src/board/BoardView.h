@@ -181,6 +181,10 @@ class BoardView : public platform::ui::Component {
     // The pin's screen position (board space) on cell `cell`.
     platform::ui::Vec2 cellPosition(std::int32_t cell) const;
     BoardContext& context() { return ctx_; }
+    // The game server's messages drive this board: online, or a replay of them.
+    bool serverDriven() const {
+        return ctx_.mode == BoardMode::Online || ctx_.mode == BoardMode::Replay;
+    }
     // The fair dice of the online match on this board.
     const fairplay::DiceWatch& fairDice() const { return fairDice_; }
     BoardHooks& hooks() { return ctx_.hooks ? *ctx_.hooks : nullHooks_; }
@@ -224,6 +228,8 @@ class BoardView : public platform::ui::Component {
     void placeInstantly(PinView& pin, std::int32_t position);
     void seatPinsFrom(PlayerView& seat, const std::vector<Ludo::model::Pin>& pins);
     void updatePlayersOffline(const VNT::VNObject& param);
+    void resumeFairDice();
+    void rememberOwnSeed();
     void backKey();
 
     BoardContext ctx_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "board/FairDiceView.h"
 #include "board/ResultOrder.h"
@@ -55,18 +56,18 @@ std::string plus(float amount) {
 }  // namespace
 
 std::string resultText(int status, float winAmount, bool localPlayer, bool loserScreen) {
-    if (localPlayer) return loserScreen ? "Lose" : plus(winAmount);
+    if (localPlayer) return loserScreen ? lang::text(lang::Key::lose) : plus(winAmount);
     switch (static_cast<Player::Status>(status)) {
         case Player::Status::WINNER:
             return plus(winAmount);
         case Player::Status::ACTIVE:
-            return "Playing";
+            return lang::text(lang::Key::playing);
         case Player::Status::DISCONNECT:
-            return "Disconnect";
+            return lang::text(lang::Key::disconnect);
         case Player::Status::LEAVE:
-            return "Left";
+            return lang::text(lang::Key::left);
         case Player::Status::LOSS:
-            return "Lose";
+            return lang::text(lang::Key::lose);
         default:
             return "";
     }
@@ -162,7 +163,8 @@ void CongratulationView::showForLocalPlayer(int n) {
         const PlayerView& seat = *board_.playerViews[row.player];
         const bool won =
             teamUp ? row.place == 1 : players[row.player].status == Player::Status::WINNER;
-        fill(r, row.place, seat.playerName->text(), won ? "Winner" : "Loser");
+        fill(r, row.place, seat.playerName->text(),
+             lang::text(won ? lang::Key::winner : lang::Key::loser));
         playersImage[r]->setSprite(seat.PlayerImage->sprite());
     }
     particle1->setActive(true);
@@ -196,7 +198,7 @@ void LoseView::show(int n) {
         if (i >= static_cast<int>(order.size())) continue;
         const board::ResultRow& row = order[static_cast<std::size_t>(i)];
         const Player& p = players[row.player];
-        const auto text = n == 1 ? std::string("Left")
+        const auto text = n == 1 ? lang::text(lang::Key::left)
                                  : resultText(static_cast<int>(p.status), p.winAmount,
                                               board_.isLocalUser(p.userName), true);
         if (text.empty()) continue;

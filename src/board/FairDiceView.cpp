@@ -1,5 +1,8 @@
 #include "board/FairDiceView.h"
 
+#include <algorithm>
+
+#include "account/lang/LanguageController.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -12,29 +15,56 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr float kLineHeight = 44;
-const ui::Color kGood = ui::Color::rgb8(124, 252, 124);
-const ui::Color kWarning = ui::Color::rgb8(255, 96, 64);
+constexpr float kLineHeight = 40;
+constexpr float kFontSize = 28;
+constexpr float kMargin = 16;
+constexpr float kGlyphWidth = 0.62f;  // of the font size, for digits and most letters
+
+// How many lines `text` takes when wrapped at spaces into lines of
+// `perLine` characters, a longer word broken where it must.
+int wrappedLines(std::string_view text, std::size_t perLine) {
+    int lines = 1;
+    std::size_t used = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        std::size_t word = end - start;
+        if (used > 0 && used + 1 + word > perLine) {
+            ++lines;
+            used = 0;
+        }
+        if (used > 0) ++used;
+        while (word > perLine) {
+            ++lines;
+            word -= perLine;
+        }
+        used += word;
+        start = end + 1;
+    }
+    return lines;
+}
 
 }  // namespace
 
 FairDiceLine fairDiceLine(const fairplay::DiceVerdict& verdict) {
     auto lines = fairplay::verdictLines(verdict);
-    std::string text = lines.front();
-    return {std::move(text), verdict.verified ? kGood : kWarning, std::move(lines)};
+    // The headline in the player's language; the details are the check's own.
+    std::string text = lang::text(verdict.verified ? lang::Key::fair_dice_verified
+                                                   : lang::Key::fair_dice_not_verified);
+    lines.front() = text;
+    return {std::move(text), verdict.verified ? kFairDiceGood : kFairDiceWarning, std::move(lines)};
 }
 
 FairDiceLine fairDiceLine(const fairplay::DiceWatch& watch) {
-    if (!watch.active()) return {"", kGood, {}};
+    if (!watch.active()) return {"", kFairDiceGood, {}};
     if (watch.verdict()) return fairDiceLine(*watch.verdict());
     const auto& w = watch.witness();
-    std::vector<std::string> details{
-        "Fair dice: NOT verified",
-        "The server did not reveal its seed, so the dice of this match cannot be checked.",
-        "Commitment: " + w.commitment()};
+    std::vector<std::string> details{lang::text(lang::Key::fair_dice_not_verified),
+                                     lang::text(lang::Key::fair_dice_no_seed),
+                                     "Commitment: " + w.commitment()};
     for (const auto& [index, value] : w.rolls())
         details.push_back("Roll " + std::to_string(index) + ": " + std::to_string(value));
-    return {"Fair dice: not checked, no reveal", kWarning, std::move(details)};
+    return {lang::text(lang::Key::fair_dice_no_reveal), kFairDiceWarning, std::move(details)};
 }
 
 void FairDiceView::awake() {
@@ -48,26 +78,33 @@ void FairDiceView::show(const std::vector<std::string>& lines) {
     ui::Node* content = content_.get();
     if (!content) return;
     for (std::size_t i = 0; i < content->childCount(); ++i) content->child(i)->destroy();
+    // The scroll view pins its content to one corner: the width is the view's.
+    const float width = content->parent() ? content->parent()->size().x : 0;
+    // A long line (a seed, the formula) wraps: its row is as many lines high
+    // as it takes at the widest glyphs' width.
+    const auto perLine =
+        static_cast<std::size_t>(std::max(1.0f, (width - 2 * kMargin) / (kFontSize * kGlyphWidth)));
     float y = 0;
     for (const auto& text : lines) {
         ui::Node& row = content->addChild("line");
         auto& label = row.addComponent<ui::Label>(text);
         label.setColor(ui::Color::white());
-        label.setFontSize(28);
+        label.setFontSize(kFontSize);
         label.setAlignment(ui::HorizontalAlign::Left, ui::VerticalAlign::Middle);
         label.setRaycastTarget(false);
+        const auto rows = static_cast<float>(wrappedLines(text, perLine));
         row.setAnchors({0, 0}, {1, 0});
         row.setPivot({0, 0});
-        row.setPosition({16, y});
-        row.setSizeDelta({-32, kLineHeight});
-        y += kLineHeight;
+        row.setPosition({kMargin, y});
+        row.setSizeDelta({-2 * kMargin, kLineHeight * rows});
+        y += kLineHeight * rows;
     }
-    content->setSizeDelta({0, y});
+    content->setSizeDelta({width, y});
     node().setAsLastSibling();
     node().setActive(true);
     if (auto* scroll = content->getComponentInParent<ui::ScrollView>()) {
         scroll->refresh();
-        scroll->setVerticalNormalizedPosition(1);
+        scroll->setVerticalNormalizedPosition(0);  // the result first
     }
 }
 

@@ -19,6 +19,9 @@
 
 namespace LudoGame {
 
+inline constexpr platform::ui::Color kFairDiceGood = platform::ui::Color::rgb8(124, 252, 124);
+inline constexpr platform::ui::Color kFairDiceWarning = platform::ui::Color::rgb8(255, 96, 64);
+
 // What the result line says, and in which colour.
 struct FairDiceLine {
     std::string text;  // empty: no line (the server keeps no fair dice)

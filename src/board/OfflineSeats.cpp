@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "account/lang/LanguageController.h"
+
 namespace LudoGame::board {
 
 namespace {
@@ -27,7 +29,7 @@ std::array<SeatLook, 4> offlineSeats(const OfflineTable& table) {
     for (int s = 0; s < 4; ++s) {
         SeatLook& look = seats[static_cast<std::size_t>(s)];
         look.team = table.teamUp ? s % 2 + 1 : 0;
-        look.name = "Player " + std::to_string(s + 1);
+        look.name = lang::format(lang::Key::player_n, {std::to_string(s + 1)});
         look.picture = colourAvatar(table.colours[static_cast<std::size_t>(s)]);
     }
     if (const auto* p = table.player) {

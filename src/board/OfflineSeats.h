@@ -5,7 +5,8 @@
 // the computer's seats under names and avatars of their own, the other
 // people of a pass-and-play game as "Player 2" to "Player 4" with their
 // colour's avatar. In team-up play seats 0 and 2 are team 1, seats 1 and 3
-// team 2. Pure data, no screen objects. Any thread.
+// team 2. Pure data, no screen objects; the names of the seats come from
+// the language tables. Main thread only.
 
 #include <array>
 #include <string>

@@ -1,5 +1,6 @@
 #include "board/PlayerView.h"
 
+#include "account/lang/LanguageController.h"
 #include "board/BoardView.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/anim/Tweens.h"
@@ -65,8 +66,11 @@ void PlayerView::awake() {
     teamBadge = &seatPart(root, "teamBadge");
     teamText = &seatPartWith<ui::Label>(*teamBadge, "teamText");
 
-    diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
-        [this](const VNT::VNObject& p) { diceTurnEvent(p); });
+    // A replay's dice are never rolled by anyone looking at it.
+    if (board_.context().mode != BoardMode::Replay) {
+        diceTurnSub_ = ServerManager::DiceTurnEventer.subscribe(
+            [this](const VNT::VNObject& p) { diceTurnEvent(p); });
+    }
     showBag(DiceBag{});
     controls_.push_back(gift->onClick.subscribe([this] { giftClick(); }));
     controls_.push_back(diseSpriteHolderr->onClick.subscribe([this] { OnDiceClick(); }));
@@ -98,7 +102,7 @@ void PlayerView::diceTurnEvent(const VNT::VNObject&) {
 }
 
 void PlayerView::OnDiceClick() {
-    if (!canDiceRoll) return;
+    if (!canDiceRoll || board_.context().mode == BoardMode::Replay) return;
     board_.hooks().playSound(BoardSound::diceClickMusic);
     canDiceRoll = false;
     setDiceFaceShown(false);
@@ -126,7 +130,7 @@ void PlayerView::OnDiceClick() {
 
 void PlayerView::pinTurnEvent(const VNT::VNObject& param) {
     const std::int32_t value = param.GetInt("DICE");
-    const bool online = board_.context().mode == BoardMode::Online;
+    const bool online = board_.serverDriven();
     bool localRoll = false;
     if (online) {
         const auto data = readParam<Ludo::model::PinTrunData>(param);
@@ -231,7 +235,7 @@ void PlayerView::showLastRoll() {
 void PlayerView::showTeam(int team) {
     teamBadge->setActive(team == 1 || team == 2);
     if (!teamBadge->activeSelf()) return;
-    teamText->setText("Team " + std::to_string(team));
+    teamText->setText(lang::format(lang::Key::team_n, {std::to_string(team)}));
     teamText->setColor(kTeamColours[team - 1]);
 }
 
@@ -253,7 +257,7 @@ void PlayerView::showTurnCue(TurnCue cue) {
                                anim::parallel(anim::scaleTo(*turnGlow, 1.0f, 0.45s),
                                               anim::fadeTo(*turnGlow, 1.0f, 0.45s)))));
     if (!turnCueBox->activeSelf()) return;
-    turnCueText->setText(std::string(cue == TurnCue::Roll ? kYourTurn : kTapAPin));
+    turnCueText->setText(lang::text(cue == TurnCue::Roll ? kYourTurn : kTapAPin));
     turnCueBox->setScale(1.0f);
     tweens.play(*turnCueBox,
                 anim::repeatForever(anim::sequence(anim::scaleTo(*turnCueBox, 1.1f, 0.45s),

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "board/DiceBag.h"
 #include "board/RandomSource.h"
 #include "net/VNObject.h"
@@ -125,8 +126,8 @@ class PlayerView : public platform::ui::Component {
     static constexpr platform::ui::Color kSkipRed = platform::ui::Color::rgb8(118, 19, 12);
     static constexpr platform::ui::Color kSkipGreen = platform::ui::Color::rgb8(48, 118, 12);
     static constexpr float kLastRollOpacity = 0.6f;
-    static constexpr std::string_view kYourTurn = "Your turn";
-    static constexpr std::string_view kTapAPin = "Tap a pin";
+    static constexpr lang::Key kYourTurn = lang::Key::your_turn;
+    static constexpr lang::Key kTapAPin = lang::Key::tap_a_pin;
     // The team labels' colours: gold for team 1, light blue for team 2.
     static constexpr platform::ui::Color kTeamColours[2] = {
         platform::ui::Color::rgb8(255, 198, 26), platform::ui::Color::rgb8(127, 211, 255)};

@@ -4,6 +4,7 @@
 
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "device/ShareTexts.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
@@ -42,7 +43,7 @@ void ShareManager::RateMyApp() {
     clickSound();
     if (platform::Status opened = services_.links.open(links_.storePage);
         !opened && MessageView::instance) {
-        MessageView::instance->show("The store page could not be opened:\n" + links_.storePage);
+        MessageView::instance->show(lang::format(lang::Key::page_not_opened, {links_.storePage}));
     }
 }
 
@@ -67,7 +68,7 @@ void ShareManager::share(bool fromLobby) {
     platform::device::ShareContent content;
     content.text = fromLobby ? share::lobbyText(link)
                              : share::tableText(services_.store.get(Constants::PKeys::CODE), link);
-    content.chooserTitle = std::string(share::kChooserTitle);
+    content.chooserTitle = share::chooserTitle();
     services_.capture.capture(file, [this, alive = std::weak_ptr<bool>(alive_), file,
                                      content](const platform::Status& saved) mutable {
         if (alive.expired()) return;

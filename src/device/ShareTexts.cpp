@@ -1,5 +1,7 @@
 #include "device/ShareTexts.h"
 
+#include "account/lang/LanguageController.h"
+
 namespace LudoGame::share {
 
 std::string screenshotLink(const std::optional<Ludo::model::User>& user,
@@ -10,16 +12,24 @@ std::string screenshotLink(const std::optional<Ludo::model::User>& user,
     return std::string(storePage);
 }
 
+std::string invite() {
+    return lang::text(lang::Key::invite_text);
+}
+
+std::string textSubject() {
+    return lang::text(lang::Key::app_name) + " \n";
+}
+
+std::string chooserTitle() {
+    return lang::text(lang::Key::share_via);
+}
+
 std::string lobbyText(std::string_view link) {
-    return std::string(kInvite).append(link);
+    return invite().append(link);
 }
 
 std::string tableText(std::string_view code, std::string_view link) {
-    return std::string(kInvite)
-        .append("Please Use this code \n")
-        .append(code)
-        .append("\n For  join  & play game  \n")
-        .append(link);
+    return invite() + lang::format(lang::Key::invite_code, {code}) + std::string(link);
 }
 
 }  // namespace LudoGame::share

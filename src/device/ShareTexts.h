@@ -2,7 +2,8 @@
 // The invitation texts and the link they carry. The link of a screenshot
 // share, first match wins: the signed-in user's referral link (the referral
 // address followed by the user's id), else the app settings' `apkUrl` when
-// not empty, else the app's store page. Pure functions; any thread.
+// not empty, else the app's store page. Main thread only (the texts come
+// from the language tables).
 
 #include <optional>
 #include <string>
@@ -12,10 +13,10 @@
 
 namespace LudoGame::share {
 
-inline constexpr std::string_view kInvite =
-    "Hey I am playing this awesome new game called Ludo Tavolin, try it and enjoy ";
-inline constexpr std::string_view kTextSubject = "Ludo Tavolin \n";
-inline constexpr std::string_view kChooserTitle = "Share Via";
+// The texts, in the player's language.
+std::string invite();
+std::string textSubject();
+std::string chooserTitle();
 
 std::string screenshotLink(const std::optional<Ludo::model::User>& user,
                            std::string_view referralUrl, std::string_view apkUrl,

@@ -11,8 +11,7 @@ SocialShareView::SocialShareView(platform::FrameLoop& loop, platform::device::Sh
     : loop_(loop), sheet_(sheet), store_(store), storePage_(std::move(storePage)) {
     endFrame_ = loop_.on(platform::FramePhase::EndFrame, [this](const platform::Time&) {
         if (!std::exchange(pending_, false)) return;
-        platform::device::ShareContent content{
-            subject, body, {}, std::string(share::kChooserTitle)};
+        platform::device::ShareContent content{subject, body, {}, share::chooserTitle()};
         sheet_.share(content, [](platform::device::ShareResult result) {
             platform::Log::info("text share: " +
                                 std::string(platform::device::shareResultName(result)));
@@ -21,7 +20,7 @@ SocialShareView::SocialShareView(platform::FrameLoop& loop, platform::device::Sh
 }
 
 void SocialShareView::OnAndroidTextSharingClick() {
-    subject = std::string(share::kTextSubject);
+    subject = share::textSubject();
     body = share::tableText(store_.get(Constants::PKeys::CODE), storePage_);
     pending_ = true;
 }

@@ -38,6 +38,11 @@ void DiceWatch::startOver(const std::string& room) {
     verdict_.reset();
 }
 
+void DiceWatch::resume(const std::string& commitment, const std::string& seed) {
+    resumed_.reset();
+    if (!commitment.empty() && validPlayerSeed(seed)) resumed_ = Resumed{commitment, seed};
+}
+
 void DiceWatch::roll(const Json& param) {
     const auto index = numberOf(param, "ROLL_INDEX");
     const auto dice = numberOf(param, "DICE");
@@ -57,6 +62,11 @@ void DiceWatch::onMessage(std::string_view command, const Json& param) {
     if (room.empty() || (commitment.empty() && !active())) return;
     if (room != room_) startOver(room);
     if (!commitment.empty()) witness_.commitment(commitment);
+    if (resumed_ && witness_.commitment() == resumed_->commitment) {
+        sentSeed_ = resumed_->seed;
+        witness_.ownSeed(sentSeed_);
+        resumed_.reset();
+    }
     if (command == "UPDATE_PLAYER_EVENT") {
         if (sentSeed_.empty() && !witness_.seeds()) {
             sentSeed_ = newPlayerSeed();

@@ -29,6 +29,12 @@ class DiceWatch {
     explicit DiceWatch(SendSeed sendSeed) : sendSeed_(std::move(sendSeed)) {}
 
     void onMessage(std::string_view command, const Json& param);
+    // Picks a match up again after the app started anew in the middle of
+    // it: `seed` is the person's own seed that the server accepted in the
+    // match of `commitment`. When that commitment comes, the seed is not
+    // sent again and the table's seeds must still hold it; the messages the
+    // server resends fill in the rest. Any other match goes as ever.
+    void resume(const std::string& commitment, const std::string& seed);
 
     // A commitment was shown: the dice of this match can be checked.
     bool active() const { return witness_.seen(); }
@@ -44,6 +50,10 @@ class DiceWatch {
     SendSeed sendSeed_;
     std::string room_;
     std::string sentSeed_;
+    struct Resumed {
+        std::string commitment, seed;
+    };
+    std::optional<Resumed> resumed_;
     DiceWitness witness_;
     std::optional<DiceVerdict> verdict_;
 };

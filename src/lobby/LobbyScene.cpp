@@ -11,6 +11,9 @@
 #include "account/SoundManager.h"
 #include "lobby/AppSettingView.h"
 #include "lobby/ComputerLevelChoice.h"
+#include "lobby/GameTypeScrollView.h"
+#include "lobby/HomeSliderScrollView.h"
+#include "lobby/HowToPlayView.h"
 #include "lobby/OnlineView.h"
 #include "lobby/SelectionColor.h"
 #include "offline/LocalPlayerForSingleView.h"
@@ -63,6 +66,20 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
     if (!change) return platform::Error{change.error()};
     auto appSetting = loadPanel(lobbyFolder / "appSetting.json", lobbyRoot);
     if (!appSetting) return platform::Error{appSetting.error()};
+    auto howToPlay = loadPanel(lobbyFolder / "howToPlay.json", lobbyRoot);
+    if (!howToPlay) return platform::Error{howToPlay.error()};
+    (*howToPlay)->addComponent<HowToPlayView>();
+    if (platform::ui::Node* slider = platform::ui::findNode(lobbyRoot, "homeSlider")) {
+        slider
+            ->addComponent<HomeSliderScrollView>(lobbyFolder / "homeSliderCell.json",
+                                                 context.gameUtil)
+            .autoScroller = true;
+    }
+    if (platform::ui::Node* modes = platform::ui::findNode(lobbyRoot, "gameTypes")) {
+        modes->addComponent<GameTypeScrollView>(lobbyFolder / "gameTypeCell.json").autoScroller =
+            true;
+        modes->addComponent<GameTypeController>();
+    }
     platform::ui::Node* panels = platform::ui::findNode(lobbyRoot, "panels");
     if (auto wallet = buildWalletPanels(
             panels ? *panels : lobbyRoot, context.layoutFolder,

@@ -7,12 +7,15 @@
 #include "account/ConfirmView.h"
 #include "account/ConstantsScene.h"
 #include "account/ForgatePasswordView.h"
+#include "account/LanguageView.h"
 #include "account/LoaderView.h"
 #include "account/LogInView.h"
 #include "account/MessageView.h"
 #include "account/SignUpView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/AppSettingView.h"
+#include "lobby/HowToPlayView.h"
 #include "lobby/SceneController.h"
 #include "lobby/SelectionColor.h"
 #include "platform/anim/TweenEngine.h"
@@ -51,7 +54,7 @@ void hideLoader() {
 }
 
 void showLoader() {
-    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    if (LoaderView::instance) LoaderView::instance->show(lang::text(lang::Key::please_wait));
 }
 
 void setActive(const platform::ui::NodeRef& node, bool active) {
@@ -127,11 +130,14 @@ void LobbyView::bindButtons() {
         {"settingButton", [this] { settingClick(); }},
         {"leaderBoardButton", [this] { leaderBoard(); }},
         {"moreGamesButton", [this] { moreGames(); }},
+        {"recentMatchesButton", [this] { recentMatches(); }},
         {"backButton", [this] { backButtonClick(); }},
         {"yesButton", [this] { yesButtonClick(); }},
         {"noButton", [this] { noButtonClick(); }},
         {"closeButton", [this] { closeButtonClick(); }},
         {"logOutButton", [this] { logOutButtonClick(); }},
+        {"languageButton", [this] { languageClick(); }},
+        {"howToPlayButton", [this] { howToPlayClick(); }},
     };
     for (const auto& [name, action] : actions) {
         // Only the lobby's own buttons: the panels below wire theirs.
@@ -153,6 +159,8 @@ void LobbyView::onEnable() {
 void LobbyView::start() {
     releaseUnusedAssets();
     hooks_->refreshMiddleBanner();
+    // The in-house promotions start with the lobby (fetched once a run).
+    hooks_->loadAdTwData();
     if (SoundManager::instance) SoundManager::instance->backgroundMusic();
     hooks_->initFacebook();
 
@@ -217,6 +225,11 @@ void LobbyView::subscribeEvents() {
     events_.push_back(S::OnInternetConnect.subscribe([this] { onInternetConnect(); }));
     events_.push_back(
         ApiManager::OnAccessTokenRejected.subscribe([this] { onAccessTokenRejected(); }));
+    // The guest's name is the one text of the header in the player's language.
+    events_.push_back(
+        lang::LanguageController::OnLanguageChanger.subscribe([this](lang::LanguageController&) {
+            if (!signedIn()) setLabel(fullName, lang::text(guestName_));
+        }));
 }
 
 void LobbyView::releaseUnusedAssets() {
@@ -237,7 +250,7 @@ void LobbyView::setIndicator() {
 
 void LobbyView::showHeader() {
     if (!signedIn()) {
-        showGuestHeader("Guest");
+        showGuestHeader(lang::Key::guest);
         return;
     }
     const model::User& user = *App::instance->user();
@@ -248,8 +261,9 @@ void LobbyView::showHeader() {
     loadPicture(user.image);
 }
 
-void LobbyView::showGuestHeader(std::string_view name) {
-    setLabel(fullName, name);
+void LobbyView::showGuestHeader(lang::Key name) {
+    guestName_ = name;
+    setLabel(fullName, lang::text(name));
     setLabel(chips, "0");
     setLabel(diamonds, "0");
     setActive(logOutButton, false);
@@ -303,10 +317,12 @@ void LobbyView::appValidationCheck() {
     if (!data) return;
     const float version = parseVersion(context_.appVersion);
     if (data->minVersion > version) {
-        if (AppSettingView::instance) AppSettingView::instance->showforMinVersion(kVeryOld);
+        if (AppSettingView::instance)
+            AppSettingView::instance->showforMinVersion(lang::text(lang::Key::game_very_old));
     } else if (version < data->maxVersion) {
         if (AppSettingView::instance) {
-            AppSettingView::instance->showforMinVersionAndMaxVersion(kNewUpdate);
+            AppSettingView::instance->showforMinVersionAndMaxVersion(
+                lang::text(lang::Key::new_update_available));
         }
     }
 }
@@ -326,8 +342,9 @@ bool LobbyView::onlineGuards() {
     }
     const auto& data = App::instance->gameSettingData()->data;
     if (data && data->maintenance) {
-        const std::string msg =
-            data->message && !data->message->empty() ? *data->message : std::string(kMaintenance);
+        const std::string msg = data->message && !data->message->empty()
+                                    ? *data->message
+                                    : lang::text(lang::Key::under_maintenance);
         if (AppSettingView::instance) AppSettingView::instance->maintenance(msg);
         return false;
     }
@@ -477,6 +494,27 @@ void LobbyView::leaderBoard() {
     if (context_.rest) hooks_->openWebView(context_.rest->siteUrl().LEADERBOARD);
 }
 
+void LobbyView::recentMatches() {
+    stage().playClickSound();
+    if (!signedIn()) {
+        showLogInPanel();
+        return;
+    }
+    if (auto loaded = context_.scenes.load(Constants::Scene::RECENT_MATCHES_SCENE); !loaded) {
+        Log::error("recent matches: " + loaded.error());
+    }
+}
+
+void LobbyView::languageClick() {
+    stage().playClickSound();
+    if (lang::LanguageView::instance) lang::LanguageView::instance->show();
+}
+
+void LobbyView::howToPlayClick() {
+    stage().playClickSound();
+    if (HowToPlayView::instance) HowToPlayView::instance->show();
+}
+
 void LobbyView::homeBannerClick(const model::AdTw& item) {
     stage().playClickSound();
     switch (item.action) {
@@ -538,7 +576,7 @@ void LobbyView::hide() {
 void LobbyView::logOutClick() {
     stage().playClickSound();
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     if (ServerManager::Instance) ServerManager::Instance->logout();
     hooks_->googleSignOut();
     if (hooks_->facebookLoggedIn()) hooks_->facebookLogOut();
@@ -559,7 +597,7 @@ void LobbyView::logOutButtonClick() {
     stage().playClickSound();
     platform::ui::Ref<LobbyView> self(*this);
     ConfirmView::instance->show(
-        kLogOutInMatch, kLogOutTitle,
+        lang::text(kLogOutInMatch), lang::text(kLogOutTitle),
         [self] {
             if (ConfirmView::instance) ConfirmView::instance->hide();
             if (LobbyView* lobby = self.get()) lobby->logOutClick();
@@ -573,7 +611,7 @@ void LobbyView::onAccessTokenRejected() {
     // The token is dead whether or not the game server answers the log-out.
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     logOutClick();
-    showMessage(kSessionEnded);
+    showMessage(lang::text(lang::Key::session_ended));
 }
 
 void LobbyView::listUPIApps() {
@@ -701,7 +739,7 @@ void LobbyView::onLogInError() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
     // A failed login leaves a guest, named as every guest is.
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     setIndicator();
 }
 
@@ -768,7 +806,7 @@ void LobbyView::onPrivateJoinResponse(const VNT::VNObject& param) {
     const bool host = signedIn() && App::instance->user()->userName == data.createdBy;
     const bool shown =
         host ? hooks_->showPrivateTableForCreatRoom() : hooks_->showPrivateTableForJoinRoom();
-    if (!shown) showMessage("Private table code: " + data.CODE);
+    if (!shown) showMessage(lang::format(lang::Key::private_table_code, {data.CODE}));
 }
 
 void LobbyView::onDailyBonus(const VNT::VNObject& param) {
@@ -779,7 +817,7 @@ void LobbyView::onDailyBonus(const VNT::VNObject& param) {
 void LobbyView::onLogout() {
     context_.store.set(Constants::PKeys::ACCESS_TOKEN, "");
     clearUser();
-    showGuestHeader("Guest");
+    showGuestHeader(lang::Key::guest);
     setIndicator();
 }
 

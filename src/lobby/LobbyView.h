@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "lobby/LobbyContext.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
@@ -60,18 +61,8 @@ class LobbyView : public platform::ui::Component {
     static constexpr platform::ui::Color kLampYellow{1, 0.92156863f, 0.015686275f, 1};
     static constexpr platform::ui::Color kLampRed{1, 0, 0, 1};
 
-    static constexpr std::string_view kConnectionLost = kConnectionLostText;
-    static constexpr std::string_view kVeryOld =
-        "Your game is very old.\n Please update game for playing.";
-    static constexpr std::string_view kNewUpdate = "New update is available.\nUpdate your game.";
-    // Shown when the web server no longer accepts the access token.
-    static constexpr std::string_view kSessionEnded =
-        "You have been logged out.\n Please log in again.";
-    static constexpr std::string_view kMaintenance =
-        "Game is under maintenance\n try after sometime";
-    static constexpr std::string_view kLogOutTitle = "Log out?";
-    static constexpr std::string_view kLogOutInMatch =
-        "You are still playing a game.\nIf you log out now, you will lose it.";
+    static constexpr lang::Key kLogOutTitle = lang::Key::log_out_question;
+    static constexpr lang::Key kLogOutInMatch = lang::Key::log_out_in_match;
     // Below this many chips the profile opens the ad-intro offer.
     static constexpr float kLowChips = 500;
     static constexpr std::int64_t kWelcomeEveryMs = 3'600'000;
@@ -118,7 +109,13 @@ class LobbyView : public platform::ui::Component {
     void purchaseCoinClick();
     void settingClick();
     void leaderBoard();
+    // The player's recent online matches, with their replays.
+    void recentMatches();
     void homeBannerClick(const Ludo::model::AdTw& item);
+    // The language pop-up (the settings screen's entry, reachable from the header).
+    void languageClick();
+    // The how-to-play pop-up with its slide show.
+    void howToPlayClick();
     void moreGames();
     void forgatePassword();
     void backButtonClick();
@@ -161,7 +158,7 @@ class LobbyView : public platform::ui::Component {
     void bindButtons();
     void subscribeEvents();
     void showHeader();
-    void showGuestHeader(std::string_view name);
+    void showGuestHeader(lang::Key name);
     void loadPicture(std::string_view image);
     void fetchSettings(std::function<void()> then);
     void registerPushToken(const std::string& userName);
@@ -187,6 +184,7 @@ class LobbyView : public platform::ui::Component {
     LobbyHooks ownHooks_;
     LobbyHooks* hooks_;
     platform::ui::InstanceSlot<LobbyView> slot_{this};
+    lang::Key guestName_ = lang::Key::guest;
     platform::ui::NodeRef screen_;
     std::vector<platform::Subscription> buttons_;
     std::vector<platform::Subscription> events_;

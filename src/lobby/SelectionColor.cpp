@@ -11,6 +11,7 @@
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
 #include "account/SoundManager.h"
+#include "account/lang/LanguageController.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SceneController.h"
@@ -194,8 +195,8 @@ void SelectionColor::onEnable() {
     } else if (t == 4 || t == 5) {
         gameListResponse = l->gameListTorboResponses;
     }
-    if (t == 2) setLabel(title, kClassicTitle);
-    if (t == 4) setLabel(title, kTurboTitle);
+    if (t == 2) setLabel(title, lang::text(kClassicTitle));
+    if (t == 4) setLabel(title, lang::text(kTurboTitle));
     mode = Mode::Classic;
     showModes();
 
@@ -342,7 +343,7 @@ void SelectionColor::showModes() {
         std::any_of(gameListResponse->GAME.begin(), gameListResponse->GAME.end(), isBite);
     if (group) group->node().setActive(bite);
     if (!bite) mode = Mode::Classic;
-    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+    setLabel(modeNote, mode == Mode::Bite ? lang::text(kBiteNote) : "");
 }
 
 // The list again for the player count chosen: four on the private-table
@@ -440,7 +441,7 @@ void SelectionColor::OnModeToggleClick(platform::ui::Toggle& toggle) {
     stage().playClickSound();
     if (chosen == mode) return;
     mode = chosen;
-    setLabel(modeNote, mode == Mode::Bite ? kBiteNote : "");
+    setLabel(modeNote, mode == Mode::Bite ? lang::text(kBiteNote) : "");
     increaseDecreaseNumber = -1;
     filtergame.clear();
     setLabel(EntryAmountText, "0");
@@ -465,7 +466,7 @@ void SelectionColor::OnPlayButtonClick() {
     if (!l) return;
     l->context().store.set(PKeys::roomCategory, 0);
     if (!ServerManager::connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     if (App::instance && increaseDecreaseNumber >= 0 &&

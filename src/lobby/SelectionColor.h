@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "net/VNObject.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scheduler.h"
@@ -52,9 +53,9 @@ class SelectionColor : public platform::ui::Component {
     static constexpr platform::ui::Color kTabOn{1, 1, 1, 1};
     static constexpr platform::ui::Color kTabOff{200.0f / 255, 200.0f / 255, 200.0f / 255,
                                                  128.0f / 255};
-    static constexpr std::string_view kClassicTitle = "Online Classic";
-    static constexpr std::string_view kTurboTitle = "Online Turbo";
-    static constexpr std::string_view kBiteNote = "Bite: capture a pin before yours may go home";
+    static constexpr lang::Key kClassicTitle = lang::Key::online_classic;
+    static constexpr lang::Key kTurboTitle = lang::Key::online_turbo;
+    static constexpr lang::Key kBiteNote = lang::Key::bite_note;
 
     enum class Mode { Classic, Bite };
 

@@ -3,6 +3,7 @@
 
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "lobby/LobbyView.h"
 #include "lobby/SelectionColor.h"
 #include "platform/ui/Image.h"
@@ -28,7 +29,7 @@ void showMessage(std::string_view text) {
 void SelectionColor::playWithFriendPlayButtonClick() {
     stage().playClickSound();
     if (!ServerManager::connected() || gameID == 0) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     ServerManager::Instance->PrivateCreateRequest(GameParams::game(gameID));
@@ -55,7 +56,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
     LobbyView* l = lobby();
     if (!l || !acceptPrivateAnswer(*l, param)) return;
     if (!l->hooks().showPrivateTableForCreatRoom()) {
-        showMessage("Private table code: " + param.GetUtfString("CODE"));
+        showMessage(lang::format(lang::Key::private_table_code, {param.GetUtfString("CODE")}));
     }
     node().setActive(false);
 }
@@ -63,7 +64,7 @@ void SelectionColor::PrivateCreateResponseEvent(const VNT::VNObject& param) {
 void SelectionColor::privateJoinRoomClick() {
     stage().playClickSound();
     if (!ServerManager::connected()) {
-        showMessage(LobbyView::kConnectionLost);
+        showMessage(lang::text(lang::Key::connection_lost));
         return;
     }
     const std::string code = privateJoinRoomCode.get() ? privateJoinRoomCode->text() : "";

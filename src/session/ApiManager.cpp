@@ -5,6 +5,7 @@
 
 #include "platform/codec/NumberText.h"
 #include "platform/core/Log.h"
+#include "session/ServerProblem.h"
 
 namespace LudoGame {
 
@@ -232,6 +233,41 @@ void ApiManager::buyInventory(std::int32_t id,
                               if (callback) callback(*reply);
                           },
                           {});
+}
+
+void ApiManager::getRecentMatches(std::function<void(RecentMatches)> done) {
+    static constexpr const char* kUnreadable =
+        "The game's server sent a list of matches that cannot be read.";
+    // The whole reply, so that the player is told why the list is missing.
+    services_.rest.signedRequest(
+        RestClient::Transport::Form, services_.rest.siteUrl().MATCH_RECENT_URL,
+        {{"token", accessToken()}}, {}, {},
+        [alive = std::weak_ptr<void>(alive_), done = std::move(done),
+         base = services_.rest.siteUrl().BASE_URL](const platform::io::HttpResponse& response) {
+            if (alive.expired() || !done) return;
+            if (std::string problem = webServerProblem(response, base); !problem.empty()) {
+                done(platform::Error{std::move(problem)});
+                return;
+            }
+            const auto reply = readApiBase(response.body);
+            if (!reply) {
+                done(platform::Error{kUnreadable});
+                return;
+            }
+            if (!reply->status) {
+                if (reply->code == 403) OnAccessTokenRejected.raise();
+                const std::string message = reply->message.value_or("");
+                done(platform::Error{
+                    message.empty() ? "The game's server refused the list of matches." : message});
+                return;
+            }
+            auto matches = readData<std::vector<model::RecentMatch>>(reply->data);
+            if (!matches) {
+                done(platform::Error{kUnreadable});
+                return;
+            }
+            done(std::move(*matches));
+        });
 }
 
 }  // namespace LudoGame

@@ -5,7 +5,8 @@
 // the install report.
 //
 // Replies that do not read as the expected record are dropped, and failures
-// do nothing, except for `getAdsWaterfall`, which calls back with nothing.
+// do nothing, except for `getAdsWaterfall`, which calls back with nothing,
+// and `getRecentMatches`, whose screen tells the player what went wrong.
 // A profile reply refusing the access token (status false, code 403) raises
 // `OnAccessTokenRejected`, to which the lobby answers by logging out.
 // Requests go through the REST client, so they carry the app parameters
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/Result.h"
 #include "session/App.h"
 #include "session/CacheService.h"
 #include "session/GameUtil.h"
@@ -71,6 +73,13 @@ class ApiManager final : public InventoryService {
     // Buys shop item `id` with the signed-in user's token; the owned items
     // are read again on the next `getMyInventories`.
     void buyInventory(std::int32_t id, std::function<void(const Ludo::model::ApiBase&)> callback);
+    // The signed-in player's latest finished online matches, latest first.
+    // `done` gets them, or a text for the player saying what went wrong: the
+    // web server could not be used (`webServerProblem`), refused (its
+    // message; a refused access token also raises `OnAccessTokenRejected`)
+    // or sent a reply that does not read as the list.
+    using RecentMatches = platform::Result<std::vector<Ludo::model::RecentMatch>>;
+    void getRecentMatches(std::function<void(RecentMatches)> done);
 
   private:
     std::string accessToken() const;

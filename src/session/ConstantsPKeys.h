@@ -49,6 +49,11 @@ inline constexpr IntKey VIBRATE{"VIBRATE", 1};
 inline constexpr TextKey CODE{"CODE", ""};
 inline constexpr FloatKey ENTRY_AMOUNT{"ENTRY_AMOUNT", 0.0f};
 inline constexpr IntKey MULTI_PLAYER{"MULTI_PLAYER", 0};
+// The player's own fair-dice seed that the game server accepted, and the
+// commitment of its match, so that the check still covers it after the app
+// restarts in the middle of the match.
+inline constexpr TextKey DICE_SEED_COMMITMENT{"diceSeedCommitment", ""};
+inline constexpr TextKey DICE_SEED{"diceSeed", ""};
 // A key text that nothing reads or writes.
 inline constexpr std::string_view RoomCategory = "RoomCategory";
 inline constexpr TextKey SINGLE_ORTEAM_UP{"SINGLE_ORTEAM_UP", "singlePlayerToggle"};

@@ -59,6 +59,7 @@ struct SiteUrl {
     std::string INVENTORY_PURCHASED_URL;
     std::string EMOJI_ALL_URL;
     std::string ADS_WATERFALL_GET;
+    std::string MATCH_RECENT_URL;
 
     // The table under `baseUrl` (a "/" is added when it lacks one).
     static SiteUrl make(std::string_view baseUrl, std::string_view shareUrl) {
@@ -114,6 +115,7 @@ struct SiteUrl {
         u.INVENTORY_PURCHASED_URL = at("api/v1/inventory/purchased");
         u.EMOJI_ALL_URL = at("api/v1/emoji/all");
         u.ADS_WATERFALL_GET = at("adsapi/v1/ads/waterfall-setting/");
+        u.MATCH_RECENT_URL = at("api/v1/match/recent");
         return u;
     }
 };

@@ -57,6 +57,11 @@ void GameUtil::loadProfile(std::string_view image, platform::ui::Image* target,
     }
 }
 
+void GameUtil::loadImage(std::string_view url, platform::ui::Image* target,
+                         PictureServices::SpriteCallback callback) {
+    if (pictures_) pictures_->loadImage(url, target, std::move(callback));
+}
+
 void GameUtil::loadAsset(std::string_view path, platform::ui::Image* target) {
     if (pictures_) pictures_->loadAsset(std::string(kContentRoot).append(path), target);
 }

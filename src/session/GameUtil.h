@@ -78,6 +78,9 @@ class GameUtil {
     // A picture of the content catalogue by its path below the root
     // ("Texture/…").
     void loadAsset(std::string_view path, platform::ui::Image* target);
+    // A web picture through the picture cache (then `callback`).
+    void loadImage(std::string_view url, platform::ui::Image* target,
+                   PictureServices::SpriteCallback callback);
     // The selected theme: the item of the `Theame` cache entry, or else the
     // default theme, fetched, stored as the entry (never expiring) and passed on.
     void getSelectedTheam(std::function<void(const Ludo::model::Inventory&)> callback);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/CommandTable.h"
@@ -124,7 +125,7 @@ void ServerManager::settingsFailed(std::string problem) {
 
 std::string ServerManager::connectionProblem() {
     if (Instance && !Instance->settingsProblem_.empty()) return Instance->settingsProblem_;
-    return std::string(kConnectionLostText);
+    return lang::text(lang::Key::connection_lost);
 }
 
 bool ServerManager::connected() {

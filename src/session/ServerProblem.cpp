@@ -1,5 +1,7 @@
 #include "session/ServerProblem.h"
 
+#include "account/lang/LanguageController.h"
+
 namespace LudoGame {
 
 namespace {
@@ -14,24 +16,21 @@ std::string shown(std::string_view baseUrl) {
 
 std::string webServerProblem(const platform::io::HttpResponse& response, std::string_view baseUrl) {
     using platform::io::TransportFailure;
-    const std::string server = "The game's server at " + shown(baseUrl);
+    const std::string server = shown(baseUrl);
     if (!response.transportError) {
         if (response.status < 400) return {};
-        return server + " answered " + response.statusText + ".";
+        return lang::format(lang::Key::server_answered, {server, response.statusText});
     }
     switch (response.failure) {
         case TransportFailure::Unreachable:
-            return "Cannot reach the game's server at " + shown(baseUrl) +
-                   ".\nPlease check your connection.";
+            return lang::format(lang::Key::server_unreachable, {server});
         case TransportFailure::Untrusted:
-            return server +
-                   " is not trusted: its certificate is not from an authority this app "
-                   "knows (caFile setting, see --help).";
+            return lang::format(lang::Key::server_untrusted, {server});
         case TransportFailure::None:
         case TransportFailure::Other:
             break;
     }
-    return server + " did not answer: " + *response.transportError;
+    return lang::format(lang::Key::server_no_answer, {server, *response.transportError});
 }
 
 }  // namespace LudoGame

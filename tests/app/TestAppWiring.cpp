@@ -141,8 +141,7 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     w.runtime->lobbyHooks().openBrowser("file:///etc/passwd");
     w.advance(0.5);
     EXPECT_TRUE(message->node().activeInHierarchy());
-    EXPECT_EQ(message->message->text(),
-              std::string(AppLobbyHooks::kPageNotOpened) + "file:///etc/passwd");
+    EXPECT_EQ(message->message->text(), "The page could not be opened:\nfile:///etc/passwd");
     EXPECT_EQ(w.devices.links.opened.size(), 1u);
     message->node().setActive(false);
 
@@ -150,7 +149,7 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
         ASSERT_TRUE(w.click(button)) << button;
         w.advance(0.5);
         EXPECT_TRUE(message->node().activeInHierarchy()) << button;
-        EXPECT_EQ(message->message->text(), kComingSoon) << button;
+        EXPECT_EQ(message->message->text(), "Coming soon") << button;
         message->node().setActive(false);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account/LanguageTables.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/EndScreens.h"
@@ -97,6 +98,7 @@ class BoardFixture : public ::testing::Test {
     std::unique_ptr<platform::Preferences> prefs = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*prefs, credentials};
+    langtest::LanguageTables english{store, &stage};
     Encrypt encrypt;
     FollowingEpochClock epoch{clock, 1'700'000'000'000};
     CacheService cache{*prefs, encrypt, epoch};

@@ -50,7 +50,7 @@ TEST(BoardLayouts, EveryPictureIsInTheCatalogue) {
         collectSprites(layout, sprites);
         ++files;
     }
-    EXPECT_EQ(files, 7);
+    EXPECT_EQ(files, 8);
     for (const auto& sprite : sprites) EXPECT_TRUE(keys.count(sprite)) << sprite;
 }
 

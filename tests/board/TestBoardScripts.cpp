@@ -268,7 +268,7 @@ TEST_F(BoardScripts, TheTurnIsCuedOnItsSeatAndTheLocalDiceLooksReadyEveryTurn) {
     EXPECT_EQ(seat(2).turnCue(), TurnCue::None);
     EXPECT_EQ(seat(0).turnCue(), TurnCue::Roll);
     EXPECT_TRUE(seat(0).turnCueBox->activeSelf());
-    EXPECT_EQ(seat(0).turnCueText->text(), PlayerView::kYourTurn);
+    EXPECT_EQ(seat(0).turnCueText->text(), "Your turn");
     EXPECT_TRUE(seat(0).numbreDiceButton->interactable());
     const float glowAt = seat(0).turnGlow->scale().x;
     loop.advance(0.3s);
@@ -281,7 +281,7 @@ TEST_F(BoardScripts, TheTurnIsCuedOnItsSeatAndTheLocalDiceLooksReadyEveryTurn) {
 
     run("turns.json", 3);  // the value, then the movable pins
     EXPECT_EQ(seat(0).turnCue(), TurnCue::Move);
-    EXPECT_EQ(seat(0).turnCueText->text(), PlayerView::kTapAPin);
+    EXPECT_EQ(seat(0).turnCueText->text(), "Tap a pin");
     // The ring around an offered pin is drawn at its full size.
     const ui::Rect ring = pinById(1).rotatePinBottomImage->node().localRect();
     EXPECT_FLOAT_EQ(ring.width, 110.0f);

@@ -14,6 +14,10 @@ using namespace std::chrono_literals;
 using Status = Ludo::model::Player::Status;
 
 TEST(ResultText, RowTextsOfBothScreens) {
+    auto preferences = platform::Preferences::inMemory();
+    platform::MemoryCredentialStore credentials;
+    LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     struct Case {
         Status status;
         bool local, loser;

@@ -7,75 +7,16 @@
 
 #include "BoardFixture.h"
 #include "BoardScript.h"
+#include "LiveMatch.h"
 #include "board/ReplayScript.h"
-#include "server/game/Match.h"
 
 namespace LudoGame::test {
 namespace {
 
-using server::game::Json;
-using server::game::Match;
-using server::game::SeatPlayer;
-
-struct Message {
-    std::string command;
-    Json param;
-};
-
-class CapturingHost final : public server::game::MatchHost {
-  public:
-    void sendToUser(std::int64_t user, const std::string& command, const Json& param) override {
-        if (user == 1) toMe.push_back({command, param});
-    }
-    void sendToUsers(const std::vector<std::int64_t>& users, const std::string& command,
-                     const Json& param) override {
-        for (auto u : users) sendToUser(u, command, param);
-    }
-    std::vector<SeatPlayer> botsFor(Match&, int) override { return {}; }
-    void matchEnded(Match&, const server::game::MatchOutcome&) override {}
-    void seatReleased(Match&, const SeatPlayer&) override {}
-    std::vector<Message> toMe;
-};
-
 class ReplayTest : public BoardFixture {
   protected:
-    // Plays a whole match for "me" against a bot; its record.
-    fairplay::MatchRecord playLive() {
-        server::game::MatchSettings settings;
-        settings.gameWait = settings.initDelay = server::game::Millis(0);
-        server::GameOffer game;
-        game.id = 1;
-        game.gameName = "Classic";
-        game.maxPlayer = 2;
-        Match match("room1", game, server::game::RoomCategory::privates, "", settings, host, dice,
-                    serverClock);
-        match.startWith(
-            {{1, "me", "Me", "", 100, false, {}}, {2, "bot1", "Bot", "", 100, true, {}}});
-        std::size_t seen = 0;
-        for (int guard = 0; guard < 100000 && !match.finished(); ++guard) {
-            serverClock.step(platform::Seconds(0.1));
-            match.tick();
-            for (; seen < host.toMe.size(); ++seen) {
-                const auto m = host.toMe[seen];
-                const bool mine = m.param.contains("PLAYER") && m.param["PLAYER"].is_object() &&
-                                  m.param["PLAYER"].value("userName", "") == "me";
-                if (!mine) continue;
-                if (m.command == "DICE_TURN_EVENT") match.diceClick(1);
-                if (m.command == "PIN_TURN_EVENT")
-                    for (const auto& pin : m.param["PLAYER"]["pins"])
-                        if (pin["moveble"].get<bool>()) {
-                            match.pinClick(1, pin["id"].get<int>());
-                            break;
-                        }
-            }
-        }
-        EXPECT_TRUE(match.finished());
-        auto record = match.recordHeader();
-        record.events = match.takeEvents();
-        return record;
-    }
     // Shows messages on a fresh board; its pins as (id, position) pairs.
-    std::vector<std::pair<int, int>> show(const std::vector<Message>& messages) {
+    std::vector<std::pair<int, int>> show(const std::vector<LiveMessage>& messages) {
         if (root) {
             root->destroy();
             loop.advanceFrames(1);
@@ -94,19 +35,15 @@ class ReplayTest : public BoardFixture {
         std::sort(pins.begin(), pins.end());
         return pins;
     }
-
-    CapturingHost host;
-    server::FairDice dice;
-    platform::FakeClock serverClock;
 };
 
 TEST_F(ReplayTest, ARecordReplaysToTheSameFinalBoardAsTheLiveMatch) {
-    const auto record = playLive();
-    const auto live = show(host.toMe);
+    const LiveMatch match = playLiveMatch();
+    const auto live = show(match.toMe);
     ASSERT_EQ(live.size(), 8u);
 
-    std::vector<Message> replay;
-    for (const auto& step : replaySteps(record)) replay.push_back({step.command, step.param});
+    std::vector<LiveMessage> replay;
+    for (const auto& step : replaySteps(match.record)) replay.push_back({step.command, step.param});
     EXPECT_EQ(show(replay), live);
     // Someone got all four pins home.
     int home = 0;

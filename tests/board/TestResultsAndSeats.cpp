@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "account/LanguageTables.h"
 #include "board/OfflineSeats.h"
 #include "board/ResultOrder.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/Preferences.h"
 
 namespace LudoGame::board {
 namespace {
@@ -100,6 +103,10 @@ TEST(ResultOrder, OfflineFinishersByPlaceThenTheOthersByHowFarTheyCame) {
 }
 
 TEST(OfflineSeats, ThePersonHereTheComputerAndThePeopleOfPassAndPlay) {
+    auto preferences = platform::Preferences::inMemory();
+    platform::MemoryCredentialStore credentials;
+    LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     constexpr std::array<PinColor, 4> kGreenFirst{PinColor::GREEN, PinColor::YELLOW, PinColor::BLUE,
                                                   PinColor::RED};
     Ludo::model::User ravi;

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "account/LanguageTables.h"
 #include "device/PermissionController.h"
 #include "device/ShareManager.h"
 #include "device/ShareTexts.h"
@@ -55,6 +56,7 @@ class Sharing : public ::testing::Test {
     std::unique_ptr<platform::Preferences> preferences = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     App app;
     device::test::FileCapture capture;
     device::test::RecordingSheet sheet;
@@ -81,6 +83,10 @@ TEST(ShareTexts, TheLinkIsTheReferralThenTheDownloadThenTheStorePage) {
         {std::nullopt, "https://dl.example/ludo.apk", "https://dl.example/ludo.apk"},
         {std::nullopt, "", kStore},
     };
+    auto preferences = platform::Preferences::inMemory();
+    platform::MemoryCredentialStore credentials;
+    LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     for (const auto& c : cases) {
         EXPECT_EQ(share::screenshotLink(c.user, kReferral, c.apkUrl, kStore), c.link) << c.link;
     }

@@ -38,7 +38,7 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
     server::AccountStore accounts(**db, server::systemWallClock(), 1000);
     auto account = accounts.registerAccount({"rhea@example.com", "tiger-42", "Rhea", "", "", ""});
     ASSERT_TRUE(account) << account.error();
-    const std::string token = accounts.issueToken(account->id);
+    const std::string token = accounts.issueToken(account->id).valueOr("");
 
     app::Settings settings;
     settings.embeddedBackend = false;
@@ -84,7 +84,7 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
         ASSERT_NE(LudoGame::MessageView::instance, nullptr);
         EXPECT_TRUE(LudoGame::MessageView::instance->node().activeInHierarchy());
         EXPECT_EQ(LudoGame::MessageView::instance->message->text(),
-                  LudoGame::LobbyView::kSessionEnded);
+                  "You have been logged out.\n Please log in again.");
         EXPECT_EQ(w.shown("logOutButton"), nullptr);
     }
     backend.stop();

@@ -10,7 +10,9 @@
 // stops the backend in the middle of a match and starts it again: the app
 // shows the disconnect screen, reconnects on its own and the match goes on
 // from the reconnect notice. A third runs the app with its built-in settings,
-// which start the backend inside it.
+// which start the backend inside it. The end screen's dice check is
+// verified for a whole match and after the app itself restarts mid-match,
+// and the finished match replays from the recent matches to its final board.
 //
 // The app runs on a fake clock of 1/60 s per frame; the servers run in real
 // time with fast timers. Every wait is bounded in real time. Frames are
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -32,8 +35,10 @@
 #include "board/EndScreens.h"
 #include "board/PinView.h"
 #include "board/PlayerView.h"
+#include "board/ReplayView.h"
 #include "e2e/FastBackend.h"
 #include "lobby/LobbyView.h"
+#include "lobby/RecentMatchesView.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
@@ -101,6 +106,10 @@ class AppOnScreen : public ::testing::Test {
         settings.secretKey = kSecret;
         app::pointSettingsAt(*backend, settings);
         adjustSettings(settings);
+        ASSERT_NO_FATAL_FAILURE(startApp());
+    }
+    // The app over the data folder, as a player starts it.
+    void startApp() {
         runtime = std::make_unique<app::AppRuntime>(
             app::AppRuntime::Services{
                 loop,
@@ -291,6 +300,23 @@ class AppOnScreen : public ::testing::Test {
         return shownScreen(LudoGame::CongratulationView::instance) ||
                shownScreen(LudoGame::LoseView::instance);
     }
+    // The fair-dice line of the end screen shown.
+    std::string endScreenFairDice() {
+        Node* screen = shownScreen(LudoGame::CongratulationView::instance)
+                           ? &LudoGame::CongratulationView::instance->node()
+                           : &LudoGame::LoseView::instance->node();
+        Node* line = shown(*screen, "fairDice");
+        auto* caption = line ? platform::ui::find<platform::ui::Label>(*line, "caption") : nullptr;
+        return caption ? caption->text() : "<no fair-dice line>";
+    }
+    // The board's pins as (id, route index).
+    std::vector<std::pair<int, int>> boardPins() const {
+        std::vector<std::pair<int, int>> pins;
+        for (const LudoGame::PinView* pin : board()->pinList)
+            if (pin->id != 0) pins.emplace_back(pin->id, pin->currentPositon);
+        std::sort(pins.begin(), pins.end());
+        return pins;
+    }
 
     // The ledger's chip rows of the account chain up to its balance.
     server::Money ledgerBalance() {
@@ -352,6 +378,16 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     EXPECT_GT(pinClicks, 0);
     std::cout << diceClicks << " dice clicks, " << pinClicks << " pin clicks\n";
 
+    // The app checked the dice it was shown against the server's reveal,
+    // with its own seed among the table's, and the end screen says so.
+    EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
+    const auto& verdict = board()->fairDice().verdict();
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(verdict->verified) << verdict->problem;
+    ASSERT_TRUE(board()->fairDice().witness().ownSeed());
+    EXPECT_GT(verdict->rolls.size(), 10u);
+    const auto livePins = boardPins();
+
     // The balance: 1000 chips, less the fee of 100, plus the prize of 180
     // for a win; the app's profile shows the ledger's figure.
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
@@ -370,6 +406,35 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     EXPECT_EQ(headerChips(), won ? "1080" : "900");
     frames(30);
     camera.save(stage(), loop.time(), "online-6-lobby-after");
+
+    // The match is in the player's recent matches, and its replay at ×4
+    // ends on the board the match ended on.
+    ASSERT_TRUE(click(shown("recentMatchesButton")));
+    ASSERT_TRUE(runUntil([&] {
+        auto* list = LudoGame::RecentMatchesView::instance;
+        return list && list->rows().size() == 1;
+    })) << "the match is not in the recent matches";
+    frames(10);
+    camera.save(stage(), loop.time(), "online-6a-recent-matches");
+    Node* row = LudoGame::RecentMatchesView::instance->rows().front();
+    EXPECT_EQ(platform::ui::find<platform::ui::Label>(*row, "result")->text(),
+              won ? "Won · +180 chips" : "Lost");
+    EXPECT_EQ(platform::ui::find<platform::ui::Label>(*shown(*row, "fairDice"), "caption")->text(),
+              "Fair dice: verified");
+    ASSERT_TRUE(click(row));
+    ASSERT_TRUE(runUntil([&] { return LudoGame::ReplayView::instance != nullptr; }));
+    ASSERT_TRUE(click(shown("speed4")));
+    ASSERT_TRUE(runUntil([&] { return LudoGame::ReplayView::instance->finished(); },
+                         std::chrono::seconds(60)))
+        << "the replay did not end";
+    frames(180);  // the last pin's walk
+    camera.save(stage(), loop.time(), "online-6b-replay-end");
+    EXPECT_EQ(boardPins(), livePins);
+    ASSERT_TRUE(click(shownIn("ReplayControls", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return LudoGame::RecentMatchesView::instance != nullptr; }));
+    ASSERT_TRUE(click(shownIn("RecentMatches", "backButton")));
+    ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
+    frames(30);
 
     // The lobby's Exit asks first; "yes" closes the app.
     bool quit = false;
@@ -412,8 +477,44 @@ TEST_F(AppOnScreen, AMatchGoesOnAfterTheBackendRestarts) {
         << "the match did not go on to its end after the restart";
     EXPECT_GT(pinClicks, pinsBefore);
     camera.save(stage(), loop.time(), "online-8-end-after-restart");
+    // The dice check went on over the reconnection: the server resent the
+    // seeds and the rolls missed while the backend was away.
+    EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
     const bool won = shownScreen(LudoGame::CongratulationView::instance);
     EXPECT_EQ(ledgerBalance(), server::moneyFromUnits(won ? 1000 - 100 + 180 : 900));
+}
+
+// The app closes in the middle of a match and starts again over its data
+// folder: it logs in with its token, goes back into the match from the
+// reconnect notice, rebuilds its dice check from what the server resends
+// (with the seed it sent before the restart, not a second one), and the end
+// screen says the dice are verified.
+TEST_F(AppOnScreen, TheDiceAreStillCheckedAfterTheAppRestartsMidMatch) {
+    ASSERT_NO_FATAL_FAILURE(signUpThroughThePanel());
+    ASSERT_NO_FATAL_FAILURE(startAClassicMatch());
+    ASSERT_TRUE(play([&] { return pinClicks >= 2 || matchOver(); })) << "the match did not start";
+    ASSERT_FALSE(matchOver()) << "the match ended before the restart";
+    ASSERT_TRUE(board()->fairDice().witness().ownSeed()) << "the server took no seed of the app";
+    const std::string seed = *board()->fairDice().witness().ownSeed();
+    const std::size_t rollsSeen = board()->fairDice().witness().rolls().size();
+
+    runtime.reset();
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    ASSERT_TRUE(runUntil([&] { return board() != nullptr; }))
+        << "the app did not go back into its match";
+    ASSERT_TRUE(runUntil([&] { return board()->fairDice().witness().rolls().size() >= rollsSeen; }))
+        << "the rolls before the restart were not resent";
+    EXPECT_EQ(board()->fairDice().witness().ownSeed(), seed);
+    ASSERT_TRUE(play([&] { return matchOver(); })) << "the match did not go on to its end";
+    frames(60);
+    camera.save(stage(), loop.time(), "online-9-end-after-app-restart");
+    EXPECT_EQ(endScreenFairDice(), "Fair dice: verified");
+    const auto& verdict = board()->fairDice().verdict();
+    ASSERT_TRUE(verdict);
+    EXPECT_TRUE(verdict->verified) << verdict->problem;
+    // Every roll of the match was seen, the ones before the restart too.
+    EXPECT_EQ(board()->fairDice().witness().rolls().size(), verdict->rolls.size());
+    EXPECT_EQ(verdict->rolls.front().index, 0u);
 }
 
 // The lobby's panels as a new player meets them, against the real backend:

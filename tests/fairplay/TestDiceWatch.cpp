@@ -90,5 +90,40 @@ TEST(DiceWatch, AShownRollThatDoesNotDeriveAndANewRoomAreTold) {
     EXPECT_TRUE(watch.witness().rolls().empty());
 }
 
+// After the app starts anew in the middle of a match, the watch picks it up
+// from the seed kept before and the server's resend: no second seed goes
+// out, and a table that has lost the person's seed is told. A kept seed of
+// another match changes nothing.
+TEST(DiceWatch, ResumedAfterARestartKeepsTheOwnSeedInTheCheck) {
+    Server server;
+    server.seeds = {{0, "kept-seed"}, {2, "other"}};
+    for (const bool seedKept : {true, false}) {
+        if (!seedKept) server.seeds = {{2, "other"}};
+        std::vector<std::string> sent;
+        DiceWatch watch([&](const std::string&, const std::string& seed) { sent.push_back(seed); });
+        watch.resume(server.commitment, "kept-seed");
+        watch.onMessage("UPDATE_PLAYER_EVENT", server.update());
+        watch.onMessage("DICE_SEEDS_EVENT", server.seedsEvent(6));
+        watch.onMessage("DICE_TURN_EVENT", server.turn(6));
+        watch.onMessage("DICE_REVEAL_EVENT", server.reveal(7));
+        EXPECT_TRUE(sent.empty()) << "a seed after play started";
+        ASSERT_TRUE(watch.verdict());
+        EXPECT_EQ(watch.verdict()->verified, seedKept) << watch.verdict()->problem;
+        EXPECT_EQ(watch.witness().rolls().size(), 7u);
+        if (!seedKept) {
+            EXPECT_EQ(watch.verdict()->problem, "Your seed is not among the table's seeds.");
+        }
+    }
+    for (const auto& [commitment, seed] :
+         {std::pair{std::string(64, 'e'), "kept-seed"}, {server.commitment, "not a seed!"}}) {
+        int sent = 0;
+        DiceWatch watch([&](const std::string&, const std::string&) { ++sent; });
+        watch.resume(commitment, seed);
+        watch.onMessage("UPDATE_PLAYER_EVENT", server.update());
+        EXPECT_EQ(sent, 1) << seed;
+        EXPECT_FALSE(watch.witness().ownSeed()) << seed;
+    }
+}
+
 }  // namespace
 }  // namespace fairplay

@@ -221,7 +221,7 @@ TEST_F(SessionAgainstServer, PrivateTableWithASecondClientAndChat) {
     ASSERT_TRUE(created->param.value("status", false)) << created->param.dump();
     const auto createdData = Ludo::model::readJson<Ludo::model::PrivateJoinData>(created->param);
     const std::string code = createdData.CODE;
-    ASSERT_EQ(code.size(), 6u);
+    ASSERT_EQ(code.size(), 8u);
 
     Json join = Json::object();
     join["CODE"] = code;

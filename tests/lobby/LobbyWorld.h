@@ -44,6 +44,7 @@ class RecordingHooks final : public LobbyHooks {
     bool hasPrivateTable = false;
 
     void loadInterstialRewardAd() override { calls.push_back("loadInterstialRewardAd"); }
+    void loadAdTwData() override { calls.push_back("loadAdTwData"); }
     void showAdIntro(float shortfall) override {
         calls.push_back("showAdIntro");
         adIntroShortfall = shortfall;

@@ -231,5 +231,37 @@ TEST_F(LobbyPlayThrough, AgainstTheComputerAndPassAndPlay) {
     EXPECT_EQ(scenes.activeScene(), "LobbyScene");
 }
 
+// The language pop-up from the lobby's header, then the lobby and a board
+// in Hindi (screenshots lobby-hindi.png, computer-game-hindi.png).
+TEST_F(LobbyPlayThrough, InHindiFromTheLanguagePopUp) {
+    ASSERT_TRUE(scenes.load("LobbyScene").ok());
+    advance(1.0);
+    ASSERT_TRUE(click("languageButton"));
+    advance(0.5);
+    ASSERT_TRUE(click("HindiToggle"));
+    advance(0.3);
+    ASSERT_TRUE(click("continueButton"));
+    advance(0.5);
+    EXPECT_EQ(store.get(Constants::LocalKeys::_language), "Hindi");
+    auto caption = [this](std::string_view button) {
+        platform::ui::Node* node = shownNode(stage.root(), button);
+        auto* label = node ? platform::ui::find<platform::ui::Label>(*node, "caption") : nullptr;
+        return label ? label->text() : std::string();
+    };
+    EXPECT_EQ(caption("leaderBoardButton"), "लीडरबोर्ड");
+    EXPECT_EQ(caption("howToPlayButton"), "कैसे खेलें");
+    save("lobby-hindi");
+
+    ASSERT_TRUE(click("playWithComputerButton"));
+    advance(0.5);
+    ASSERT_TRUE(click("withComputerPlayerButton"));
+    advance(1.5);
+    ASSERT_EQ(scenes.activeScene(), "withComputerPlayerBoard");
+    auto* engine = scenes.sceneRoot()->getComponentInChildren<LocalBoardView>();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->board().playerViews[0]->playerName->text(), "खिलाड़ी 1");
+    save("computer-game-hindi");
+}
+
 }  // namespace
 }  // namespace LudoGame

@@ -347,7 +347,8 @@ TEST(LobbyView, LoggingOutDuringARunningMatchAsksFirst) {
     w.shell.store.set(Constants::PKeys::ONLINE_PLAYER, 1);
     logOut->click();
     ASSERT_TRUE(asking());
-    EXPECT_EQ(ConfirmView::instance->messageText->text(), LobbyView::kLogOutInMatch);
+    EXPECT_EQ(ConfirmView::instance->messageText->text(),
+              "You are still playing a game.\nIf you log out now, you will lose it.");
     ConfirmView::instance->NagativeButton->click();
     EXPECT_FALSE(asking());
     EXPECT_TRUE(w.app.user().has_value());

@@ -172,8 +172,8 @@ Ludo::model::GameListResponse gamesWithBite() {
 
 TEST_F(Selection, TheOnlinePanelsTitleNamesItsMode) {
     for (const auto& [type, title] :
-         {std::pair{LobbyView::GameType::Classic, SelectionColor::kClassicTitle},
-          std::pair{LobbyView::GameType::Turbo, SelectionColor::kTurboTitle}}) {
+         {std::pair{LobbyView::GameType::Classic, "Online Classic"},
+          std::pair{LobbyView::GameType::Turbo, "Online Turbo"}}) {
         lobby->gameType = type;
         online().show();
         w.shell.advance(0.3);
@@ -199,7 +199,7 @@ TEST_F(Selection, BiteIsAModeOfItsOwnOnTheClassicPanel) {
     ASSERT_TRUE(panel.selectModeToggleGroup->select("biteModeToggle"));
     w.shell.advance(0.15);
     EXPECT_EQ(panel.mode, SelectionColor::Mode::Bite);
-    EXPECT_EQ(panel.modeNote->text(), SelectionColor::kBiteNote);
+    EXPECT_EQ(panel.modeNote->text(), "Bite: capture a pin before yours may go home");
     EXPECT_EQ(entry(panel), "200");
     EXPECT_EQ(prize(panel), "360");
     EXPECT_EQ(panel.gameID, 41);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "account/LanguageTables.h"
 #include "board/EndScreens.h"
 #include "offline/LocalBoardRequests.h"
 #include "offline/LocalBoardScene.h"
@@ -156,6 +157,7 @@ class OfflineBoardFixture : public ::testing::Test {
     std::unique_ptr<platform::Preferences> prefs = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*prefs, credentials};
+    langtest::LanguageTables english{store, &stage};
     LocalBoardRequests requests;
     OfflineHooks hooks;
     platform::ui::Node* root = nullptr;

@@ -216,13 +216,13 @@ TEST_F(LocalBoard, LeavingLoadsTheLobbyWithAFullScreenAd) {
 TEST_F(LocalBoard, TheTurnIsCuedForThePersonAtTheDeviceAndNotForTheComputer) {
     started(2, LocalPlay::Single, LocalOpponent::Computer);
     EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Roll);
-    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), PlayerView::kYourTurn);
+    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), "Your turn");
     EXPECT_EQ(view->playerViews[2]->turnCue(), TurnCue::None);
     roll(6);
     EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Waiting);
     wait(1.0);  // four pins may leave the yard: the person chooses
     EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Move);
-    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), PlayerView::kTapAPin);
+    EXPECT_EQ(view->playerViews[0]->turnCueText->text(), "Tap a pin");
     view->pinClick(pin(1));
     EXPECT_EQ(view->playerViews[0]->turnCue(), TurnCue::Waiting);
     wait(0.5);

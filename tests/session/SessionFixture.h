@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/LanguageTables.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/device/DeviceState.h"
@@ -110,6 +111,7 @@ class SessionFixture : public ::testing::Test {
     std::unique_ptr<platform::Preferences> preferences = platform::Preferences::inMemory();
     platform::MemoryCredentialStore credentials;
     LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     platform::device::FakeReachability reachability;
     platform::device::DeviceState device;
     App app;

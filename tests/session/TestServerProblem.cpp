@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "account/LanguageTables.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/Preferences.h"
 #include "session/ServerProblem.h"
 
 namespace LudoGame {
@@ -23,6 +26,10 @@ HttpResponse replied(long status, std::string statusText) {
 }
 
 TEST(ServerProblem, SaysWhyTheWebServerCouldNotBeUsed) {
+    auto preferences = platform::Preferences::inMemory();
+    platform::MemoryCredentialStore credentials;
+    LocalStore store{*preferences, credentials};
+    langtest::LanguageTables english{store};
     const std::string base = "https://ludo.example:8443/";
     struct Case {
         HttpResponse response;

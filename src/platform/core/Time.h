@@ -7,6 +7,7 @@
 // hands to everything it ticks: game time advances by real time multiplied by
 // the global time scale, real time is never scaled. Main thread only.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -27,18 +28,21 @@ class SystemClock final : public Clock {
 };
 
 // A clock that moves only when told. `frameLength` is the step that
-// FrameLoop::advance uses for each simulated frame.
+// FrameLoop::advance uses for each simulated frame. One thread steps it;
+// others may read it meanwhile (a server under test on its own thread).
 class FakeClock final : public Clock {
   public:
     explicit FakeClock(Seconds frameLength = Seconds(1.0 / 60.0)) : frameLength_(frameLength) {}
 
-    Seconds now() const override { return now_; }
-    void step(Seconds by) { now_ += by; }
+    Seconds now() const override { return Seconds(now_.load(std::memory_order_acquire)); }
+    void step(Seconds by) {
+        now_.store(now_.load(std::memory_order_relaxed) + by.count(), std::memory_order_release);
+    }
     Seconds frameLength() const { return frameLength_; }
     void setFrameLength(Seconds length) { frameLength_ = length; }
 
   private:
-    Seconds now_{0};
+    std::atomic<double> now_{0};
     Seconds frameLength_;
 };
 

@@ -29,10 +29,11 @@ void InputRouter::beginFrame() {
     }
 }
 
-void InputRouter::press(ui::Vec2 point) {
+void InputRouter::press(ui::Vec2 point, Uint32 time) {
     down_ = true;
     dragging_ = false;
     start_ = last_ = point;
+    samples_.assign(1, {point, time});
     kind_ = Press::Stage;
     if (open_ && *open_) {
         const DropdownList& list = **open_;
@@ -52,8 +53,10 @@ void InputRouter::press(ui::Vec2 point) {
     stage_.pointerDown(point);
 }
 
-void InputRouter::move(ui::Vec2 point) {
+void InputRouter::move(ui::Vec2 point, Uint32 time) {
     if (!down_ || kind_ != Press::Stage) return;
+    std::erase_if(samples_, [time](const Sample& s) { return time - s.time > kFlingWindow; });
+    samples_.push_back({point, time});
     if (!dragging_) {
         const ui::Vec2 d = point - start_;
         if (std::hypot(d.x, d.y) < kDragSlop) return;
@@ -64,16 +67,22 @@ void InputRouter::move(ui::Vec2 point) {
     const ui::Vec2 delta = point - last_;
     last_ = point;
     if (ui::Carousel* carousel = carousel_.get()) {
-        // One cell is `cellInterval` of the carousel's width; dragging left
-        // brings the next cell in.
-        const float cell = carousel->cellInterval() * carousel->node().size().x;
-        if (cell > 0) carousel->dragBy(-delta.x / cell);
+        carousel->dragByCanvas(delta);  // dragging left brings the next cell in
         return;
     }
     stage_.scroll(start_, delta);
 }
 
-void InputRouter::release(ui::Vec2 point) {
+ui::Vec2 InputRouter::velocity(Uint32 now) const {
+    if (samples_.size() < 2) return {};
+    const Sample& first = samples_.front();
+    const Sample& last = samples_.back();
+    if (now - last.time > kFlingWindow || last.time == first.time) return {};
+    const float seconds = static_cast<float>(last.time - first.time) / 1000.0f;
+    return (last.point - first.point) * (1.0f / seconds);
+}
+
+void InputRouter::release(ui::Vec2 point, Uint32 time) {
     if (!down_) return;
     down_ = false;
     switch (kind_) {
@@ -89,7 +98,9 @@ void InputRouter::release(ui::Vec2 point) {
     }
     if (dragging_) {
         dragging_ = false;
-        if (ui::Carousel* carousel = carousel_.get()) carousel->endDrag();
+        if (ui::Carousel* carousel = carousel_.get()) {
+            carousel->endDrag(carousel->cellsPerSecond(velocity(time)));
+        }
         carousel_ = ui::Ref<ui::Carousel>();
         return;
     }
@@ -103,19 +114,22 @@ bool InputRouter::handle(const SDL_Event& event, const Letterbox& box) {
                 return false;
             }
             press(box.pointToCanvas(
-                {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+                      {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}),
+                  event.button.timestamp);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
                 return false;
             }
             release(box.pointToCanvas(
-                {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+                        {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}),
+                    event.button.timestamp);
             return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !down_ || fingerDown_) return false;
             move(box.pointToCanvas(
-                {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+                     {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}),
+                 event.motion.timestamp);
             return true;
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
@@ -135,19 +149,22 @@ bool InputRouter::handle(const SDL_Event& event, const Letterbox& box) {
             if (fingerDown_) return false;  // one finger points; the others are ignored
             fingerDown_ = true;
             finger_ = event.tfinger.fingerId;
-            press(box.pixelToCanvas(
-                {event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}));
+            press(
+                box.pixelToCanvas({event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}),
+                event.tfinger.timestamp);
             return true;
         case SDL_FINGERMOTION:
             if (!fingerDown_ || event.tfinger.fingerId != finger_) return false;
-            move(box.pixelToCanvas(
-                {event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}));
+            move(
+                box.pixelToCanvas({event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}),
+                event.tfinger.timestamp);
             return true;
         case SDL_FINGERUP:
             if (!fingerDown_ || event.tfinger.fingerId != finger_) return false;
             fingerDown_ = false;
-            release(box.pixelToCanvas(
-                {event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}));
+            release(
+                box.pixelToCanvas({event.tfinger.x * box.output.x, event.tfinger.y * box.output.y}),
+                event.tfinger.timestamp);
             return true;
         case SDL_KEYDOWN:
             switch (event.key.keysym.sym) {

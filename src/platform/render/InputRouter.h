@@ -7,8 +7,11 @@
 //                                            without a click and the motion
 //                                            turns the carousel or scrolls
 //                                            the scroll view under the point
-//                                            where it began (a carousel
-//                                            snaps when it is let go)
+//                                            where it began; a carousel let
+//                                            go snaps, or glides on when
+//                                            flung (the speed of the last
+//                                            kFlingWindow of motion, from
+//                                            the events' timestamps)
 //   a press on an open drop-down list      → picks the row it is let go on;
 //                                            a press elsewhere closes the
 //                                            list and reaches nothing
@@ -25,6 +28,7 @@
 #include <SDL2/SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/render/DropdownList.h"
 #include "platform/render/Letterbox.h"
@@ -39,6 +43,9 @@ class InputRouter {
     static constexpr float kDragSlop = 24.0f;
     // Canvas units one wheel notch scrolls.
     static constexpr float kWheelStep = 90.0f;
+    // Milliseconds of motion that give a release its speed; a pointer held
+    // still that long before it lets go has none.
+    static constexpr Uint32 kFlingWindow = 100;
 
     explicit InputRouter(ui::Stage& stage) : stage_(stage) {}
     // Where the painter records the open drop-down list (may be null).
@@ -52,9 +59,11 @@ class InputRouter {
     void syncTextInput();
 
   private:
-    void press(ui::Vec2 point);
-    void move(ui::Vec2 point);
-    void release(ui::Vec2 point);
+    void press(ui::Vec2 point, Uint32 time);
+    void move(ui::Vec2 point, Uint32 time);
+    void release(ui::Vec2 point, Uint32 time);
+    // Canvas units a second over the last kFlingWindow before `now`.
+    ui::Vec2 velocity(Uint32 now) const;
 
     enum class Press { Stage, ListRow, Swallowed };
 
@@ -67,6 +76,11 @@ class InputRouter {
     bool dragging_ = false;
     ui::Vec2 start_;
     ui::Vec2 last_;
+    struct Sample {
+        ui::Vec2 point;
+        Uint32 time;
+    };
+    std::vector<Sample> samples_;  // the drag's recent motion, oldest first
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool backReleased_ = false;

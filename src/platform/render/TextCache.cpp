@@ -2,47 +2,20 @@
 
 #include <functional>
 
-#include "platform/core/Log.h"
-
 namespace platform::render {
 
 namespace {
 
 constexpr std::size_t kMaxTexts = 256;
-constexpr std::size_t kMaxFonts = 24;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
-bool isBold(std::string_view font) {
-    return font == "bold" || font.find("Bold") != std::string_view::npos;
-}
-
-int wrappedAlign(ui::HorizontalAlign align) {
-    switch (align) {
-        case ui::HorizontalAlign::Left:
-            return TTF_WRAPPED_ALIGN_LEFT;
-        case ui::HorizontalAlign::Right:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        case ui::HorizontalAlign::Center:
-            break;
-    }
-    return TTF_WRAPPED_ALIGN_CENTER;
-}
-
 }  // namespace
 
-FontFiles FontFiles::system() {
-    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
-    const std::string noto = "/usr/share/fonts/truetype/noto/";
-    return {dejavu + "DejaVuSans.ttf", dejavu + "DejaVuSans-Bold.ttf",
-            noto + "NotoSansDevanagari-Regular.ttf", noto + "NotoSansDevanagari-Bold.ttf",
-            dejavu + "DejaVuSansMono.ttf"};
-}
-
 TextCache::TextCache(SDL_Renderer* renderer, FontFiles files)
-    : renderer_(renderer), files_(std::move(files)) {}
+    : renderer_(renderer), layout_(std::move(files)) {}
 
 TextCache::~TextCache() {
     clear();
@@ -50,13 +23,8 @@ TextCache::~TextCache() {
 
 void TextCache::clear() {
     texts_.clear();
-    closeFonts();
+    layout_.closeFonts();
     ++loads_;
-}
-
-void TextCache::closeFonts() {
-    for (const OpenFont& f : fonts_) TTF_CloseFont(f.font);
-    fonts_.clear();
 }
 
 bool TextCache::needsDevanagari(std::string_view utf8) {
@@ -71,22 +39,6 @@ bool TextCache::needsDevanagari(std::string_view utf8) {
         }
     }
     return false;
-}
-
-TTF_Font* TextCache::font(const std::string& file, int size, bool devanagari) {
-    for (const OpenFont& f : fonts_) {
-        if (f.file == &file && f.size == size) return f.font;
-    }
-    if (fonts_.size() >= kMaxFonts) closeFonts();  // window sizes come and go; start over
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), size);
-    if (!opened) {
-        Log::warning("render: cannot open font " + file + ": " + TTF_GetError());
-        return nullptr;
-    }
-    if (devanagari) TTF_SetFontScriptName(opened, "Deva");
-    TTF_SetFontDirection(opened, TTF_DIRECTION_LTR);
-    fonts_.push_back({&file, size, opened});
-    return opened;
 }
 
 std::uint64_t TextCache::keyOf(std::string_view text, const TextStyle& style) {
@@ -118,22 +70,8 @@ const Texture* TextCache::get(std::string_view text, const TextStyle& style) {
     entry.style.font = entry.font;
     entry.usedInFrame = frame_;
 
-    const bool devanagari = needsDevanagari(text);
-    const bool bold = isBold(style.font);
-    const std::string& file = devanagari ? (bold ? files_.devanagariBold : files_.devanagari)
-                              : style.font == "mono" ? files_.mono
-                              : bold                 ? files_.bold
-                                                     : files_.regular;
-    TTF_Font* f = font(file, style.pixelSize, devanagari);
-    if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, wrappedAlign(style.align));
-    const SDL_Color white{255, 255, 255, 255};
-    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(
-        f, entry.text.c_str(), white, static_cast<Uint32>(std::max(style.wrapWidth, 0))));
-    if (!surface) {
-        Log::warning(std::string("render: cannot draw a text: ") + TTF_GetError());
-        return nullptr;
-    }
+    SurfacePtr surface = layout_.render(entry.text, entry.style);
+    if (!surface) return nullptr;
     entry.texture = makeTexture(renderer_, surface.get());
     ++loads_;
     return entry.texture.texture ? &entry.texture : nullptr;
@@ -142,7 +80,7 @@ const Texture* TextCache::get(std::string_view text, const TextStyle& style) {
 void TextCache::releaseUnused() {
     const std::uint64_t last = frame_ - 1;
     std::erase_if(texts_, [last](const auto& kv) { return kv.second.usedInFrame < last; });
-    closeFonts();
+    layout_.closeFonts();
     ++loads_;
 }
 

@@ -1,13 +1,10 @@
 #pragma once
-// Texts drawn by SDL_ttf into textures, with the fonts they need.
-//
-// A text is rendered white (the draw list tints it) at a pixel size, wrapped
-// at a width or only at its line breaks, lines aligned left, centred or
-// right. Texts with Devanagari letters use the Devanagari font with
-// HarfBuzz's script set to "Deva", so that conjuncts and vowel signs are
-// shaped; every other text uses DejaVu Sans, or DejaVu Sans Mono for the
-// font key "mono" (every character as wide as the next: texts laid out in
-// columns, the log). Fonts are opened per pixel size on first use.
+// Texts drawn into textures, laid out by TextLayout (each piece in the font
+// of its script: DejaVu Sans for Latin, Noto Sans Devanagari, Gujarati and
+// Gurmukhi with HarfBuzz's script set, so that conjuncts and vowel signs
+// are shaped), wrapped at a width or only at its line breaks, lines
+// aligned left, centred or right. A text is rendered white (the draw list
+// tints it) at a pixel size.
 //
 // Looking up a text drawn before allocates nothing. Textures no longer asked
 // for are freed once the cache grows past its limit (`endFrame`). `loads()`
@@ -17,33 +14,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
-#include <SDL2/SDL_ttf.h>
-
+#include "platform/render/TextLayout.h"
 #include "platform/render/Texture.h"
-#include "platform/ui/Label.h"
 
 namespace platform::render {
-
-struct FontFiles {
-    std::string regular;
-    std::string bold;
-    std::string devanagari;
-    std::string devanagariBold;
-    std::string mono;
-
-    // DejaVu Sans (and Mono) and Noto Sans Devanagari from the Debian font
-    // packages.
-    static FontFiles system();
-};
-
-struct TextStyle {
-    std::string_view font;  // the label's font key: "" regular, "bold" bold, "mono" monospaced
-    int pixelSize = 16;
-    int wrapWidth = 0;  // pixels; 0 breaks only at "\n"
-    ui::HorizontalAlign align = ui::HorizontalAlign::Center;
-};
 
 class TextCache {
   public:
@@ -64,6 +39,8 @@ class TextCache {
 
     std::uint64_t loads() const { return loads_; }
     std::size_t size() const { return texts_.size(); }
+    // Fonts open now (one per script, weight and pixel size in use).
+    std::size_t openFonts() const { return layout_.openFonts(); }
 
     // Whether any code point of the UTF-8 text is a Devanagari letter or sign.
     static bool needsDevanagari(std::string_view utf8);
@@ -76,20 +53,12 @@ class TextCache {
         Texture texture;
         std::uint64_t usedInFrame = 0;
     };
-    struct OpenFont {
-        const std::string* file;
-        int size;
-        TTF_Font* font;
-    };
 
-    TTF_Font* font(const std::string& file, int size, bool devanagari);
-    void closeFonts();
     static std::uint64_t keyOf(std::string_view text, const TextStyle& style);
     static bool matches(const Entry& e, std::string_view text, const TextStyle& style);
 
     SDL_Renderer* renderer_;
-    FontFiles files_;
-    std::vector<OpenFont> fonts_;
+    TextLayout layout_;
     std::unordered_map<std::uint64_t, Entry> texts_;
     std::uint64_t frame_ = 1;
     std::uint64_t loads_ = 0;

@@ -301,33 +301,45 @@ void TreePainter::drawText(const Texture& text, Rect rect, ui::HorizontalAlign h
     out_->addQuad(text.texture.get(), corners, uv, toSdl(multiply(color, c.tint), c.opacity));
 }
 
-void TreePainter::drawLabel(const ui::Label& label, const ui::Node& node, const Context& c) {
-    if (label.text().empty()) return;
+TextStyle TreePainter::labelStyle(const ui::Label& label, const ui::Node& node, float scale) {
     const Rect r = node.localRect();
     TextStyle style;
     style.font = label.font();
-    style.pixelSize = static_cast<int>(std::lround(label.fontSize() * box_->scale));
+    style.pixelSize = static_cast<int>(std::lround(label.fontSize() * scale));
     style.wrapWidth = label.wrap() == ui::TextWrap::Wrap
-                          ? std::max(1, static_cast<int>(std::lround(r.width * box_->scale)))
+                          ? std::max(1, static_cast<int>(std::lround(r.width * scale)))
                           : 0;
     style.align = label.horizontalAlign();
+    return style;
+}
+
+TreePainter::FieldText TreePainter::fieldText(Rect rect, float scale) {
+    // Clear of a pill's rounded ends.
+    const float pad = std::min(rect.height * 0.4f, 56.0f);
+    const float fontSize = std::clamp(rect.height * 0.45f, 12.0f, 72.0f);
+    FieldText field;
+    field.inner = {rect.x + pad, rect.y, std::max(0.0f, rect.width - 2 * pad), rect.height};
+    field.style.pixelSize = static_cast<int>(std::lround(fontSize * scale));
+    field.style.align = ui::HorizontalAlign::Left;
+    return field;
+}
+
+void TreePainter::drawLabel(const ui::Label& label, const ui::Node& node, const Context& c) {
+    if (label.text().empty()) return;
+    const TextStyle style = labelStyle(label, node, box_->scale);
     if (const Texture* text = texts_.get(label.text(), style)) {
-        drawText(*text, r, label.horizontalAlign(), label.verticalAlign(), label.color(), c);
+        drawText(*text, node.localRect(), label.horizontalAlign(), label.verticalAlign(),
+                 label.color(), c);
     }
 }
 
 void TreePainter::drawFieldText(std::string_view text, Rect rect, Color color, const Context& c,
                                 Rect* placed) {
-    // Clear of a pill's rounded ends.
-    const float pad = std::min(rect.height * 0.4f, 56.0f);
-    const Rect inner{rect.x + pad, rect.y, std::max(0.0f, rect.width - 2 * pad), rect.height};
-    const float fontSize = std::clamp(rect.height * 0.45f, 12.0f, 72.0f);
+    const FieldText field = fieldText(rect, box_->scale);
+    const Rect& inner = field.inner;
     if (placed) *placed = {inner.x, inner.y + inner.height / 2, 0, 0};
     if (text.empty()) return;
-    TextStyle style;
-    style.pixelSize = static_cast<int>(std::lround(fontSize * box_->scale));
-    style.align = ui::HorizontalAlign::Left;
-    if (const Texture* texture = texts_.get(text, style)) {
+    if (const Texture* texture = texts_.get(text, field.style)) {
         drawText(*texture, inner, ui::HorizontalAlign::Left, ui::VerticalAlign::Middle, color, c,
                  placed);
     }

@@ -53,6 +53,17 @@ class TreePainter {
     // The open drop-down list drawn by the last paint (the topmost one).
     const std::optional<DropdownList>& openDropdown() const { return open_; }
 
+    // How a label on `node` is laid out at `scale` output pixels per canvas
+    // unit (its style's font points into the label).
+    static TextStyle labelStyle(const ui::Label& label, const ui::Node& node, float scale);
+    // The one line of a field (input field, drop-down) in `rect`: the part of
+    // the rectangle inside the padding and the text's style at `scale`.
+    struct FieldText {
+        ui::Rect inner;
+        TextStyle style;
+    };
+    static FieldText fieldText(ui::Rect rect, float scale);
+
   private:
     struct Context {
         ui::Affine toPixels;  // node space → output pixels

@@ -45,6 +45,11 @@ void Carousel::scrollTo(int index, Seconds duration) {
         if (delta < -n / 2) delta += n;
         target = position_ + delta;
     }
+    gliding_ = false;
+    animateTo(target, duration);
+}
+
+void Carousel::animateTo(float target, Seconds duration) {
     if (duration.count() <= 0) {
         animating_ = false;
         setPosition(target);
@@ -60,6 +65,7 @@ void Carousel::scrollTo(int index, Seconds duration) {
 void Carousel::dragBy(float cells) {
     if (count_ == 0) return;
     animating_ = false;
+    dragging_ = true;
     float p = position_ + cells;
     if (!loop_) p = std::clamp(p, 0.0f, static_cast<float>(count_ - 1));
     setPosition(p);
@@ -77,11 +83,25 @@ void Carousel::dragByCanvas(Vec2 delta) {
     dragBy(-along / cellSize());
 }
 
-void Carousel::endDrag() {
+float Carousel::cellsPerSecond(Vec2 velocity) const {
+    const float along = axis_ == Axis::Horizontal ? velocity.x : velocity.y;
+    return -along / cellSize();
+}
+
+void Carousel::endDrag(float velocity) {
+    dragging_ = false;
     if (count_ == 0) return;
-    int nearest = static_cast<int>(std::lround(position_));
-    nearest = loop_ ? ((nearest % count_) + count_) % count_ : std::clamp(nearest, 0, count_ - 1);
-    scrollTo(nearest, snapDuration_);
+    const bool fling = std::fabs(velocity) >= kFlingSpeed;
+    float rest = position_;
+    if (fling) rest += std::clamp(velocity * kGlideTime, -kMaxFlingCells, kMaxFlingCells);
+    if (!loop_) rest = std::clamp(rest, 0.0f, static_cast<float>(count_ - 1));
+    const float target = std::round(rest);
+    const int index = static_cast<int>(target);
+    select(loop_ ? ((index % count_) + count_) % count_ : index);
+    // A glide takes a little longer the further it goes.
+    const float cells = std::fabs(target - position_);
+    gliding_ = fling;
+    animateTo(target, fling ? snapDuration_ * (1.0 + 0.5 * cells) : snapDuration_);
 }
 
 float Carousel::cellPosition(int index) const {
@@ -98,8 +118,10 @@ float Carousel::cellPosition(int index) const {
 void Carousel::update(const platform::Time& time) {
     if (!animating_) return;
     elapsed_ += time.deltaTime;
-    const float t = elapsed_ >= duration_ ? 1.0f : static_cast<float>(elapsed_ / duration_);
+    float t = elapsed_ >= duration_ ? 1.0f : static_cast<float>(elapsed_ / duration_);
     if (t >= 1.0f) animating_ = false;
+    // A glide slows down as it ends (cubic ease-out); other scrolls are linear.
+    if (gliding_) t = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
     setPosition(from_ + (to_ - from_) * t);
 }
 

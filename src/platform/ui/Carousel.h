@@ -7,10 +7,14 @@
 //     when it differs from the selection) and moves the position to it over
 //     `duration` with linear easing (at once for a zero duration).
 //   - `dragBy(cells)` moves the position by hand (stopping an animation);
-//     `endDrag()` snaps to the nearest cell in `snapDuration`. The Stage
-//     turns pointer drags over the carousel into `dragBy`, one cell per
+//     `endDrag(velocity)` lets go: a slow release snaps to the nearest cell
+//     in `snapDuration`; a fling (at least `kFlingSpeed` cells a second)
+//     glides on, slowing down, to the cell it comes to rest at: as far as
+//     `kGlideTime` seconds of the release speed carry it, at most
+//     `kMaxFlingCells` cells. The Stage and the renderer's input turn
+//     pointer drags over the carousel into `dragBy`, one cell per
 //     `cellSize` canvas units along the axis (the node's width or height
-//     when not set), and calls `endDrag` when the drag ends.
+//     when not set), and call `endDrag` when the drag ends.
 //   - `cellPosition(i)` is the cell's normalised position for its look:
 //     0.5 at the centre, `cellInterval` further per cell of distance, so a
 //     cell plays its animation paused at that point.
@@ -28,12 +32,18 @@ namespace platform::ui {
 
 class Carousel : public Component {
   public:
+    static constexpr float kFlingSpeed = 2.0f;  // cells per second
+    static constexpr float kGlideTime = 0.3f;   // seconds of the release speed
+    static constexpr float kMaxFlingCells = 3.0f;
+
     int itemCount() const { return count_; }
     // Replaces the item count; the selection and position are kept in range.
     void setItemCount(int count);
     int selectedIndex() const { return selected_; }
     float position() const { return position_; }
     bool scrolling() const { return animating_; }
+    // Between a drag's first move and its `endDrag`.
+    bool dragging() const { return dragging_; }
 
     bool loop() const { return loop_; }
     void setLoop(bool on) { loop_ = on; }
@@ -50,12 +60,15 @@ class Carousel : public Component {
     float cellSize() const;
     // A pointer drag of `delta` canvas units (content follows the finger).
     void dragByCanvas(Vec2 delta);
+    // Cells per second of a pointer moving at `velocity` canvas units a second.
+    float cellsPerSecond(Vec2 velocity) const;
 
     void scrollTo(int index, Seconds duration);
     // Selects without animation: the position jumps to the cell.
     void jumpTo(int index) { scrollTo(index, Seconds(0)); }
     void dragBy(float cells);
-    void endDrag();
+    // `velocity` in cells per second (positive: towards higher positions).
+    void endDrag(float velocity = 0);
     float cellPosition(int index) const;
 
     Event<int> onSelectionChanged;
@@ -68,6 +81,7 @@ class Carousel : public Component {
   private:
     void setPosition(float p);
     void select(int index);
+    void animateTo(float target, Seconds duration);
     float wrap(float p) const;
 
     int count_ = 0;
@@ -78,6 +92,8 @@ class Carousel : public Component {
     Seconds elapsed_{0};
     Seconds duration_{0};
     bool animating_ = false;
+    bool gliding_ = false;  // a fling's glide slows down; other scrolls are linear
+    bool dragging_ = false;
     bool loop_ = true;
     Axis axis_ = Axis::Horizontal;
     float cellSize_ = 0;

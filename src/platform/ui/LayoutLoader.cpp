@@ -6,6 +6,7 @@
 
 #include "platform/ui/BetterToggleGroup.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Carousel.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Image.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Scrollbar.h"
+#include "platform/ui/Stage.h"
+#include "platform/ui/TabView.h"
 #include "platform/ui/Toggle.h"
 
 namespace platform::ui {
@@ -131,28 +134,32 @@ Status selectableFields(const json& spec, Selectable& s) {
 }
 
 Status makeLabel(Node& node, const json& spec, const LayoutLoader::Resolver&) {
-    LUDO_TRY(checkKeys(
-        spec,
-        {"type", "text", "color", "raycastTarget", "fontSize", "font", "align", "valign", "wrap"},
-        "Label"));
-    std::string text, font;
+    LUDO_TRY(checkKeys(spec,
+                       {"type", "text", "key", "color", "raycastTarget", "fontSize", "font",
+                        "align", "valign", "wrap"},
+                       "Label"));
+    std::string text, key, font;
     float size = 36;
     bool wrap = true;
     HorizontalAlign h = HorizontalAlign::Center;
     VerticalAlign v = VerticalAlign::Middle;
     LUDO_TRY(readString(spec, "text", text));
+    LUDO_TRY(readString(spec, "key", key));
     LUDO_TRY(readString(spec, "font", font));
     LUDO_TRY(readNumber(spec, "fontSize", size));
     LUDO_TRY(readBool(spec, "wrap", wrap));
     LUDO_TRY(readEnum(spec, "align", {"left", "center", "right"}, h));
     LUDO_TRY(readEnum(spec, "valign", {"top", "middle", "bottom"}, v));
-    auto& label = node.addComponent<Label>(std::move(text));
+    if (!key.empty() && !text.empty())
+        return Error{"a label has a \"text\" or a \"key\", not both"};
+    auto& label = node.addComponent<Label>(key.empty() ? std::move(text) : key);
     label.setColor(Color::black());
     LUDO_TRY(graphicFields(spec, label));
     label.setFont(std::move(font));
     label.setFontSize(size);
     label.setWrap(wrap ? TextWrap::Wrap : TextWrap::NoWrap);
     label.setAlignment(h, v);
+    if (!key.empty()) node.stage().bindTextKey(node, key);
     return success();
 }
 
@@ -208,16 +215,21 @@ Status makeGroup(Node& node, const json& spec, const LayoutLoader::Resolver&) {
 
 Status makeInput(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     LUDO_TRY(checkKeys(spec,
-                       {"type", "interactable", "disabledColor", "text", "placeholder", "readOnly",
-                        "characterLimit", "contentType", "textColor"},
+                       {"type", "interactable", "disabledColor", "text", "placeholder",
+                        "placeholderKey", "readOnly", "characterLimit", "contentType", "textColor"},
                        "InputField"));
-    std::string text, placeholder;
+    std::string text, placeholder, placeholderKey;
     Color textColor = Color::rgb8(50, 50, 50);
     bool readOnly = false;
     float limit = 0;
     InputField::ContentType content = InputField::ContentType::Standard;
     LUDO_TRY(readString(spec, "text", text));
     LUDO_TRY(readString(spec, "placeholder", placeholder));
+    LUDO_TRY(readString(spec, "placeholderKey", placeholderKey));
+    if (!placeholder.empty() && !placeholderKey.empty()) {
+        return Error{"a field has a \"placeholder\" or a \"placeholderKey\", not both"};
+    }
+    if (!placeholderKey.empty()) placeholder = placeholderKey;
     LUDO_TRY(readBool(spec, "readOnly", readOnly));
     LUDO_TRY(readNumber(spec, "characterLimit", limit));
     LUDO_TRY(readEnum(spec, "contentType", {"standard", "password", "number", "email"}, content));
@@ -231,6 +243,7 @@ Status makeInput(Node& node, const json& spec, const LayoutLoader::Resolver&) {
     field.setCharacterLimit(static_cast<std::size_t>(limit));
     field.setContentType(content);
     field.setTextColor(textColor);
+    if (!placeholderKey.empty()) node.stage().bindTextKey(node, placeholderKey);
     return success();
 }
 
@@ -288,6 +301,77 @@ Status makeScrollView(Node& node, const json& spec, const LayoutLoader::Resolver
     return success();
 }
 
+Status makeCarousel(Node& node, const json& spec, const LayoutLoader::Resolver&) {
+    LUDO_TRY(checkKeys(spec, {"type", "axis", "loop", "cellInterval", "cellSize", "snapDuration"},
+                       "Carousel"));
+    Carousel::Axis axis = Carousel::Axis::Horizontal;
+    bool loop = true;
+    float interval = 0.2f, cellSize = 0, snap = 0.35f;
+    LUDO_TRY(readEnum(spec, "axis", {"horizontal", "vertical"}, axis));
+    LUDO_TRY(readBool(spec, "loop", loop));
+    LUDO_TRY(readNumber(spec, "cellInterval", interval));
+    LUDO_TRY(readNumber(spec, "cellSize", cellSize));
+    LUDO_TRY(readNumber(spec, "snapDuration", snap));
+    if (interval <= 0 || cellSize < 0 || snap < 0) {
+        return Error{
+            "\"cellInterval\" must be above 0, \"cellSize\" and \"snapDuration\" not below"};
+    }
+    auto& carousel = node.addComponent<Carousel>();
+    carousel.setAxis(axis);
+    carousel.setLoop(loop);
+    carousel.setCellInterval(interval);
+    carousel.setCellSize(cellSize);
+    carousel.setSnapDuration(Seconds(snap));
+    return success();
+}
+
+Status makeTab(Node& node, const json& spec, const LayoutLoader::Resolver&) {
+    LUDO_TRY(checkKeys(spec, {"type", "panel"}, "Tab"));
+    std::string panel;
+    LUDO_TRY(readString(spec, "panel", panel));
+    node.addComponent<Tab>().panelName = std::move(panel);
+    return success();
+}
+
+// The tabs are the children of `tabParent` (below this node); their Tab
+// components are built before this one, so `selectedTab` is checked here.
+Status makeTabView(Node& node, const json& spec, const LayoutLoader::Resolver& resolve) {
+    LUDO_TRY(checkKeys(spec,
+                       {"type", "tabParent", "selectedTab", "selectedSprite", "unselectedSprite",
+                        "selectedSpriteColor", "unselectedSpriteColor", "selectedFontColor",
+                        "unselectedFontColor"},
+                       "TabView"));
+    std::string parentName, selected, selectedSprite, unselectedSprite;
+    Color spriteOn = Color::white(), spriteOff = Color::white();
+    Color fontOn = Color::white(), fontOff = Color::white();
+    LUDO_TRY(readString(spec, "tabParent", parentName));
+    LUDO_TRY(readString(spec, "selectedTab", selected));
+    LUDO_TRY(readString(spec, "selectedSprite", selectedSprite));
+    LUDO_TRY(readString(spec, "unselectedSprite", unselectedSprite));
+    LUDO_TRY(readColor(spec, "selectedSpriteColor", spriteOn));
+    LUDO_TRY(readColor(spec, "unselectedSpriteColor", spriteOff));
+    LUDO_TRY(readColor(spec, "selectedFontColor", fontOn));
+    LUDO_TRY(readColor(spec, "unselectedFontColor", fontOff));
+    Node* parent = parentName.empty() ? &node : resolve(parentName);
+    if (!parent) return Error{"tabParent \"" + parentName + "\" is not in the layout"};
+    Tab* first = nullptr;
+    if (!selected.empty()) {
+        Node* tabNode = parent->childNamed(selected);
+        first = tabNode ? tabNode->getComponent<Tab>() : nullptr;
+        if (!first) return Error{"selectedTab \"" + selected + "\" is not a tab of the view"};
+    }
+    auto& view = node.addComponent<TabView>();
+    view.tabParent = NodeRef(parent);
+    view.selectedTab = Ref<Tab>(first);
+    view.selectedSprite = std::move(selectedSprite);
+    view.unselectedSprite = std::move(unselectedSprite);
+    view.selectedSpriteColor = spriteOn;
+    view.unselectedSpriteColor = spriteOff;
+    view.selectedFontColor = fontOn;
+    view.unselectedFontColor = fontOff;
+    return success();
+}
+
 }  // namespace
 
 LayoutLoader::LayoutLoader() {
@@ -300,6 +384,9 @@ LayoutLoader::LayoutLoader() {
     registerComponent("Dropdown", makeDropdown);
     registerComponent("Scrollbar", makeScrollbar);
     registerComponent("ScrollView", makeScrollView);
+    registerComponent("Carousel", makeCarousel);
+    registerComponent("Tab", makeTab);
+    registerComponent("TabView", makeTabView);
 }
 
 void LayoutLoader::registerComponent(std::string type, Factory factory) {

@@ -22,8 +22,10 @@
 // state of the device back key (Escape) that screens read.
 //
 // Services: the frame loop (time, scheduler), the tween engine when one is
-// attached (platform/anim attaches itself), and the click-sound hook. The
-// Stage is not a renderer and not a scene manager. Main thread only.
+// attached (platform/anim attaches itself), the click-sound hook and the
+// text-key binder (what the app's localization gives a label that names a
+// text key). The Stage is not a renderer and not a scene manager. Main
+// thread only.
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +67,15 @@ class Stage {
     void setClickSound(std::function<void()> play) { clickSound_ = std::move(play); }
     void playClickSound() const {
         if (clickSound_) clickSound_();
+    }
+    // Called for every widget text a layout names by key (a label's text, a
+    // field's placeholder) once the widget is built, with its node and the
+    // key; the app's localization binds it to the language tables. Without
+    // a binder the widget shows the key itself.
+    using TextKeyBinder = std::function<void(Node& node, std::string_view key)>;
+    void setTextKeyBinder(TextKeyBinder binder) { textKeyBinder_ = std::move(binder); }
+    void bindTextKey(Node& node, std::string_view key) const {
+        if (textKeyBinder_) textKeyBinder_(node, key);
     }
 
     // --- input ---
@@ -133,6 +144,7 @@ class Stage {
     std::vector<Ref<Component>> doomedComponents_;
     anim::TweenEngine* tweens_ = nullptr;
     std::function<void()> clickSound_;
+    TextKeyBinder textKeyBinder_;
     bool backHeld_ = false;
     bool clicking_ = false;
     Ref<Selectable> pressed_;

@@ -82,4 +82,23 @@ struct GameSettingData : Responce {
     bool operator==(const GameSettingData&) const = default;
 };
 
+// One of the player's recent matches as the web server lists them: the
+// room, the game, when it ended (ms since 1970) and the match record as its
+// JSON-lines text (fairplay/MatchRecord.h reads it).
+struct RecentMatch {
+    std::string roomName;
+    std::int32_t gameId = 0;
+    std::int64_t endedAt = 0;
+    std::string record;
+
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v.field("roomName", self.roomName);
+        v.field("gameId", self.gameId);
+        v.field("endedAt", self.endedAt);
+        v.field("record", self.record);
+    }
+    bool operator==(const RecentMatch&) const = default;
+};
+
 }  // namespace Ludo::model

@@ -133,11 +133,12 @@ TEST(InputRouter, DragTurnsTheCarouselAndLettingGoSnaps) {
     Node& strip = boxAt(w.stage.root(), "carousel", {540, 960}, {1000, 400});
     auto& carousel = strip.addComponent<Carousel>();
     carousel.setItemCount(5);
+    carousel.setCellSize(200);
     carousel.jumpTo(0);
     const SDL_Point start = w.point({800, 960});
     w.mouse(SDL_MOUSEBUTTONDOWN, start.x, start.y);
     w.mouse(SDL_MOUSEMOTION, start.x - 40, start.y);  // 160 canvas units left
-    EXPECT_NEAR(carousel.position(), 160.0f / (carousel.cellInterval() * 1000), 0.05);
+    EXPECT_NEAR(carousel.position(), 160.0f / 200, 0.05);
     w.mouse(SDL_MOUSEBUTTONUP, start.x - 40, start.y);
     EXPECT_TRUE(carousel.scrolling());  // snapping to the nearest cell
     w.loop.advance(platform::Seconds(1));
@@ -208,4 +209,50 @@ TEST(InputRouter, OpenDropdownListPicksRowsAndClosesOnAPressOutside) {
     tap({540, 1500});  // outside: closes, chooses nothing
     EXPECT_FALSE(dropdown.expanded());
     EXPECT_EQ(dropdown.value(), 2);
+}
+
+TEST(InputRouter, AFlungCarouselGlidesOnAndAHeldOneSnaps) {
+    struct Case {
+        const char* what;
+        Uint32 moveTime;     // ms of the move that covers 160 canvas units
+        Uint32 releaseTime;  // ms at the release
+        int rest;
+    };
+    const Case cases[] = {
+        {"flung: 20 cells a second glide the longest way, 3 cells on", 40, 45, 4},
+        {"dragged slowly: the nearest cell", 1000, 1010, 1},
+        {"held still before letting go: the nearest cell", 40, 400, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Node& strip = boxAt(w.stage.root(), "carousel", {540, 960}, {1000, 400});
+        auto& carousel = strip.addComponent<Carousel>();
+        carousel.setItemCount(6);
+        carousel.setCellSize(200);
+        carousel.jumpTo(0);
+        auto at = [&](Uint32 type, Vec2 canvas, Uint32 time) {
+            const SDL_Point p = w.point(canvas);
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = p.x;
+                e.motion.y = p.y;
+                e.motion.timestamp = time;
+            } else {
+                e.button.x = p.x;
+                e.button.y = p.y;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.timestamp = time;
+            }
+            w.send(e);
+        };
+        at(SDL_MOUSEBUTTONDOWN, {800, 960}, 0);
+        at(SDL_MOUSEMOTION, {760, 960}, c.moveTime / 2);
+        at(SDL_MOUSEMOTION, {640, 960}, c.moveTime);  // 160 units: 0.8 of a cell
+        at(SDL_MOUSEBUTTONUP, {640, 960}, c.releaseTime);
+        EXPECT_EQ(carousel.selectedIndex(), c.rest);
+        w.loop.advance(platform::Seconds(2));
+        EXPECT_NEAR(carousel.position(), static_cast<float>(c.rest), 1e-4);
+    }
 }

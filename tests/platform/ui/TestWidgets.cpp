@@ -218,3 +218,59 @@ TEST(Dropdown, ValueStaysWithinTheOptions) {
     EXPECT_EQ(d.value(), 0);
     EXPECT_EQ(seen, (std::vector<int>{2, 0}));
 }
+
+TEST(Carousel, LettingGoSnapsOrGlidesWithTheSpeedOfTheRelease) {
+    struct Case {
+        const char* what;
+        bool loop;
+        float position;  // where the drag let go
+        float velocity;  // cells per second
+        int rest;
+    };
+    const Case cases[] = {
+        {"slow: the nearest cell", true, 1.3f, 1.0f, 1},
+        {"slow backwards: the nearest cell", true, 1.6f, -1.5f, 2},
+        {"a flick on: the next cell", true, 1.3f, 3.0f, 2},
+        {"a flick back", true, 1.3f, -3.0f, 0},
+        {"a fast fling glides further", true, 1.0f, 8.0f, 3},
+        {"at most three cells", true, 1.0f, 40.0f, 4},
+        {"round the end of a loop", true, 4.2f, 6.0f, 1},
+        {"not past the end of a strip", false, 3.6f, 20.0f, 4},
+        {"not before its start", false, 0.4f, -20.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uitest::World w;
+        auto& carousel = w.stage.root().addChild("strip").addComponent<Carousel>();
+        carousel.setLoop(c.loop);
+        carousel.setItemCount(5);
+        carousel.jumpTo(0);
+        carousel.dragBy(c.position);
+        EXPECT_TRUE(carousel.dragging());
+        carousel.endDrag(c.velocity);
+        EXPECT_FALSE(carousel.dragging());
+        EXPECT_EQ(carousel.selectedIndex(), c.rest) << "chosen when let go";
+        w.frames(30);
+        EXPECT_FALSE(carousel.scrolling());
+        EXPECT_NEAR(carousel.position(), static_cast<float>(c.rest), 1e-4);
+    }
+}
+
+TEST(Carousel, AGlideSlowsDownAsItEnds) {
+    uitest::World w;  // frames of 0.1 s
+    auto& carousel = w.stage.root().addChild("strip").addComponent<Carousel>();
+    carousel.setItemCount(8);
+    carousel.setLoop(false);
+    carousel.jumpTo(0);
+    carousel.endDrag(10.0f);  // to cell 3 in 0.35 × 2.5 s
+    std::vector<float> steps;
+    float last = carousel.position();
+    while (carousel.scrolling()) {
+        w.frames(1);
+        steps.push_back(carousel.position() - last);
+        last = carousel.position();
+    }
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_GT(steps.front(), steps[steps.size() - 2]) << "faster at first than near its end";
+    EXPECT_NEAR(carousel.position(), 3.0f, 1e-4);
+}

@@ -31,6 +31,19 @@ TEST(BackendSettings, FileOverridesDefaultsAndBadFilesAreErrors) {
     EXPECT_EQ(s.game.lobby.startChips, 25050);
     EXPECT_EQ(s.game.limits.maxFrameBytes, 1024u);  // clamped
 
+    const auto limits = writeFile("ludo-limits.json", R"({"avatarNames": ["a", 3, "b"],
+        "guestFrameBytes": 1e9, "frameTimeoutMs": 500, "maxConnectionsPerAddress": 4,
+        "signUpsPerAddress": {"freeTries": 1, "maxWaitMs": 5000}, "wrongCodesPerAddress": 7})");
+    ASSERT_TRUE(loadSettingsFile(limits, true, s).ok());
+    EXPECT_EQ(s.game.lobby.avatars, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(s.game.limits.guestFrameBytes, s.game.limits.maxFrameBytes);  // never above it
+    EXPECT_EQ(s.game.limits.frameTimeout, game::Millis(500));
+    EXPECT_EQ(s.game.limits.maxPerAddress, 4);
+    EXPECT_EQ(s.game.lobby.signIn.signUpsPerAddress.freeTries, 1);
+    EXPECT_EQ(s.game.lobby.signIn.signUpsPerAddress.maxWait, game::Millis(5000));
+    EXPECT_EQ(s.game.lobby.signIn.signUpsPerAddress.firstWait, game::Millis(60000));  // kept
+    EXPECT_EQ(s.game.lobby.codes.perAddress.freeTries, 30);  // not an object: kept
+
     for (const char* bad : {R"([1])", R"({"gamePort": 70000})", "{nope"}) {
         BackendSettings t;
         EXPECT_FALSE(loadSettingsFile(writeFile("ludo-bad.json", bad), true, t).ok()) << bad;

@@ -132,8 +132,8 @@ TEST_F(StoreTest, AccountsTokensAndProfile) {
     EXPECT_FALSE(accounts.login("mia@example.com", "pw-1234567").ok());
     EXPECT_FALSE(accounts.login("nobody@example.com", "pw-123456").ok());
 
-    const auto t1 = accounts.issueToken(a->id);
-    const auto t2 = accounts.issueToken(a->id);
+    const auto t1 = *accounts.issueToken(a->id);
+    const auto t2 = *accounts.issueToken(a->id);
     EXPECT_EQ(accounts.loginByToken(t1)->id, a->id);
     auto st = db->prepare("SELECT COUNT(*) FROM tokens WHERE token_hash = ?");
     st->bind(1, t1);
@@ -225,7 +225,7 @@ TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
     ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, 10000, "welcome", "").ok());
     ASSERT_TRUE(ledger.change(b.id, Wallet::Deposit, 300, "deposit", "").ok());
     ASSERT_TRUE(ledger.change(b.id, Wallet::Cash, 500, "win", "").ok());
-    EXPECT_TRUE(ledger.unsettledFees("room-1-1").empty());
+    EXPECT_TRUE(ledger.unsettledFees("room-1-1")->empty());
 
     // a: seated, left (refunded), seated again; b: a cash fee in two parts.
     auto first = ledger.chargeFee(a.id, false, 1000, "room-1-1");
@@ -236,7 +236,7 @@ TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
     ASSERT_TRUE(ledger.chargeFee(a.id, false, 2000, "room-1-2").ok());              // another room
     ASSERT_TRUE(ledger.change(a.id, Wallet::Chips, -5, "emoji", "room-1-1").ok());  // not a fee
 
-    const auto fees = ledger.unsettledFees("room-1-1");
+    const auto fees = *ledger.unsettledFees("room-1-1");
     ASSERT_EQ(fees.size(), 2u);
     EXPECT_EQ(fees[0].userId, a.id);
     EXPECT_EQ(fees[0].parts, (std::vector<std::pair<Wallet, Money>>{{Wallet::Chips, 1000}}));
@@ -244,7 +244,7 @@ TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
     EXPECT_EQ(fees[1].parts,
               (std::vector<std::pair<Wallet, Money>>{{Wallet::Cash, 400}, {Wallet::Deposit, 300}}));
     for (const auto& fee : fees) ASSERT_TRUE(ledger.refund(fee, "room-1-1").ok());
-    EXPECT_TRUE(ledger.unsettledFees("room-1-1").empty());
+    EXPECT_TRUE(ledger.unsettledFees("room-1-1")->empty());
     EXPECT_EQ(accounts.byId(b.id)->deposit, 300);
     EXPECT_EQ(accounts.byId(b.id)->cash, 500);
 }

@@ -26,6 +26,7 @@ GameServerSettings ServerFixture::fastSettings(const std::string& dbPath) {
     m.botDelayMax = Millis(2);
     m.turboDuration = Millis(400);
     s.lobby.passwordIterations = 1000;
+    s.lobby.signIn.signUpsPerAddress.freeTries = 1000;  // every test player comes from 127.0.0.1
     s.lobby.supportPoll = Millis(10);
     return s;
 }
@@ -42,7 +43,11 @@ void ServerFixture::SetUp() {
 }
 
 void ServerFixture::startServer() {
-    server = std::make_unique<GameServer>(settings, clock);
+    startServer(clock);
+}
+
+void ServerFixture::startServer(const platform::Clock& serverClock) {
+    server = std::make_unique<GameServer>(settings, serverClock);
     auto started = server->start();
     ASSERT_TRUE(started.ok()) << started.error();
     auto opened = Database::open(settings.databasePath);

@@ -23,8 +23,9 @@ class ServerFixture : public ::testing::Test {
 
     void SetUp() override;
     void TearDown() override;
-    // Starts the server with `settings` (after `adjust`).
+    // Starts the server with `settings`, on the system clock or `serverClock`.
     void startServer();
+    void startServer(const platform::Clock& serverClock);
 
     std::unique_ptr<TestClient> connect();
     // A connected client with a fresh account.

@@ -38,7 +38,8 @@ ServiceFixture::ServiceFixture()
       sessions(outbox, accounts),
       matches(MatchSettings{}, *db, ledger, matchStore, recordStore, sessions, dice, clock, {}) {}
 
-std::int64_t ServiceFixture::person(ConnectionId id, const std::string& email, double chips) {
+std::int64_t ServiceFixture::person(ConnectionId id, const std::string& email, double chips,
+                                    const std::string& address) {
     NewAccount input;
     input.email = email;
     input.password = "secret-pw";
@@ -50,7 +51,7 @@ std::int64_t ServiceFixture::person(ConnectionId id, const std::string& email, d
         auto paid = ledger.change(account->id, Wallet::Chips, moneyFromUnits(chips), "test", "");
         EXPECT_TRUE(paid.ok()) << paid.error();
     }
-    sessions.open(id);
+    sessions.open(id, address);
     sessions.signIn(id, *sessions.find(id), account->id, "token-" + email);
     return account->id;
 }

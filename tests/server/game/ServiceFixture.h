@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class RecordingOutbox final : public ConnectionOutbox {
         for (auto id : ids) send(id, command, param);
     }
     void drop(ConnectionId id) override { dropped.push_back(id); }
+    void signedIn(ConnectionId id) override { trusted.insert(id); }
+    void signedOut(ConnectionId id) override { trusted.erase(id); }
 
     // What `id` was sent as `command`, oldest first.
     std::vector<Json> to(ConnectionId id, const std::string& command) const;
@@ -50,6 +53,7 @@ class RecordingOutbox final : public ConnectionOutbox {
 
     std::vector<Sent> sent;
     std::vector<ConnectionId> dropped;
+    std::set<ConnectionId> trusted;  // signed in, as the connections were told
 };
 
 class ServiceFixture : public ::testing::Test {
@@ -57,8 +61,10 @@ class ServiceFixture : public ::testing::Test {
     ServiceFixture();
 
     ServiceContext context() { return {accounts, ledger, sessions, Replies(outbox)}; }
-    // A person signed in on connection `id`, with `chips`; their user id.
-    std::int64_t person(ConnectionId id, const std::string& email, double chips = 1000);
+    // A person signed in on connection `id` from `address`, with `chips`;
+    // their user id.
+    std::int64_t person(ConnectionId id, const std::string& email, double chips = 1000,
+                        const std::string& address = "");
     Money chipsOf(std::int64_t userId);
     // A standard classic offer of `type` for `players`, with an entry fee.
     GameOffer game(GameType type, int players);

@@ -18,6 +18,15 @@ bool TestClient::connect(std::uint16_t port, const char* host, int receiveBuffer
     return !ec;
 }
 
+bool TestClient::connectFrom(const char* source, std::uint16_t port) {
+    boost::system::error_code ec;
+    const asio::ip::tcp::endpoint from(asio::ip::make_address(source), 0);
+    socket_.open(from.protocol(), ec);
+    if (!ec) socket_.bind(from, ec);
+    if (!ec) socket_.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    return !ec;
+}
+
 void TestClient::sendRaw(const std::string& bytes) {
     boost::system::error_code ec;
     asio::write(socket_, asio::buffer(bytes), ec);

@@ -33,6 +33,8 @@ class TestClient {
     // `receiveBuffer` > 0 pins the socket's receive buffer (no autotuning),
     // for a client that is meant to fall behind.
     bool connect(std::uint16_t port, const char* host = "127.0.0.1", int receiveBuffer = 0);
+    // To 127.0.0.1 from another loopback address (`source`, such as 127.0.0.2).
+    bool connectFrom(const char* source, std::uint16_t port);
     void send(const std::string& command, Json param = Json::object());
     void sendRaw(const std::string& bytes);
 

@@ -263,7 +263,7 @@ TEST_F(GameServerTest, PrivateTableWithTwoClientsAndChat) {
     auto created = host->waitFor("PrivateCreateRequest");
     ASSERT_TRUE(created && created->param["status"].get<bool>());
     const std::string code = created->param.value("CODE", "");
-    ASSERT_EQ(code.size(), 6u);
+    ASSERT_EQ(code.size(), 8u);
 
     Json bad = Json::object();
     bad["CODE"] = "000000";
@@ -409,14 +409,14 @@ TEST_F(GameServerTest, ProfileAndPasswordChange) {
     auto c = newPlayer("prof@example.com");
     Json p = Json::object();
     p["fullName"] = "New Name";
-    p["IMAGE"] = "avatar3";
+    p["IMAGE"] = "3";
     c->send("ProfileUpdateRequest", p);
     auto updated = c->waitFor("ProfileUpdateRequest");
     ASSERT_TRUE(updated && updated->param["status"].get<bool>());
     auto profile = c->waitFor("PROFILE_EVENT");
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->param.value("fullName", ""), "New Name");
-    EXPECT_EQ(profile->param.value("image", ""), "avatar3");
+    EXPECT_EQ(profile->param.value("image", ""), "3");
 
     Json pw = Json::object();
     pw["old_password"] = "wrong";

@@ -33,7 +33,10 @@ class FakeHost : public MatchHost {
             out.push_back({1000 + i, "bot" + std::to_string(i), "Bot", "", 0, true, {}});
         return out;
     }
-    void matchEnded(Match&, const MatchOutcome& o) override { outcomes.push_back(o); }
+    bool matchEnded(Match&, const MatchOutcome& o) override {
+        outcomes.push_back(o);
+        return endsStored;
+    }
     void seatReleased(Match&, const SeatPlayer& p) override { released.push_back(p.userId); }
     void matchChanged(Match& m) override { changes.push_back(m.snapshot()); }
 
@@ -49,6 +52,7 @@ class FakeHost : public MatchHost {
     std::vector<std::int64_t> released;
     std::vector<Json> changes;  // the snapshot at each change
     int botsLeft = 3;
+    bool endsStored = true;  // false: the database fails under every end
 };
 
 class ScriptedDice : public DiceSource {
@@ -227,6 +231,80 @@ TEST_F(MatchTest, CashGameNeverSeatsBotsAndCallsOffWithRefunds) {
     EXPECT_EQ(host.outcomes[0].refunds[0].fee.total(), 10000);
     EXPECT_EQ(host.of(1, "GAME_EXIT").size(), 1u);
     EXPECT_EQ(host.botsLeft, 3);
+}
+
+// An end that the host cannot store is told to nobody: the room stays open
+// (a reconnect returns to it, the dice stay still) and tries again every
+// `settleRetry` until it is stored; then it is told once.
+struct UnstoredEnd {
+    const char* name;
+    std::function<void(MatchTest&)> end;
+    std::int64_t told;  // the person who hears the end
+    const char* message;
+};
+
+class UnstoredEndTest : public MatchTest, public ::testing::WithParamInterface<UnstoredEnd> {};
+
+TEST_P(UnstoredEndTest, IsToldOnlyOnceStored) {
+    host.endsStored = false;
+    GetParam().end(*this);
+    const std::int64_t told = GetParam().told;
+    ASSERT_EQ(host.outcomes.size(), 1u);
+    EXPECT_EQ(match->phase(), Match::Phase::Settling);
+    EXPECT_TRUE(match->canReturn(told));
+    EXPECT_FALSE(match->diceClick(told));
+    const auto turns = host.of(told, "DICE_TURN_EVENT").size();
+    match->playerUpdate(told);
+    EXPECT_EQ(host.of(told, "DICE_TURN_EVENT").size(), turns);  // no turn runs
+    EXPECT_TRUE(host.of(told, "GAME_EXIT").empty());
+    EXPECT_TRUE(host.of(told, "WINNER_EVENT").empty());
+    for (const auto& player : host.of(told, "UPDATE_PLAYER_EVENT").back().param["PLAYER"])
+        EXPECT_NE(player["status"], static_cast<int>(PlayerStatus::WINNER));
+
+    advance(settings.settleRetry - Millis(100));
+    EXPECT_EQ(host.outcomes.size(), 1u);
+    advance(Millis(100));
+    EXPECT_EQ(host.outcomes.size(), 2u);  // tried again, failed again
+    host.endsStored = true;
+    advance(settings.settleRetry);
+    ASSERT_EQ(host.outcomes.size(), 3u);
+    EXPECT_TRUE(match->finished());
+    const auto exits = host.of(told, "GAME_EXIT");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].param["message"], GetParam().message);
+    advance(settings.settleRetry * 3);
+    EXPECT_EQ(host.outcomes.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnstoredEndTest,
+    ::testing::Values(UnstoredEnd{"Won",
+                                  [](MatchTest& t) {
+                                      t.twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {});
+                                      t.match->leave(1);
+                                  },
+                                  2, "Game over"},
+                      UnstoredEnd{"CalledOff",
+                                  [](MatchTest& t) {
+                                      t.match = t.make(offer(GameType::CASH, 2));
+                                      t.match->addPlayer(person(1));
+                                      t.advance(t.settings.playerWait);
+                                  },
+                                  1,
+                                  "Required player not found. Your entry fee has been returned."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatchTest, AWinnerIsNamedOnlyWithTheStoredEnd) {
+    host.endsStored = false;
+    twoPeopleAtTheFirstTurn(offer(GameType::FUN, 2), {});
+    match->leave(1);
+    match->leave(2);  // the winner leaves while the end is being stored
+    EXPECT_EQ(host.outcomes[0].winnerUserId, 2);
+    host.endsStored = true;
+    advance(settings.settleRetry);
+    ASSERT_TRUE(match->finished());
+    EXPECT_EQ(host.outcomes.back().winnerUserId, 2);  // the end stands
+    EXPECT_TRUE(host.of(2, "GAME_EXIT").empty());     // the leaver hears no more
 }
 
 TEST_F(MatchTest, LeavingBeforeTheStartFreesTheSeatAndLaterForfeits) {

@@ -40,7 +40,8 @@ TEST_F(PrivateTableTest, MembersJoinByCodeUntilTheCodeExpires) {
     const auto guest = person(2, "guest@example.com");
     person(3, "late@example.com");
     const std::string code = open(offer);
-    ASSERT_EQ(code.size(), 6u);
+    ASSERT_EQ(code.size(), 8u);
+    EXPECT_EQ(code.find_first_not_of("23456789ABCDEFGHJKLMNPQRSTUVWXYZ"), std::string::npos);
     const Json created = outbox.last(1, "PrivateCreateRequest");
     EXPECT_EQ(created["GAME"].dump(),
               R"({"gameType":1,"minAmount":)" + Json(moneyToFloat(offer.minAmount)).dump() + "}");
@@ -116,6 +117,42 @@ TEST_F(PrivateTableTest, TheHostLeavingClosesTheTableForTheOthers) {
     EXPECT_EQ(outbox.last(2, "CodeExpired").value("message", ""), "The host closed the table.");
     EXPECT_TRUE(outbox.to(1, "CodeExpired").empty());
     EXPECT_TRUE(tables.atTable(host));
+}
+
+// Wrong codes cost waits that grow, per account and per address; the table
+// itself is never locked, so a guesser holds up nobody else.
+TEST_F(PrivateTableTest, WrongCodesWaitLongerAndLongerPerAccountAndAddress) {
+    PrivateTableService guarded{context(),
+                                rooms,
+                                matches,
+                                clock,
+                                Millis(600000),
+                                CodeLimits{{3, Millis(1000), Millis(4000), Millis(60000)},
+                                           {5, Millis(1000), Millis(4000), Millis(60000)}}};
+    person(1, "host@example.com", 1000, "10.0.0.1");
+    person(2, "guess@example.com", 1000, "10.6.6.6");
+    person(3, "friend@example.com", 1000, "10.6.6.6");
+    person(4, "far@example.com", 1000, "10.9.9.9");
+    Json create = Json::object();
+    create["GAME_ID"] = game(GameType::FUN, 4).id;
+    call(guarded, &PrivateTableService::onCreate, 1, create);
+    const std::string code = outbox.last(1, "PrivateCreateRequest").value("CODE", "");
+    const auto join = [&](ConnectionId id, const std::string& typed) {
+        outbox.sent.clear();
+        call(guarded, &PrivateTableService::onJoin, id, byCode(typed));
+        return refusal(id, "PrivateJoinRequest");
+    };
+    const std::string wait = "Too many wrong codes. Please try again in 1 second.";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(join(2, "AAAAAAAA"), "Invalid code.");
+    EXPECT_EQ(join(2, code), wait);  // the account's free tries are spent
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(join(3, "BBBBBBBB"), "Invalid code.");
+    EXPECT_EQ(join(3, code), wait);  // and now the address's
+    std::string typed = code;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(join(4, " " + typed), "");  // elsewhere, typed in small letters
+    clock.step(platform::Seconds(1));
+    EXPECT_EQ(join(3, code), "");
+    EXPECT_EQ(outbox.last(1, "PrivatePlayerListEvent")["PLAYER"].size(), 3u);
 }
 
 }  // namespace

@@ -9,40 +9,15 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/io/HttpClient.h"
 #include "platform/io/LoopDriver.h"
-#include "server/web/WebServerFixture.h"
+#include "server/web/WebRestFixture.h"
 #include "session/EpochClock.h"
 #include "session/RestClient.h"
 
 namespace webtest {
 namespace {
 
-platform::device::DeviceFacts facts() {
-    platform::device::DeviceFacts f;
-    f.deviceUniqueIdentifier = "device-1";
-    f.deviceModel = "Pixel Test";
-    f.operatingSystem = "Android OS 14 / API-34";
-    f.appVersion = "1.25";
-    f.platformName = "Android";
-    f.productName = "Ludo Tavolin";  // a space on the wire
-    return f;
-}
-
-class WebRestClientTest : public WebServerFixture {
+class WebRestClientTest : public WebRestFixture {
   protected:
-    void SetUp() override {
-        WebServerFixture::SetUp();
-        http_ = std::make_unique<platform::io::HttpClient>(
-            loop_, platform::io::HttpClient::Options{server_->certFile().string()});
-        rest_ = std::make_unique<LudoGame::RestClient>(
-            LudoGame::RestClient::Services{loop_, *http_, device_, epoch_},
-            LudoGame::RestClient::Settings{server_->baseUrl(), settings_.secretKey,
-                                           "https://store/app"});
-    }
-    void TearDown() override {
-        rest_.reset();
-        http_.reset();
-        WebServerFixture::TearDown();
-    }
     struct Outcome {
         bool done = false;
         std::string body;
@@ -66,13 +41,6 @@ class WebRestClientTest : public WebServerFixture {
     bool run(const std::shared_ptr<Outcome>& o) {
         return testpeer::runUntil(loop_, *http_, [&o] { return o->done; });
     }
-
-    platform::FakeClock clock_;
-    platform::FrameLoop loop_{clock_};
-    platform::device::FixedDeviceInfo device_{facts()};
-    LudoGame::FollowingEpochClock epoch_{clock_, LudoGame::SystemEpochClock().nowMs()};
-    std::unique_ptr<platform::io::HttpClient> http_;
-    std::unique_ptr<LudoGame::RestClient> rest_;
 };
 
 TEST_F(WebRestClientTest, GetsPassTheCheck) {

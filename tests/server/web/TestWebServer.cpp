@@ -100,6 +100,14 @@ TEST_F(WebServerTest, ProfileNeedsALiveToken) {
     EXPECT_EQ(refusedWith({{"token", token}}), 403) << "revoked";
 }
 
+TEST_F(WebServerTest, ATokenThatCannotBeReadIsNotAnExpiredSession) {
+    auto [account, token] = makeAccount("down@example.com");
+    ASSERT_TRUE(db_->execFixed("DROP TABLE tokens").ok());  // the database fails under the check
+    const Reply r = client_->post("/api/v1/user/profile", {{"token", token}});
+    EXPECT_EQ(r.json.value("code", 0), 500);  // not 403: the app keeps its session
+    EXPECT_EQ(r.json.value("message", ""), server::kStorageUnavailable);
+}
+
 TEST_F(WebServerTest, ShopItemsAndPromotions) {
     const Reply all = client_->get("/api/v1/inventory/all");
     ASSERT_EQ(all.status, 200);
@@ -303,9 +311,6 @@ TEST_F(WebServerTest, UnknownAddressesAreJsonReplies) {
     EXPECT_EQ(reply.json.value("code", 0), 404);
 }
 
-}  // namespace
-}  // namespace webtest
-
 namespace webtest {
 namespace {
 
@@ -329,6 +334,39 @@ TEST_F(ConfiguredCertificateTest, AConfiguredCertificateIsUsedAndNoneIsMade) {
     half.keyFile.clear();
     server::web::WebServer refused(half);
     EXPECT_FALSE(refused.start());
+}
+
+}  // namespace
+}  // namespace webtest
+
+// The promotions' own folder (here the app's built art) answers for the
+// pictures the server names; other uploads still come from the data folder.
+class PromotionPicturesTest : public WebServerFixture {
+  protected:
+    void adjust(server::web::WebServerSettings& s) override { s.promotionDir = LUDO_PROMOTION_DIR; }
+};
+
+TEST_F(PromotionPicturesTest, EveryPictureTheWelcomeAndAdRepliesNameIsServed) {
+    std::vector<std::string> names;
+    for (const char* path : {"/api/v1/welcome", "/api/v1/ads"}) {
+        const Reply r = client_->get(path);
+        ASSERT_TRUE(r.json["data"].is_array()) << path;
+        for (const auto& ad : r.json["data"]) {
+            for (const char* field : {"img", "popImg"}) {
+                const std::string name = ad.value(field, "");
+                if (!name.empty()) names.push_back(name);
+            }
+        }
+    }
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& name : names) {
+        const Reply picture = client_->get("/upload/homebanner/" + name);
+        EXPECT_EQ(picture.status, 200) << name;
+        EXPECT_EQ(picture.contentType, "image/png") << name;
+        EXPECT_EQ(picture.body.substr(0, 4), "\x89PNG") << name;
+    }
+    EXPECT_EQ(client_->get("/upload/homebanner/nothing.png").status, 404);
+    EXPECT_EQ(client_->get("/upload/homebanner/../welcome.png").status, 404);
 }
 
 }  // namespace

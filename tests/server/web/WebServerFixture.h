@@ -61,7 +61,7 @@ class WebServerFixture : public ::testing::Test {
     std::pair<server::Account, std::string> makeAccount(const std::string& email) {
         auto account = accounts_->registerAccount({email, "secret123", "Player One", "", "", ""});
         EXPECT_TRUE(account) << account.error();
-        return {*account, accounts_->issueToken(account->id)};
+        return {*account, *accounts_->issueToken(account->id)};
     }
     server::Account reload(std::int64_t id) { return *accounts_->byId(id); }
     void give(std::int64_t id, server::Wallet wallet, double units) {
