@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 class OnePicture final : public platform::content::ContentCatalogue {
   public:
     explicit OnePicture(fs::path file) : file_(std::move(file)) {}
-    platform::Result<const platform::content::ContentEntry*> entry(std::string_view) const override {
+    platform::Result<const platform::content::ContentEntry*> entry(
+        std::string_view) const override {
         return platform::Error{"no entries"};
     }
     platform::Result<fs::path> locate(std::string_view key) const override {
@@ -30,7 +31,8 @@ class OnePicture final : public platform::content::ContentCatalogue {
 };
 
 TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
-    const fs::path root = fs::temp_directory_path() / ("ludo-sprites-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("ludo-sprites-" + std::to_string(::getpid()));
     fs::create_directories(root / "image");
     fs::create_directories(root / "kyc");
     for (const fs::path& f :
@@ -52,8 +54,8 @@ TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
         {(root / "kyc" / "pan-1.jpg").string(), (root / "kyc" / "pan-1.jpg").string()},
         {(root / "kyc" / ".." / "image" / "1700000000000").string(), cached},
         {(root / "image" / "missing").string(), ""},
-        {(root / "secret.png").string(), ""},                      // beside the cache
-        {(root / "image" / ".." / "secret.png").string(), ""},     // out of it
+        {(root / "secret.png").string(), ""},                   // beside the cache
+        {(root / "image" / ".." / "secret.png").string(), ""},  // out of it
         {"/etc/passwd", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(sprites.pathFor(c.key), c.path) << c.key;
