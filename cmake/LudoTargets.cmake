@@ -4,6 +4,11 @@
 # their imported targets, so they stay quiet).
 add_library(ludo_warnings INTERFACE)
 target_compile_options(ludo_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${LUDO_WERROR}>:-Werror>)
+# GCC 12 at -O2 and above reports -Wrestrict on string concatenations that
+# cannot overlap (GCC bug 105329): there it stays a warning, not an error.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ludo_warnings INTERFACE -Wno-error=restrict)
+endif()
 
 # ludo_library(NAME SOURCES... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library of src/ whose headers are included as "platform/core/Time.h".

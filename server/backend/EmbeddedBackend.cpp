@@ -53,6 +53,7 @@ platform::Status EmbeddedBackend::start() {
     settings_.web.databasePath = database;
     settings_.web.dataDir = settings_.dataDir.string();
     settings_.web.gamePort = game_->port();
+    settings_.web.startChips = settings_.game.lobby.startChips;
     web_ = std::make_unique<web::WebServer>(settings_.web);
     if (auto st = web_->start(); !st) {
         web_.reset();
@@ -60,17 +61,21 @@ platform::Status EmbeddedBackend::start() {
             auto anyPort = settings_.web;
             anyPort.port = 0;
             web_ = std::make_unique<web::WebServer>(anyPort);
-            if (auto again = web_->start(); again) return platform::success();
-            web_.reset();
+            if (!web_->start()) web_.reset();
         }
-        game_->stop();
-        game_.reset();
-        return st;
+        if (!web_) {
+            game_->stop();
+            game_.reset();
+            return st;
+        }
     }
+    housekeeping_ = std::make_unique<Housekeeping>(database, settings_.dataDir / "upload");
+    housekeeping_->start();
     return platform::success();
 }
 
 void EmbeddedBackend::stop() {
+    housekeeping_.reset();
     if (web_) web_->stop();
     web_.reset();
     if (game_) game_->stop();

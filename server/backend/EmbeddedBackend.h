@@ -5,9 +5,9 @@
 // server's certificate made there on first start.
 //
 // `start()` runs the game server and then the web server, whose settings
-// reply names the game server's actual port; a configured port that is
-// taken falls back to any free one. `stop()` stops both and is safe to call
-// twice. start/stop/accessors from one controlling thread.
+// reply names the game server's actual port, and the housekeeping thread; a
+// configured port that is taken falls back to any free one. `stop()` stops
+// all of them and is safe to call twice. start/stop/accessors from one controlling thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Time.h"
+#include "server/backend/Housekeeping.h"
 #include "server/game/GameServer.h"
 #include "server/web/WebServer.h"
 
@@ -59,6 +60,7 @@ class EmbeddedBackend {
     platform::SystemClock clock_;
     std::unique_ptr<game::GameServer> game_;
     std::unique_ptr<web::WebServer> web_;
+    std::unique_ptr<Housekeeping> housekeeping_;
 };
 
 }  // namespace server::backend

@@ -1,8 +1,10 @@
 // ludo-backend: the reference backend in one process. Runs the game server
-// until SIGINT or SIGTERM; `ludo-backend support ...` lets support staff read
-// and answer the players' support chats in the same database, `kyc ...` and
-// `withdraw ...` let reviewers decide on KYC records and withdrawals, and
-// `ludo-backend match ...` lists and exports the records of finished matches.
+// and the web server until SIGINT or SIGTERM; `ludo-backend support ...`
+// lets support staff read and answer the players' support chats in the same
+// database, `kyc ...` and `withdraw ...` let reviewers decide on KYC records
+// and withdrawals, `ludo-backend match ...` lists and exports the records of
+// finished matches, and `ludo-backend outbox list` shows the mail and SMS the
+// backend sent.
 
 #include <csignal>
 #include <cstdlib>
@@ -14,9 +16,11 @@
 #include "platform/core/Log.h"
 #include "rules/ComputerLevel.h"
 #include "server/backend/BackendSettings.h"
+#include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
 #include "server/backend/ReviewCommands.h"
 #include "server/common/Ledger.h"
+#include "server/common/MessageOutbox.h"
 #include "server/common/SupportChatStore.h"
 #include "server/web/WebServer.h"
 #include "server/web/WebSettingsFile.h"
@@ -101,6 +105,23 @@ int runSupport(const backend::BackendSettings& settings, const std::string& acti
     return 0;
 }
 
+int runOutbox(const backend::BackendSettings& settings, const std::string& to) {
+    auto db = Database::open(databasePath(settings));
+    if (!db) {
+        std::cerr << db.error() << "\n";
+        return 1;
+    }
+    MessageOutbox outbox(**db, systemWallClock());
+    const auto messages =
+        outbox.list(to.empty() ? std::nullopt : std::optional<std::string_view>(to));
+    for (const auto& m : messages) {
+        std::cout << isoTime(m.createdAt) << "  " << channelName(m.channel) << " to " << m.recipient
+                  << "  " << m.subject << "\n    " << m.body << "\n";
+    }
+    if (messages.empty()) std::cout << "no messages\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +161,10 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"list", "show", "reply"}));
     support->add_option("--user", user, "the player's user name (e-mail)");
     support->add_option("--message", message, "reply text");
+    auto* outbox = app.add_subcommand("outbox", "the mail and SMS the backend sent");
+    std::string outboxAction = "list", outboxTo;
+    outbox->add_option("action", outboxAction, "list")->check(CLI::IsMember({"list"}));
+    outbox->add_option("--to", outboxTo, "only the messages to this address or number");
 
     backend::ReviewRequest review;
     auto* kyc = app.add_subcommand("kyc", "review KYC records");
@@ -224,6 +249,7 @@ int main(int argc, char** argv) {
         }
         return backend::runWithdrawCommand(databasePath(settings), review, std::cout, std::cerr);
     }
+    if (outbox->parsed()) return runOutbox(settings, outboxTo);
 
     if (matchCommand->parsed()) {
         if (matchAction == "export" && room.empty()) {
@@ -280,6 +306,7 @@ int main(int argc, char** argv) {
     webSettings.dataDir = settings.dataDir;
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
+    webSettings.startChips = settings.game.lobby.startChips;
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";
@@ -288,8 +315,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "web server listening on port " << webServer.port() << " (" << webServer.baseUrl()
               << ", certificate " << webServer.certFile().string() << ")" << std::endl;
+    backend::Housekeeping housekeeping(settings.game.databasePath,
+                                       std::filesystem::path(settings.dataDir) / "upload");
+    housekeeping.start();
     int received = 0;
     sigwait(&signals, &received);
+    housekeeping.stop();
     webServer.stop();
     server.stop();
     return 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/codec/Hash.h"
+#include "server/common/EmailAddress.h"
 #include "server/common/PasswordHash.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/Utf8.h"
@@ -12,7 +13,8 @@ namespace {
 
 constexpr const char* kColumns =
     "id, user_name, email, full_name, image, device_id, bot, staff, blocked, chips, deposit, "
-    "cash, diamond, referral, bonus_day, bonus_last_claim, held";
+    "cash, diamond, referral, bonus_day, bonus_last_claim, mobile_no, email_verify, mobile_verify, "
+    "deleted_at, held";
 
 std::string selectWhere(const char* condition) {
     return std::string("SELECT ") + kColumns + " FROM users WHERE " + condition;
@@ -20,20 +22,6 @@ std::string selectWhere(const char* condition) {
 
 std::string tokenHash(std::string_view token) {
     return platform::codec::sha256Hex(token);
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
-bool plausibleEmail(std::string_view email) {
-    const auto at = email.find('@');
-    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
-           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
-           email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 constexpr const char* kAlreadyRegistered = "This e-mail is already registered.";
@@ -76,7 +64,11 @@ std::optional<Account> AccountStore::readOne(Statement& st) {
     a.referral = st.int64(13);
     a.bonusDay = static_cast<int>(st.int64(14));
     a.bonusLastClaim = st.int64(15);
-    a.held = st.int64(16);
+    a.mobileNo = st.text(16);
+    a.emailVerify = st.int64(17) != 0;
+    a.mobileVerify = st.int64(18) != 0;
+    a.deletedAt = st.isNull(19) ? -1 : st.int64(19);
+    a.held = st.int64(20);
     st.reset();
     return a;
 }
@@ -185,7 +177,21 @@ platform::Result<Account> AccountStore::finishLogin(const PasswordRecord& record
     auto account = byId(record.id);
     if (!account) return platform::Error{kStorageUnavailable};  // it was there a moment ago
     if (account->blocked) return platform::Error{"This account is blocked."};
+    if (auto restored = restoreOnLogin(*account); !restored)
+        return platform::Error{restored.error()};
     return *account;
+}
+
+platform::Status AccountStore::restoreOnLogin(Account& account) {
+    if (account.deletedAt < 0) return platform::success();
+    if (clock_() - account.deletedAt > kRestoreWindowMs)
+        return platform::Error{"This account has been deleted."};
+    auto st = db_.prepare("UPDATE users SET deleted_at = NULL WHERE id = ? AND anonymised = 0");
+    if (!st) return platform::Error{"The account could not be restored."};
+    st->bind(1, account.id);
+    if (!st->run()) return platform::Error{"The account could not be restored."};
+    account.deletedAt = -1;
+    return platform::success();
 }
 
 platform::Result<Account> AccountStore::login(std::string_view userName,
@@ -225,18 +231,39 @@ platform::Result<std::string> AccountStore::issueToken(std::int64_t userId) {
 }
 
 void AccountStore::revokeToken(std::string_view token) {
-    if (auto st = db_.prepare("UPDATE tokens SET revoked = 1 WHERE token_hash = ?")) {
-        st->bind(1, tokenHash(token));
+    if (auto st = db_.prepare(
+            "UPDATE tokens SET revoked = 1, revoked_at = ? WHERE token_hash = ? AND revoked = 0")) {
+        st->bind(1, clock_()).bind(2, tokenHash(token));
         (void)st->run();
     }
 }
 
 void AccountStore::revokeOtherTokens(std::int64_t userId, std::string_view keep) {
-    if (auto st =
-            db_.prepare("UPDATE tokens SET revoked = 1 WHERE user_id = ? AND token_hash <> ?")) {
-        st->bind(1, userId).bind(2, tokenHash(keep));
+    if (auto st = db_.prepare(
+            "UPDATE tokens SET revoked = 1, revoked_at = ? WHERE user_id = ? AND token_hash <> ? "
+            "AND revoked = 0")) {
+        st->bind(1, clock_()).bind(2, userId).bind(3, tokenHash(keep));
         (void)st->run();
     }
+}
+
+void AccountStore::revokeAllTokens(std::int64_t userId) {
+    if (auto st = db_.prepare(
+            "UPDATE tokens SET revoked = 1, revoked_at = ? WHERE user_id = ? AND revoked = 0")) {
+        st->bind(1, clock_()).bind(2, userId);
+        (void)st->run();
+    }
+}
+
+std::vector<std::int64_t> AccountStore::revokedSince(std::int64_t sinceMs) {
+    std::vector<std::int64_t> users;
+    auto st =
+        db_.prepare("SELECT DISTINCT user_id FROM tokens WHERE revoked_at > 0 AND revoked_at >= ?");
+    if (!st) return users;
+    st->bind(1, sinceMs);
+    while (st->step() == Statement::Step::Row) users.push_back(st->int64(0));
+    st->reset();
+    return users;
 }
 
 std::string AccountStore::passwordHashOf(std::int64_t userId) {

@@ -54,7 +54,15 @@ struct Account {
     Money held = 0;  // winnings set aside for withdrawals under way
     int bonusDay = 0;
     std::int64_t bonusLastClaim = -1;  // UTC day number of the last claim
+    std::string mobileNo;
+    bool emailVerify = false;
+    bool mobileVerify = false;
+    std::int64_t deletedAt = -1;  // when the player deleted the account; -1: not deleted
 };
+
+// A deleted account comes back with a login within this time; after it
+// the account is anonymised (AccountLifecycle).
+inline constexpr std::int64_t kRestoreWindowMs = 30LL * 24 * 60 * 60 * 1000;
 
 struct NewAccount {
     std::string email;
@@ -103,6 +111,12 @@ class AccountStore {
     platform::Result<std::string> issueToken(std::int64_t userId);
     void revokeToken(std::string_view token);
     void revokeOtherTokens(std::int64_t userId, std::string_view keep);
+    void revokeAllTokens(std::int64_t userId);
+    // The accounts with a token revoked at `sinceMs` or later.
+    std::vector<std::int64_t> revokedSince(std::int64_t sinceMs);
+    // A deleted account that logs in within kRestoreWindowMs is restored;
+    // later it stays deleted and the login is refused.
+    platform::Status restoreOnLogin(Account& account);
 
     platform::Status changePassword(std::int64_t userId, std::string_view oldPassword,
                                     std::string_view newPassword);

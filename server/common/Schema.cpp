@@ -165,6 +165,78 @@ CREATE TABLE match_record_players (
 );
 CREATE INDEX match_record_players_recent ON match_record_players(user_id, ended_at);
 )sql",
+        // Accounts: contact details and their confirmation, deletion (kept
+        // restorable for a while, then anonymised), the moment a token was
+        // revoked (so a game server can end that session), social sign-in
+        // identities and the nonces of the ID tokens already used; the
+        // one-time codes of contact verification and the outbox that stands
+        // in for the mail and SMS gateways; the local identity provider's
+        // people, authorization codes and access tokens.
+        R"sql(
+ALTER TABLE users ADD COLUMN mobile_no TEXT NOT NULL DEFAULT '';
+ALTER TABLE users ADD COLUMN email_verify INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN mobile_verify INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN deleted_at INTEGER;
+ALTER TABLE users ADD COLUMN anonymised INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX users_deleted ON users(deleted_at) WHERE deleted_at IS NOT NULL;
+ALTER TABLE tokens ADD COLUMN revoked_at INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX tokens_revoked_at ON tokens(revoked_at) WHERE revoked_at > 0;
+CREATE TABLE social_logins (
+    provider TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (provider, subject)
+);
+CREATE INDEX social_logins_user ON social_logins(user_id);
+CREATE TABLE id_token_nonces (
+    nonce_hash TEXT PRIMARY KEY,
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE otp_codes (
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    channel TEXT NOT NULL,
+    address TEXT NOT NULL,
+    reference TEXT NOT NULL,
+    code_hash TEXT NOT NULL,
+    sent_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL,
+    wrong_tries INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (user_id, channel)
+);
+CREATE TABLE outbox (
+    id INTEGER PRIMARY KEY,
+    channel TEXT NOT NULL,
+    recipient TEXT NOT NULL COLLATE NOCASE,
+    subject TEXT NOT NULL,
+    body TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX outbox_recipient ON outbox(recipient);
+CREATE TABLE idp_identities (
+    subject TEXT PRIMARY KEY,
+    first_name TEXT NOT NULL,
+    last_name TEXT NOT NULL,
+    email TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE idp_codes (
+    code_hash TEXT PRIMARY KEY,
+    client_id TEXT NOT NULL,
+    redirect_uri TEXT NOT NULL,
+    challenge TEXT NOT NULL,
+    nonce TEXT NOT NULL,
+    scope TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE TABLE idp_access_tokens (
+    token_hash TEXT PRIMARY KEY,
+    subject TEXT NOT NULL,
+    client_id TEXT NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+)sql",
         // Money in and out: deposit orders of the payment page, withdrawal
         // requests with the winnings they hold, the KYC records (their
         // photos are files outside the public upload folder), and the

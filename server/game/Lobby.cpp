@@ -20,6 +20,8 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
                accounts_.ensureStaff("support", "Support"), clock, settings.supportPoll),
       profileNotices_(db, wallClock),
       profileNoticeService_(profileNotices_, sessions_, clock, settings.profileNoticePoll),
+      revocation_(accounts_, sessions_, clock, wallClock, settings.supportPoll,
+                  [this](std::int64_t user) { signedOut(user); }),
       accountService_(context(), db, sessions_, *this,
                       AccountRules{settings.startChips, settings.avatars, settings.signIn}, clock,
                       std::move(offload)),
@@ -92,6 +94,7 @@ void Lobby::tick() {
     tables_.tick();
     support_.tick();
     profileNoticeService_.tick();
+    revocation_.tick();
     matches_.saveChanged();
     matches_.sweep();
 }

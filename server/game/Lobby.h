@@ -37,6 +37,7 @@
 #include "server/game/PrivateTableService.h"
 #include "server/game/ProfileNoticeService.h"
 #include "server/game/RoomService.h"
+#include "server/game/SessionRevocation.h"
 #include "server/game/Sessions.h"
 #include "server/game/SupportChatService.h"
 
@@ -93,6 +94,7 @@ class Lobby final : private SignInFollowUp {
     SupportChatService support_;
     ProfileNotices profileNotices_;
     ProfileNoticeService profileNoticeService_;
+    SessionRevocation revocation_;
     AccountService accountService_;
     RoomService rooms_;
     PrivateTableService tables_;

@@ -64,6 +64,23 @@ bool Sessions::signOut(Session& session) {
     return wasOnline;
 }
 
+const std::string* Sessions::tokenOf(std::int64_t userId) {
+    auto on = online_.find(userId);
+    if (on == online_.end()) return nullptr;
+    const Session* session = find(on->second);
+    return session ? &session->token : nullptr;
+}
+
+bool Sessions::endSession(std::int64_t userId, const std::string& message) {
+    auto on = online_.find(userId);
+    if (on == online_.end()) return false;
+    Json j = status(true, message);
+    j["reason"] = "";
+    outbox_.send(on->second, "_logout", j);
+    Session* session = find(on->second);
+    return session && signOut(*session);
+}
+
 void Sessions::sendToUser(std::int64_t userId, const std::string& command, const Json& param) {
     auto on = online_.find(userId);
     if (on != online_.end()) outbox_.send(on->second, command, param);

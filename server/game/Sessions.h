@@ -42,6 +42,11 @@ class Sessions final : public UserOutbox {
     // Clears a signed-in session; true when its user was online and is not
     // any more.
     bool signOut(Session& session);
+    // The token of `userId`'s live session, or null when offline.
+    const std::string* tokenOf(std::int64_t userId);
+    // Tells `userId`'s live connection "_logout" with `message` and signs
+    // it out; true when the user was online.
+    bool endSession(std::int64_t userId, const std::string& message);
 
     // UserOutbox
     void sendToUser(std::int64_t userId, const std::string& command, const Json& param) override;

@@ -20,13 +20,13 @@ Json userJson(const Account& a, const std::string& token) {
     Json u = Json::object();
     u["id"] = a.id;
     u["email"] = a.email;
-    u["emailVerify"] = false;
+    u["emailVerify"] = a.emailVerify;
     u["social"] = Json::array();
     u["userName"] = a.userName;
     if (!token.empty()) u["token"] = token;
     u["fullName"] = a.fullName;
-    u["mobileNo"] = "";
-    u["mobileNoVerify"] = false;
+    u["mobileNo"] = a.mobileNo;
+    u["mobileNoVerify"] = a.mobileVerify;
     u["image"] = a.image;
     u["deviceId"] = a.deviceId;
     u["loginStatus"] = true;

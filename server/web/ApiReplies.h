@@ -1,7 +1,8 @@
 #pragma once
 // The pieces the web server's endpoints share: the two shapes of a reply
-// (`ApiBase` with `status`, `message`, `code` and `data`), the reading of
-// ids, and the checks and storing of uploaded pictures. Any thread.
+// (`ApiBase`: a refusal with `status` false, a code and a message for the
+// player, and a success with `status` true and the data), the reading of
+// ids, and the checks and storing of uploaded pictures. Thread-safe.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace server::web {
 
 using Json = platform::codec::Json;
 
-// The `code` that tells the app its access token is no longer accepted.
+// 403: the access token is unknown, revoked or missing (the app logs out).
 inline constexpr int kTokenRefused = 403;
 
 Json refusal(int code, std::string_view message);

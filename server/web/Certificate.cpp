@@ -50,33 +50,6 @@ std::string memoryText(BIO* bio) {
     return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
 }
 
-// Written under a temporary name first, so that a cut write never leaves a
-// half file under the real name.
-platform::Status writeFile(const std::filesystem::path& path, const std::string& text,
-                           mode_t mode) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return platform::Error{"cannot create " + temporary.string()};
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return platform::Error{"cannot write " + temporary.string()};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return platform::Error{"cannot write " + path.string()};
-    }
-    return platform::success();
-}
-
 platform::Status makeCertificate(const CertificateFiles& files,
                                  const std::vector<std::string>& hosts) {
     Owned<EVP_PKEY> key(EVP_EC_gen("P-256"));
@@ -123,11 +96,38 @@ platform::Status makeCertificate(const CertificateFiles& files,
             1 ||
         PEM_write_bio_X509(certText.get(), cert.get()) != 1)
         return platform::Error{"cannot write the certificate"};
-    if (auto st = writeFile(files.keyFile, memoryText(keyText.get()), 0600); !st) return st;
-    return writeFile(files.certFile, memoryText(certText.get()), 0644);
+    if (auto st = writeFileAtomically(files.keyFile, memoryText(keyText.get()), 0600); !st)
+        return st;
+    return writeFileAtomically(files.certFile, memoryText(certText.get()), 0644);
 }
 
 }  // namespace
+
+platform::Status writeFileAtomically(const std::filesystem::path& path, const std::string& text,
+                                     unsigned mode) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd < 0) return platform::Error{"cannot create " + temporary.string()};
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return platform::Error{"cannot write " + temporary.string()};
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return platform::Error{"cannot write " + path.string()};
+    }
+    return platform::success();
+}
 
 platform::Result<CertificateFiles> ensureCertificate(const std::filesystem::path& folder,
                                                      const std::vector<std::string>& hosts) {

@@ -24,4 +24,10 @@ struct CertificateFiles {
 platform::Result<CertificateFiles> ensureCertificate(const std::filesystem::path& folder,
                                                      const std::vector<std::string>& hosts);
 
+// Writes `text` to `path` with `mode` (0600 for keys) under a temporary
+// name first, so that a cut write never leaves a half file under the real
+// name.
+platform::Status writeFileAtomically(const std::filesystem::path& path, const std::string& text,
+                                     unsigned mode);
+
 }  // namespace server::web

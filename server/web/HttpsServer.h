@@ -43,8 +43,8 @@ struct HttpsReply {
     int status = 200;
     std::string contentType;
     std::string body;
-    // Further header lines ("Location", "Cache-Control"); a name or value
-    // holding a line break is left out.
+    // Further headers (a redirect's Location, Cache-Control); one holding a
+    // line break is left out.
     std::vector<std::pair<std::string, std::string>> headers = {};
 };
 

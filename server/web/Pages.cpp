@@ -72,4 +72,47 @@ std::string referralPage(std::string_view referrerId, std::string_view storePage
                         htmlEscape(storePage) + "\">Get the game</a></p>");
 }
 
+namespace {
+
+std::string hiddenFields(const Pairs& request) {
+    std::string out;
+    for (const auto& [key, value] : request) {
+        out += "<input type=\"hidden\" name=\"" + htmlEscape(key) + "\" value=\"" +
+               htmlEscape(value) + "\">";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string signInPage(std::string_view service, const Pairs& request,
+                       const std::vector<Identity>& identities, std::string_view problem) {
+    const std::string hidden = hiddenFields(request);
+    std::string body = "<h1>Sign in with " + htmlEscape(service) +
+                       "</h1><p>Local test sign-in of the Ludo Tavolin backend. Choose an "
+                       "account to continue to Ludo Tavolin.</p>";
+    if (!problem.empty()) body += "<p class=\"problem\">" + htmlEscape(problem) + "</p>";
+    for (const auto& person : identities) {
+        body += "<form method=\"post\" action=\"authorize\">" + hidden +
+                "<input type=\"hidden\" name=\"subject\" value=\"" + htmlEscape(person.subject) +
+                "\"><button type=\"submit\">" + htmlEscape(person.name()) + " &lt;" +
+                htmlEscape(person.email) + "&gt;</button></form>";
+    }
+    body += "<h2>Another account</h2><form method=\"post\" action=\"authorize\">" + hidden +
+            "<p><label>First name <input name=\"first_name\" required></label></p>"
+            "<p><label>Last name <input name=\"last_name\"></label></p>"
+            "<p><label>E-mail <input name=\"email\" type=\"email\" required></label></p>"
+            "<p><button type=\"submit\" name=\"create\" value=\"1\">Make it and sign in"
+            "</button></p></form>"
+            "<form method=\"post\" action=\"authorize\">" +
+            hidden + "<button type=\"submit\" name=\"cancel\" value=\"1\">Cancel</button></form>";
+    return htmlPage("Sign in with " + std::string(service), body);
+}
+
+std::string signInRefusedPage(std::string_view reason) {
+    return htmlPage("Sign-in refused", "<h1>This sign-in cannot go on</h1><p>" +
+                                           htmlEscape(reason) +
+                                           "</p><p>Please go back to the app and try again.</p>");
+}
+
 }  // namespace server::web

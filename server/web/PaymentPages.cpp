@@ -22,19 +22,21 @@ std::string rupees(std::string_view amountText) {
 
 PageReply paymentProblem(int status, std::string_view title, std::string_view message) {
     return {status,
+            kPageType,
             htmlPage(title, std::string(kStyle) + "<h1>" + htmlEscape(title) + "</h1><p>" +
                                 htmlEscape(message) + "</p>"),
             {}};
 }
 
 PageReply redirectTo(std::string location) {
-    return {303, {}, std::move(location)};
+    return {303, {}, {}, std::move(location)};
 }
 
 PageReply addCashPage(std::string_view playerName, std::string_view amountText) {
     const std::string amount = rupees(amountText);
     return {
         200,
+        kPageType,
         htmlPage(
             "Add cash",
             std::string(kStyle) + "<h1>Add cash</h1><p>For " + htmlEscape(playerName) +
@@ -51,6 +53,7 @@ PageReply bankStepPage(std::string_view orderId, std::string_view amountText,
                        std::string_view bankKey) {
     return {
         200,
+        kPageType,
         htmlPage("Test bank",
                  std::string(kStyle) + "<h1>Test bank</h1><p>Order <span id=\"order\">" +
                      htmlEscape(orderId) + "</span></p><p class=\"amount\">" + rupees(amountText) +
@@ -72,6 +75,7 @@ PageReply paymentOutcomePage(bool paid, std::string_view orderId, std::string_vi
                                   : "No money was taken. You can close this page and try again.";
     // The web view is sent on to the app's scheme, which it does not load.
     return {200,
+            kPageType,
             htmlPage(title, std::string(kStyle) + "<h1 id=\"outcome\">" + htmlEscape(title) +
                                 "</h1><p>Order " + htmlEscape(orderId) + "</p><p>" + text +
                                 "</p><p><a id=\"back\" href=\"" + htmlEscape(next) +

@@ -11,16 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "server/web/PageReply.h"
+
 namespace server::web {
 
-// What a page request is answered with: a page, or a redirect (303 See
-// Other) to `location` (relative to the page's address), so that a reload
-// never posts a form again.
-struct PageReply {
-    int status = 200;
-    std::string body;
-    std::string location;
-};
+// The pages are HTML; a form's answer is a redirect (303 See Other) to
+// `location` (relative to the page's address), so that a reload never posts
+// a form again.
+inline constexpr const char* kPageType = "text/html; charset=utf-8";
 
 inline constexpr std::string_view kSuccessScheme = "add-cash-success";
 inline constexpr std::string_view kFailedScheme = "add-cash-failed";

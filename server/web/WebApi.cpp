@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "server/common/EmailAddress.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SupportChatStore.h"
 #include "server/game/Wire.h"
@@ -37,13 +38,6 @@ Json ownedJson(const OwnedItem& owned) {
     j["inventory"] = inventoryJson(owned.item);
     j["expireAt"] = isoTime(owned.expireAt < 0 ? kNeverMs : owned.expireAt);
     return j;
-}
-
-bool plausibleEmail(std::string_view email) {
-    const auto at = email.find('@');
-    return email.size() >= 3 && email.size() <= 100 && at != std::string_view::npos && at > 0 &&
-           at + 1 < email.size() && email.find('@', at + 1) == std::string_view::npos &&
-           email.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 }  // namespace

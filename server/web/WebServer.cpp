@@ -8,8 +8,10 @@
 
 #include "platform/core/Log.h"
 #include "server/common/Database.h"
+#include "server/web/AccountApi.h"
 #include "server/web/Certificate.h"
 #include "server/web/HttpsServer.h"
+#include "server/web/IdentityProvider.h"
 #include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
 #include "server/web/ReplayGuard.h"
@@ -138,6 +140,8 @@ struct WebServer::Impl {
     WallClock& wallClock;
     ReplayGuard replays;
     std::unique_ptr<WebApi> api;
+    std::unique_ptr<AccountApi> accounts;
+    std::unique_ptr<IdentityProvider> idp;
     std::filesystem::path uploadDir;
     std::filesystem::path kycDir;
     std::vector<Route> routes;
@@ -157,6 +161,8 @@ struct WebServer::Impl {
                                              const Pairs& form)>
                          answer);
     void addRoutes();
+    void accountRoutes();
+    void identityProviderRoutes();
     HttpsReply handle(const HttpsRequest& req) const;
 };
 
@@ -271,7 +277,8 @@ void WebServer::Impl::paymentPage(
              }
              const std::string* cookies = req.header("Cookie");
              const PageReply page = answer(cookies ? *cookies : std::string(), tailText, form);
-             HttpsReply reply{page.status, kHtml, page.body, {{"Cache-Control", "no-store"}}};
+             HttpsReply reply{
+                 page.status, page.contentType, page.body, {{"Cache-Control", "no-store"}}};
              if (!page.location.empty()) {
                  reply = HttpsReply{303, "", "", {{"Cache-Control", "no-store"}}};
                  reply.headers.emplace_back("Location", page.location);
@@ -341,6 +348,9 @@ void WebServer::Impl::addRoutes() {
                                             {{"Cache-Control", "private, no-store"}}};
                       }});
 
+    accountRoutes();
+    identityProviderRoutes();
+
     page("/privacy", Tail::None, [](T) { return HttpsReply{200, kHtml, privacyPage()}; });
     page("/ludo/leaderboard", Tail::None, [&a](T) {
         return HttpsReply{200, kHtml, leaderboardPage(a.leaderboard(kLeaderboardRows))};
@@ -395,11 +405,97 @@ HttpsReply WebServer::Impl::handle(const HttpsRequest& req) const {
     return statusReply(otherMethod ? 405 : 404);
 }
 
+void WebServer::Impl::accountRoutes() {
+    AccountApi& a = *accounts;
+    const auto post = [&](const char* path, Json (AccountApi::*handler)(const Pairs&)) {
+        apiRoute(
+            Method::Post, path, Tail::None, Accepts::Fields,
+            [&a, handler](const Checked& c, const std::string&) { return (a.*handler)(c.params); });
+    };
+    post("/api/v1/verification-email-otp-send", &AccountApi::sendEmailCode);
+    post("/api/v1/verification-email-otp/handler", &AccountApi::verifyEmailCode);
+    post("/api/v1/verification-mobile-otp-send", &AccountApi::sendMobileCode);
+    post("/api/v1/verification-mobile-otp/handler", &AccountApi::verifyMobileCode);
+    post("/api/v1/googlelogin/", &AccountApi::googleLogin);
+    post("/api/v1/facebook/login", &AccountApi::facebookLogin);
+    post("/api/v1/delete/account", &AccountApi::deleteAccount);
+}
+
+// The identity provider speaks OAuth to a browser and to the app's sign-in
+// service, not the app's signed API: its requests carry no signature.
+void WebServer::Impl::identityProviderRoutes() {
+    IdentityProvider& p = *idp;
+    using R = const HttpsRequest&;
+    const auto reply = [](const PageReply& page) {
+        HttpsReply out{page.status, page.contentType, page.body};
+        out.headers.emplace_back("Cache-Control", "no-store");
+        if (!page.location.empty()) out.headers.emplace_back("Location", page.location);
+        return out;
+    };
+    const auto query = [](R req) { return queryPairs(req.target).value_or(Pairs{}); };
+    const auto form = [](R req) {
+        const std::string* type = req.header("Content-Type");
+        if (!type || type->rfind("application/x-www-form-urlencoded", 0) != 0) return Pairs{};
+        return formPairs(req.body).value_or(Pairs{});
+    };
+    const auto authorization = [](R req) {
+        const std::string* value = req.header("Authorization");
+        return value ? *value : std::string();
+    };
+    const auto route = [this](Method method, const char* path,
+                              std::function<HttpsReply(R)> answer) {
+        routes.push_back(
+            {method, path, Tail::None,
+             [answer = std::move(answer)](R req, const std::string&) { return answer(req); }});
+    };
+    route(Method::Get, "/idp/.well-known/openid-configuration",
+          [&p, reply](R) { return reply(p.discovery()); });
+    route(Method::Get, "/idp/jwks", [&p, reply](R) { return reply(p.jwks()); });
+    route(Method::Get, "/idp/authorize",
+          [&p, reply, query](R req) { return reply(p.authorizePage(query(req))); });
+    route(Method::Post, "/idp/authorize",
+          [&p, reply, form](R req) { return reply(p.authorizeChoice(form(req))); });
+    route(Method::Post, "/idp/token",
+          [&p, reply, form](R req) { return reply(p.token(form(req))); });
+    route(Method::Get, "/idp/me", [&p, reply, query, authorization](R req) {
+        return reply(p.me(authorization(req), query(req)));
+    });
+    route(Method::Get, "/idp/me/friends", [&p, reply, query, authorization](R req) {
+        return reply(p.friends(authorization(req), query(req)));
+    });
+}
+
 WebServer::WebServer(WebServerSettings settings, WallClock wallClock)
     : settings_(std::move(settings)), wallClock_(std::move(wallClock)) {}
 
 WebServer::~WebServer() {
     stop();
+}
+
+// The identity provider (its key from the key file) and the account
+// endpoints, whose verifiers trust that provider's published key set.
+platform::Status WebServer::makeAccountServices(Impl& impl) {
+    const std::filesystem::path keyFile =
+        settings_.idpKeyFile.empty() ? std::filesystem::path(settings_.dataDir) / "idp-key.pem"
+                                     : std::filesystem::path(settings_.idpKeyFile);
+    auto key = SigningKey::loadOrCreate(keyFile);
+    if (!key) return platform::Error{key.error()};
+    auto providerDb = Database::open(settings_.databasePath);
+    auto accountDb = Database::open(settings_.databasePath);
+    if (!providerDb) return platform::Error{providerDb.error()};
+    if (!accountDb) return platform::Error{accountDb.error()};
+    impl.idp = std::make_unique<IdentityProvider>(
+        std::move(*providerDb), std::move(*key), baseUrl_ + "idp",
+        ProviderClients{settings_.googleClientId, settings_.facebookAppId}, wallClock_);
+    const auto verifier = [&](const std::string& clientId) {
+        return IdTokenVerifier(impl.idp->keySet(), {impl.idp->issuer(), clientId}, wallClock_);
+    };
+    impl.accounts =
+        std::make_unique<AccountApi>(std::move(*accountDb), wallClock_,
+                                     AccountApi::Verifiers{verifier(settings_.googleClientId),
+                                                           verifier(settings_.facebookAppId)},
+                                     settings_.startChips);
+    return platform::success();
 }
 
 platform::Status WebServer::start() {
@@ -460,6 +556,7 @@ platform::Status WebServer::start() {
     certFile_ = cert;
     impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
                                          impl->uploadDir, impl->kycDir);
+    if (auto made = makeAccountServices(*impl); !made) return made;
     impl->addRoutes();
     impl->https->serve();
     impl_ = std::move(impl);

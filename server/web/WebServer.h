@@ -44,6 +44,7 @@ class WebServer {
 
   private:
     struct Impl;
+    platform::Status makeAccountServices(Impl& impl);
 
     WebServerSettings settings_;
     WallClock wallClock_;

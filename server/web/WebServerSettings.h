@@ -64,6 +64,16 @@ struct WebServerSettings {
     // for one web server.
     std::string imageUrlKey;
     std::int64_t kycImageLifetimeMs = 10 * 60 * 1000;
+    // The clients of the local identity provider, which the social logins
+    // take as the ID tokens' audience: the app's Google client id and its
+    // Facebook app id.
+    std::string googleClientId = "ludo-tavolin-google";
+    std::string facebookAppId = "ludo-tavolin-facebook";
+    // The PEM file of the identity provider's ES256 signing key; empty:
+    // "idp-key.pem" in dataDir, made on first start (mode 0600).
+    std::string idpKeyFile;
+    // Chips (hundredths) of an account opened by a social sign-in.
+    std::int64_t startChips = 100000;
 };
 
 }  // namespace server::web

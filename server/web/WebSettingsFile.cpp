@@ -69,6 +69,9 @@ platform::Status readWebSettings(const Json& j, WebServerSettings& s) {
              number(j, "minWithdrawal", s.minWithdrawal, 1, 1e7),
              text(j, "imageUrlKey", s.imageUrlKey),
              number(j, "kycImageLifetimeMs", s.kycImageLifetimeMs, 1000, 86400000),
+             text(j, "googleClientId", s.googleClientId),
+             text(j, "facebookAppId", s.facebookAppId),
+             text(j, "idpKeyFile", s.idpKeyFile),
          }) {
         if (!st) return st;
     }

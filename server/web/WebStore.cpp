@@ -131,7 +131,7 @@ std::vector<LeaderboardRow> WebStore::leaderboard(int limit) {
     std::vector<LeaderboardRow> rows;
     auto st = db_.prepare(
         "SELECT full_name, user_name, chips FROM users WHERE bot = 0 AND staff = 0 "
-        "ORDER BY chips DESC, id LIMIT ?");
+        "AND deleted_at IS NULL ORDER BY chips DESC, id LIMIT ?");
     if (!st) return rows;
     st->bind(1, limit);
     while (st->step() == Statement::Step::Row) {

@@ -82,7 +82,7 @@ class WebStore {
 
     std::vector<Promotion> promotions(PromotionKind kind);
     std::vector<EmojiItem> emojis();
-    // People (no bots, no staff) with the most chips.
+    // People (no bots, no staff, no deleted accounts) with the most chips.
     std::vector<LeaderboardRow> leaderboard(int limit);
 
     platform::Status savePushToken(std::string_view userName, std::string_view token);

@@ -1,5 +1,7 @@
 #include "account/DialogParts.h"
 
+#include "account/LoaderView.h"
+#include "account/MessageView.h"
 #include "account/SoundManager.h"
 #include "platform/anim/PopUpAnimation.h"
 #include "platform/anim/TweenEngine.h"
@@ -63,6 +65,18 @@ platform::Subscription onClick(const platform::ui::Ref<platform::ui::Button>& bu
 
 void setText(const platform::ui::Ref<platform::ui::Label>& label, std::string_view text) {
     if (auto* l = label.get()) l->setText(std::string(text));
+}
+
+void showMessage(std::string_view text) {
+    if (MessageView::instance) MessageView::instance->show(text);
+}
+
+void showLoader(std::string_view text) {
+    if (LoaderView::instance) LoaderView::instance->show(text);
+}
+
+void hideLoader() {
+    if (LoaderView::instance) LoaderView::instance->hide();
 }
 
 }  // namespace LudoGame::dialog

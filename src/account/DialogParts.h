@@ -36,4 +36,11 @@ platform::Subscription onClick(const platform::ui::Ref<platform::ui::Button>& bu
 // Sets the text of a label that may be absent.
 void setText(const platform::ui::Ref<platform::ui::Label>& label, std::string_view text);
 
+// What a screen says when it has no web client or the reply is no reply.
+inline constexpr std::string_view kServerUnreachable = "The server cannot be reached.";
+// The message dialog with `text`, and the loader, when they exist.
+void showMessage(std::string_view text);
+void showLoader(std::string_view text);
+void hideLoader();
+
 }  // namespace LudoGame::dialog

@@ -1,6 +1,7 @@
 #include "account/LogInView.h"
 
 #include "account/DialogParts.h"
+#include "account/FBController.h"
 #include "account/ForgatePasswordView.h"
 #include "account/LoaderView.h"
 #include "account/MessageView.h"
@@ -27,6 +28,14 @@ platform::ui::Ref<T> besideByName(platform::ui::Node& self, std::string_view nam
 
 }  // namespace
 
+LogInView::LogInView(Services services) {
+    if (services.store) {
+        social_ =
+            std::make_unique<SocialLogin>(services.rest, *services.store,
+                                          std::move(services.deviceId), std::move(services.logOut));
+    }
+}
+
 void LogInView::awake() {
     userName = platform::ui::Ref<platform::ui::InputField>(
         platform::ui::find<platform::ui::InputField>(node(), "userName"));
@@ -45,6 +54,16 @@ void LogInView::awake() {
     if (auto* b = dialog::button(node(), "forgatePasswordButton").get()) {
         subscriptions_.push_back(b->onClick.subscribe([this] { forgatePassword(); }));
     }
+    if (auto* b = dialog::button(node(), "googleLoginButton").get()) {
+        subscriptions_.push_back(b->onClick.subscribe([this] { googleLogin(); }));
+    }
+    if (auto* b = dialog::button(node(), "faceBookLogInButton").get()) {
+        subscriptions_.push_back(b->onClick.subscribe([this] { faceBookLogIn(); }));
+    }
+    subscriptions_.push_back(GoogleSigninManager::OnGoogleSignInEvent.subscribe(
+        [this](const std::optional<GoogleSignInUser>& user, const std::string& error) {
+            onGoogleSignIn(user, error);
+        }));
     subscriptions_.push_back(
         ServerManager::forgatePasswordEventer.subscribe([](const VNT::VNObject& param) {
             const auto answer = readParam<Ludo::model::Responce>(param);
@@ -91,6 +110,47 @@ void LogInView::OnSignUpClick() {
     if (!signUpPanel.get()) signUpPanel = besideByName<SignUpView>(node(), "SignUpPanel");
     if (auto* panel = signUpPanel.get()) panel->show();
     node().setActive(false);
+}
+
+void LogInView::googleLogin() {
+    stage().playClickSound();
+    if (!GoogleSigninManager::Instance || !social_) {
+        if (MessageView::instance) MessageView::instance->show(kNoSocialSignIn);
+        return;
+    }
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    GoogleSigninManager::Instance->OnSignIn();
+}
+
+void LogInView::onGoogleSignIn(const std::optional<GoogleSignInUser>& user,
+                               const std::string& error) {
+    if (!user) {
+        if (LoaderView::instance) LoaderView::instance->hide();
+        if (MessageView::instance) MessageView::instance->show(error);
+        return;
+    }
+    if (social_) social_->google(*user);
+}
+
+void LogInView::faceBookLogIn() {
+    stage().playClickSound();
+    if (!FBController::instance || !social_) {
+        if (MessageView::instance) MessageView::instance->show(kNoSocialSignIn);
+        return;
+    }
+    if (LoaderView::instance) LoaderView::instance->show(LoaderView::kPleaseWait);
+    platform::ui::Ref<LogInView> self(*this);
+    FBController::instance->StartFacebookLogin(
+        [self](const std::string& id, const std::string& name, const std::string& email,
+               const std::string& picture, const std::string& token) {
+            if (LogInView* view = self.get(); view && view->social_)
+                view->social_->facebook(id, name, email, picture, token);
+        },
+        [](const std::string& error) {
+            if (LoaderView::instance) LoaderView::instance->hide();
+            if (MessageView::instance)
+                MessageView::instance->show(std::string(kFacebookFailed) + error);
+        });
 }
 
 void LogInView::forgatePassword() {

@@ -7,11 +7,23 @@
 // "ForgetPasswordRequest". Opens and closes with the pop-up animation.
 // Added to the root of account/login.json ("popUp", "userName",
 // "password", "logInButton", "signUpButton", "forgatePasswordButton",
-// "closeButton"); the sign-up panel is found beside it by name
-// ("SignUpPanel"). The social sign-in buttons have their places in the
-// layout and their own controllers. Main thread only.
+// "closeButton", "googleLoginButton", "faceBookLogInButton"); the sign-up
+// panel is found beside it by name ("SignUpPanel").
+//
+// Google and Facebook sign-in go through their controllers
+// (GoogleSigninManager, FBController); while the panel exists it hears the
+// Google result, and a sign-in that succeeds is exchanged at the web server
+// for the game's access token (SocialLogin). Failures are shown. Main
+// thread only.
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "account/GoogleSigninManager.h"
+#include "account/SocialLogin.h"
 
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
@@ -25,6 +37,21 @@ class SignUpView;
 
 class LogInView : public platform::ui::Component {
   public:
+    static constexpr std::string_view kFacebookFailed = "Facebook login failed.\n\n";
+    static constexpr std::string_view kNoSocialSignIn =
+        "This sign-in is not available on this device.";
+
+    // What the social sign-ins need; without a REST client they say so.
+    struct Services {
+        RestClient* rest = nullptr;
+        LocalStore* store = nullptr;
+        std::string deviceId;
+        std::function<void()> logOut;  // the lobby's log-out
+    };
+
+    LogInView() = default;
+    explicit LogInView(Services services);
+
     platform::ui::Ref<SignUpView> signUpPanel;
     platform::ui::Ref<platform::ui::InputField> userName;
     platform::ui::Ref<platform::ui::InputField> password;
@@ -35,6 +62,8 @@ class LogInView : public platform::ui::Component {
     void OnLogInClick();
     void OnSignUpClick();
     void forgatePassword();
+    void googleLogin();
+    void faceBookLogIn();
 
   protected:
     void awake() override;
@@ -42,6 +71,9 @@ class LogInView : public platform::ui::Component {
     void onDestroy() override;
 
   private:
+    void onGoogleSignIn(const std::optional<GoogleSignInUser>& user, const std::string& error);
+
+    std::unique_ptr<SocialLogin> social_;
     std::vector<platform::Subscription> subscriptions_;
 };
 

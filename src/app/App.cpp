@@ -23,6 +23,7 @@
 #include "platform/render/AudioDevice.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/FrontEnd.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataFolder.h"
 
@@ -161,9 +162,11 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
                        settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
-    // ones show too, and the app's own picture files by their paths (web
-    // pictures: banners, profile photos; the KYC photos shown).
-    render::CatalogueSprites sprites(runtime.content(), runtime.pictureFolders());
+    // ones show too.
+    render::CatalogueSprites catalogueSprites(runtime.content());
+    // The app's own picture files (web pictures and chosen photos of the
+    // picture cache, the KYC photos shown) are drawn by their paths.
+    render::PictureCacheSprites sprites(runtime.pictureFolders(), catalogueSprites);
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);

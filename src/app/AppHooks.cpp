@@ -2,21 +2,43 @@
 
 #include <string>
 
+#include "account/FBController.h"
+#include "account/GoogleSigninManager.h"
 #include "account/InformationView.h"
+#include "account/LanguageView.h"
 #include "account/MessageView.h"
+#include "account/ProfileView.h"
+#include "account/SettingView.h"
 #include "account/SoundManager.h"
 #include "account/lang/LanguageController.h"
 #include "ads/AdTwView.h"
+#include "lobby/LobbyView.h"
 #include "platform/core/Log.h"
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
+#include "session/ServerManager.h"
 #include "wallet/AddCashPanel.h"
+#include "wallet/KycView.h"
 #include "wallet/WebViewController.h"
+#include "wallet/WithdrawalView.h"
 
 namespace app {
 
 using LudoGame::BoardSound;
 using LudoGame::SoundManager;
+
+namespace {
+
+// Runs `call` on the long-lived screen or service `instance`; false when
+// there is none (the hook then reports itself unbound).
+template <class T, class Call>
+bool reach(T* instance, Call&& call) {
+    if (!instance) return false;
+    call(*instance);
+    return true;
+}
+
+}  // namespace
 
 void UnboundCalls::report(std::string_view call) {
     calls_.emplace_back(call);
@@ -99,8 +121,12 @@ void AppBoardHooks::openInformation() {
                services_.store);
 }
 
+void AppBoardHooks::openSettings() {
+    if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
+}
+
 void AppBoardHooks::hideSettingsAndInformation() {
-    // The settings screen is not built yet; the information dialog is.
+    if (LudoGame::SettingView::instance) LudoGame::SettingView::instance->hide();
     if (LudoGame::InformationView::instance) {
         LudoGame::InformationView::instance->node().setActive(false);
     }
@@ -138,9 +164,39 @@ void AppLobbyHooks::loadAdTwData() {
     }
 }
 
+void AppLobbyHooks::initFacebook() {
+    if (!reach(LudoGame::FBController::instance, [](auto& x) { x.init(); }))
+        unbound("initFacebook");
+}
+
 bool AppLobbyHooks::facebookLoggedIn() const {
-    pending("facebookLoggedIn");
-    return false;
+    if (!LudoGame::FBController::instance) {
+        unbound("facebookLoggedIn");
+        return false;
+    }
+    return LudoGame::FBController::instance->loggedIn();
+}
+
+void AppLobbyHooks::facebookLogOut() {
+    if (!reach(LudoGame::FBController::instance, [](auto& x) { x.FBLogout(); }))
+        unbound("facebookLogOut");
+}
+
+void AppLobbyHooks::googleSignOut() {
+    if (!reach(LudoGame::GoogleSigninManager::Instance, [](auto& x) { x.OnSignOut(); }))
+        unbound("googleSignOut");
+}
+
+void AppLobbyHooks::openProfile() {
+    if (!reach(LudoGame::ProfileView::instance, [](auto& x) { x.show(); })) unbound("openProfile");
+}
+
+void AppLobbyHooks::hideProfile() {
+    if (!reach(LudoGame::ProfileView::instance, [](auto& x) { x.hide(); })) unbound("hideProfile");
+}
+
+void AppLobbyHooks::openSettings() {
+    if (!reach(LudoGame::SettingView::instance, [](auto& x) { x.show(); })) unbound("openSettings");
 }
 
 // No private-table panel yet: false, so the selection panel shows the code.
@@ -159,18 +215,31 @@ bool AppLobbyHooks::privateTableActive() const {
     return false;
 }
 
+void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
+    if (platform::Status opened = links.open(url); !opened && LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(lang::format(AppLobbyHooks::kPageNotOpened, {url}));
+    }
+}
+
+void openInWebView(platform::device::LinkOpener& links, std::string_view url) {
+    if (LudoGame::WebViewController* view = LudoGame::WebViewController::instance) {
+        view->load(url);
+    } else {
+        platform::Log::error("the in-app web view is not loaded; the page opens in the browser");
+        openOrSay(links, url);
+    }
+}
+
 void AppLobbyHooks::openAddCash() {
-    if (LudoGame::AddCashPanel::instance) LudoGame::AddCashPanel::instance->show();
+    if (!reach(LudoGame::AddCashPanel::instance, [](auto& x) { x.show(); })) unbound("openAddCash");
 }
 
 void AppLobbyHooks::openWebView(std::string_view url) {
-    if (LudoGame::WebViewController::instance) LudoGame::WebViewController::instance->load(url);
+    openInWebView(links_, url);
 }
 
 void AppLobbyHooks::openLink(std::string_view url) {
-    if (platform::Status opened = links_.open(url); !opened && LudoGame::MessageView::instance) {
-        LudoGame::MessageView::instance->show(lang::format(kPageNotOpened, {url}));
-    }
+    openOrSay(links_, url);
 }
 
 void AppLobbyHooks::quit() {
@@ -179,6 +248,67 @@ void AppLobbyHooks::quit() {
     } else {
         unbound("quit");
     }
+}
+
+// --- settings ---
+
+void AppSettingHooks::pending(std::string_view hook) const {
+    pending_.report("SettingHooks::" + std::string(hook));
+}
+
+void AppSettingHooks::openLanguage() {
+    if (lang::LanguageView::instance) {
+        lang::LanguageView::instance->show();
+    } else {
+        platform::Log::error("settings: the language pop-up is not loaded");
+    }
+}
+
+void AppSettingHooks::openWebView(std::string_view url) {
+    openInWebView(links_, url);
+}
+
+// The wallet's screens are the lobby's; elsewhere (on a board) the player
+// is told where they are.
+void AppSettingHooks::openKyc() {
+    if (LudoGame::KycView::instance) {
+        LudoGame::KycView::show(LudoGame::KycView::kPancardTab);
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kWalletInLobby);
+    }
+}
+
+void AppSettingHooks::openWithdrawal() {
+    if (LudoGame::WithdrawalView::instance) {
+        LudoGame::WithdrawalView::show();
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kWalletInLobby);
+    }
+}
+
+void AppSettingHooks::openMail(std::string_view mailto) {
+    openOrSay(links_, mailto);
+}
+
+void AppSettingHooks::showLogInPanel() {
+    if (LudoGame::LobbyView::instance) {
+        LudoGame::LobbyView::instance->showLogInPanel();
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kLogInFromLobby);
+    }
+}
+
+void AppSettingHooks::logOut() {
+    if (LudoGame::LobbyView::instance) {
+        LudoGame::LobbyView::instance->logOutClick();
+        return;
+    }
+    store_.set(LudoGame::Constants::PKeys::ACCESS_TOKEN, "");
+    if (LudoGame::App::instance) LudoGame::App::instance->setUser(std::nullopt);
+    if (LudoGame::ServerManager::Instance) LudoGame::ServerManager::Instance->logout();
+    if (LudoGame::GoogleSigninManager::Instance)
+        LudoGame::GoogleSigninManager::Instance->OnSignOut();
+    if (LudoGame::FBController::instance) LudoGame::FBController::instance->FBLogout();
 }
 
 }  // namespace app

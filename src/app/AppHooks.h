@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/SettingHooks.h"
 #include "account/lang/TextKeys.h"
 #include "app/PendingHooks.h"
 #include "board/BoardHooks.h"
@@ -52,7 +53,7 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
     void showMiddleBanner() override { pending("showMiddleBanner"); }
     void hideMiddleBanner() override { pending("hideMiddleBanner"); }
     void showInterstitial() override { pending("showInterstitial"); }
-    void openSettings() override { pending("openSettings"); }
+    void openSettings() override;
     void openInformation() override;
     void hideSettingsAndInformation() override;
     void setInformationGameName(std::string_view name) override;
@@ -89,14 +90,14 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void showAdIntro(float) override { pending("showAdIntro"); }
     // The in-house promotions of the run (AdTwView).
     void loadAdTwData() override;
-    void initFacebook() override { pending("initFacebook"); }
+    void initFacebook() override;
     bool facebookLoggedIn() const override;
-    void facebookLogOut() override { pending("facebookLogOut"); }
-    void googleSignOut() override { pending("googleSignOut"); }
-    void openProfile() override { pending("openProfile"); }
-    void hideProfile() override { pending("hideProfile"); }
+    void facebookLogOut() override;
+    void googleSignOut() override;
+    void openProfile() override;
+    void hideProfile() override;
     void openDailyBonus(const Ludo::model::BonusResponce&) override { pending("openDailyBonus"); }
-    void openSettings() override { pending("openSettings"); }
+    void openSettings() override;
     void openStore() override { pending("openStore"); }
     void openAddCash() override;
     void openInventory() override { pending("openInventory"); }
@@ -131,5 +132,40 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     platform::device::LinkOpener& links_;
     std::function<void()> quit_;
 };
+
+// What the settings screen asks of the rest of the app: the lobby's login
+// panel and log-out (a bare log-out of the session and its token where
+// there is no lobby, as on a board), the in-app web view, the wallet's KYC
+// and withdrawal screens (the lobby's), the mail composer, and the screens
+// that are not built yet through `PendingHooks`.
+class AppSettingHooks final : public LudoGame::SettingHooks {
+  public:
+    static constexpr std::string_view kLogInFromLobby = "Please log in from the lobby.";
+    static constexpr std::string_view kWalletInLobby = "Please open it from the lobby.";
+
+    AppSettingHooks(PendingHooks& pending, platform::device::LinkOpener& links,
+                    LudoGame::LocalStore& store)
+        : pending_(pending), links_(links), store_(store) {}
+
+    void openLanguage() override;
+    void openWebView(std::string_view url) override;
+    void openStore() override { pending("openStore"); }
+    void openKyc() override;
+    void openWithdrawal() override;
+    void openSupportChat() override { pending("openSupportChat"); }
+    void openMail(std::string_view mailto) override;
+    void showLogInPanel() override;
+    void logOut() override;
+
+  private:
+    void pending(std::string_view hook) const;
+
+    PendingHooks& pending_;
+    platform::device::LinkOpener& links_;
+    LudoGame::LocalStore& store_;
+};
+
+// Opens `url`; a page that does not open is said so in the message dialog.
+void openOrSay(platform::device::LinkOpener& links, std::string_view url);
 
 }  // namespace app

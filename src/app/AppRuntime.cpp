@@ -152,8 +152,15 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
           [this](std::function<void(platform::device::ChooserAnswer)> done) {
               chooseFromList(std::move(done));
           },
-          platform::device::findOnPath("zenity")) {
+          platform::device::findOnPath("zenity")),
+      pictureFolder_(dataSubfolder(services_.data, "image")),
+      account_({services_.loop, scenes_, store_, web_.http(), services_.devices.links, web_.rest(),
+                web_.gameUtil(), imagePicker_, pending_, LudoGame::defaultLayoutFolder()},
+               settings) {
     web_.attach(session_);
+    if (platform::Status built = account_.build(shell_.dialogs()); !built) {
+        problems_.push_back("account: " + built.error());
+    }
     loadWebView();
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
@@ -204,7 +211,7 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
 }
 
 std::vector<std::filesystem::path> AppRuntime::pictureFolders() const {
-    return {dataSubfolder(services_.data, "image"), kycPhotos_.folder()};
+    return {pictureFolder_, kycPhotos_.folder()};
 }
 
 platform::Status AppRuntime::start() {

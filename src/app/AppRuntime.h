@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "account/Shell.h"
+#include "app/AccountWiring.h"
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
@@ -109,6 +110,8 @@ class AppRuntime {
     platform::device::ImagePicker& imagePicker() { return imagePicker_; }
     // Where the push service hands a new device token.
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
+    // The settings screen's ways to other screens.
+    AppSettingHooks& settingHooks() { return account_.settingHooks(); }
 
   private:
     void loadWebView();
@@ -141,6 +144,8 @@ class AppRuntime {
     LudoGame::PermissionController permissionController_;
     LudoGame::PushTokenPreference pushToken_{store_};
     platform::device::DesktopImagePicker imagePicker_;
+    std::filesystem::path pictureFolder_;
+    AccountWiring account_;
 };
 
 }  // namespace app

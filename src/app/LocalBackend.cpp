@@ -14,6 +14,12 @@ platform::Result<std::unique_ptr<server::backend::EmbeddedBackend>> startLocalBa
     std::filesystem::create_directories(folder / "content", error);
     if (!error) backendSettings.web.contentDir = (folder / "content").string();
     backendSettings.web.promotionDir = promotionArt.string();
+    // The social sign-in clients: the app's ids when set, else the backend's
+    // own, which the app then takes.
+    if (!settings.webClientId.empty()) backendSettings.web.googleClientId = settings.webClientId;
+    if (!settings.facebookAppId.empty()) backendSettings.web.facebookAppId = settings.facebookAppId;
+    settings.webClientId = backendSettings.web.googleClientId;
+    settings.facebookAppId = backendSettings.web.facebookAppId;
     auto backend = std::make_unique<server::backend::EmbeddedBackend>(std::move(backendSettings));
     if (auto started = backend->start(); !started) {
         return platform::Error{"the local backend did not start: " + started.error()};
@@ -30,6 +36,7 @@ void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& 
     settings.hostLocal = backend.host();
     settings.tcpPort = backend.gamePort();
     settings.caFile = backend.caFile().string();
+    settings.identityProvider = backend.baseUrl() + "idp";
 }
 
 std::string startUpReport(const std::filesystem::path& dataFolder,

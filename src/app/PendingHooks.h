@@ -39,7 +39,6 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::openSettings", "the settings screen", PendingNotice::Shown},
     {"BoardHooks::preloadEmojis", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::enableTypedChat", "the in-game chat and emoji", PendingNotice::Quiet},
     {"BoardHooks::openEmojiPanel", "the in-game chat and emoji", PendingNotice::Shown},
@@ -47,14 +46,7 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::initFacebook", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::facebookLoggedIn", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::facebookLogOut", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::googleSignOut", "the social sign-in", PendingNotice::Quiet},
-    {"LobbyHooks::openProfile", "the profile screen", PendingNotice::Shown},
-    {"LobbyHooks::hideProfile", "the profile screen", PendingNotice::Quiet},
     {"LobbyHooks::openDailyBonus", "the daily bonus", PendingNotice::Shown},
-    {"LobbyHooks::openSettings", "the settings screen", PendingNotice::Shown},
     {"LobbyHooks::openStore", "the store", PendingNotice::Shown},
     {"LobbyHooks::openInventory", "the inventory and themes", PendingNotice::Shown},
     {"LobbyHooks::openWelcome", "the welcome pop-ups", PendingNotice::Quiet},
@@ -64,6 +56,9 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::privateTableActive", "the private tables", PendingNotice::Quiet},
     {"LobbyHooks::buyProduct", "the store's purchases", PendingNotice::Shown},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
+    // settings
+    {"SettingHooks::openStore", "the store", PendingNotice::Shown},
+    {"SettingHooks::openSupportChat", "the support chat", PendingNotice::Shown},
     // services the splash uses
     {"StartUpServices::billing", "the store's billing", PendingNotice::Quiet},
 };

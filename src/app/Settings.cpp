@@ -30,7 +30,12 @@ constexpr int kMaxPort = 65535;
 //   cashGame                      real-money build
 //   cacheKey, cacheSalt, cacheIv, cacheIterations
 //                                 the local cache cipher (secrets but the count)
-//   webClientId                   Google sign-in web client id (empty: not set up)
+//   webClientId                   Google sign-in web client id (empty: not set up;
+//                                 the embedded backend's when that runs)
+//   facebookAppId                 Facebook app id (empty: not set up; likewise)
+//   identityProvider              the sign-in service's address standing in for
+//                                 Google and Facebook (empty: the web server's
+//                                 "idp")
 //   supportMail                   support mailbox
 //   storePage                     the app's store page (shared links)
 //   portalUrl                     the web-games portal
@@ -62,6 +67,8 @@ void eachSetting(S& s, Visitor&& v) {
     v("cacheIv", s.cacheCipher.iv, Secret::Yes);
     v("cacheIterations", s.cacheCipher.iterations, 1, 10'000'000);
     v("webClientId", s.webClientId, Secret::No);
+    v("facebookAppId", s.facebookAppId, Secret::No);
+    v("identityProvider", s.identityProvider, Secret::No);
     v("supportMail", s.supportMail, Secret::No);
     v("storePage", s.storePage, Secret::No);
     v("portalUrl", s.portalUrl, Secret::No);

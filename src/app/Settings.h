@@ -40,6 +40,10 @@ struct Settings {
     bool cashGame = false;
     LudoGame::CacheCipherSettings cacheCipher;
     std::string webClientId;
+    std::string facebookAppId;
+    // The OpenID Connect issuer standing in for Google and Facebook sign-in;
+    // empty: "idp" under the web server's base address.
+    std::string identityProvider;
     std::string supportMail = "support@ludotavolin.example";
     std::string storePage = "https://ludotavolin.example/app";
     std::string portalUrl = "https://games.ludotavolin.example/";

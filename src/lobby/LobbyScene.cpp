@@ -96,7 +96,10 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
                     }
                 }});
     }
-    (*login)->addComponent<LogInView>();
+    (*login)->addComponent<LogInView>(
+        LogInView::Services{context.rest, &context.store, context.deviceId, [] {
+                                if (LobbyView::instance) LobbyView::instance->logOutClick();
+                            }});
     (*signUp)->addComponent<SignUpView>(context.store, context.deviceId);
     (*forgot)->addComponent<ForgatePasswordView>(context.rest);
     (*change)->addComponent<ChangePasswordView>();

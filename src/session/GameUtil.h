@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/media/Picture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
 #include "session/CacheService.h"
@@ -36,6 +37,10 @@ class PictureServices {
     // A picture of the content catalogue (a path below its root), set on
     // `target` once it has loaded.
     virtual void loadAsset(std::string_view key, platform::ui::Image* target) = 0;
+    // A picture the app holds in memory (a chosen photo), shown on `target`
+    // through the picture cache; false when it cannot be kept there.
+    virtual bool showPicture(const platform::media::Picture& picture,
+                             platform::ui::Image* target) = 0;
 };
 
 class InventoryService {
@@ -81,6 +86,10 @@ class GameUtil {
     // A web picture through the picture cache (then `callback`).
     void loadImage(std::string_view url, platform::ui::Image* target,
                    PictureServices::SpriteCallback callback);
+    // A picture in memory on `target` (PictureServices::showPicture).
+    bool showPicture(const platform::media::Picture& picture, platform::ui::Image* target) {
+        return pictures_ && pictures_->showPicture(picture, target);
+    }
     // The selected theme: the item of the `Theame` cache entry, or else the
     // default theme, fetched, stored as the entry (never expiring) and passed on.
     void getSelectedTheam(std::function<void(const Ludo::model::Inventory&)> callback);

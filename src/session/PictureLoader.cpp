@@ -58,6 +58,14 @@ void PictureLoader::loadAsset(std::string_view key, platform::ui::Image* target)
     if (target != nullptr) target->setSprite(std::string(key));
 }
 
+bool PictureLoader::showPicture(const platform::media::Picture& picture,
+                                platform::ui::Image* target) {
+    const auto path = save(picture);
+    if (!path) return false;
+    if (target != nullptr) target->setSprite(path->string());
+    return true;
+}
+
 void PictureLoader::loadImage(std::string_view urlText, platform::ui::Image* target,
                               SpriteCallback callback) {
     const std::string url(urlText);

@@ -59,6 +59,8 @@ class PictureLoader final : public PictureServices {
                    SpriteCallback callback) override;
     // Catalogue keys are sprite keys already: the target shows `key`.
     void loadAsset(std::string_view key, platform::ui::Image* target) override;
+    // Saved under "image/" like a downloaded picture (no address names it).
+    bool showPicture(const platform::media::Picture& picture, platform::ui::Image* target) override;
 
     static Sprite GetSprite(const platform::media::Picture& picture, std::string key);
 

@@ -191,6 +191,9 @@ class ServerManager {
     void startConnection();  // connects now
     void login(const std::string& lobbyName, const std::string& userName,
                const std::string& password);
+    // Logs in with the stored access token (after a social sign-in, and by
+    // itself when the server greets).
+    void autoLogin();
     void logout();
     void leaveRoom(const std::string& roomName, const VNT::VNObject* param);
     bool isCashGame() const { return settings_.cashGame; }
@@ -241,7 +244,6 @@ class ServerManager {
 
   private:
     void send(std::string_view command, const VNT::VNObject& param);
-    void autoLogin();
     void watchInternet();
     void onLowMemory();
 

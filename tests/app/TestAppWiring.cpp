@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "account/FBController.h"
+#include "account/GoogleSigninManager.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
+#include "account/ProfileView.h"
 #include "account/RateUsPopup.h"
+#include "account/SettingView.h"
+#include "account/VerificationPanel.h"
 #include "app/AppWorld.h"
 #include "app/PendingHooks.h"
 #include "device/RemoteContentController.h"
@@ -23,7 +28,9 @@
 #include "lobby/LobbyView.h"
 #include "session/App.h"
 #include "wallet/AddCashPanel.h"
+#include "wallet/KycView.h"
 #include "wallet/WebViewController.h"
+#include "wallet/WithdrawalView.h"
 
 namespace app {
 namespace {
@@ -44,6 +51,7 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
 
     LudoGame::BoardHooks& board = w.runtime->boardHooks();
     LudoGame::LobbyHooks& lobby = w.runtime->lobbyHooks();
+    LudoGame::SettingHooks& settings = w.runtime->settingHooks();
     platform::ui::Node& parent = w.stage().root();
     platform::ui::Image picture;
     int quits = 0;
@@ -91,6 +99,15 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         [&] { lobby.logEvent("login", "", std::int32_t{0}); },
         [&] { lobby.logEvent("MoreGames", "Version", std::string_view("1.25")); },
         [&] { lobby.quit(); },
+        [&] { settings.openLanguage(); },
+        [&] { settings.openWebView("https://ludotavolin.example/privacy"); },
+        [&] { settings.openStore(); },
+        [&] { settings.openKyc(); },
+        [&] { settings.openWithdrawal(); },
+        [&] { settings.openSupportChat(); },
+        [&] { settings.openMail("mailto:support@ludotavolin.example"); },
+        [&] { settings.showLogInPanel(); },
+        [&] { settings.logOut(); },
     };
     for (const auto& call : calls) call();
     w.advance(0.5);
@@ -102,10 +119,13 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
         << "the pending list and the calls that reach it differ";
     EXPECT_EQ(quits, 1);
     // The app's pages open in the web view, with the player's cookie; only
-    // outside pages go to the browser.
-    EXPECT_EQ(w.devices.links.opened, std::vector<std::string>{"https://ludotavolin.example/news"});
-    ASSERT_EQ(w.devices.webViews.opened.size(), 1u);
+    // outside pages and mail go to the browser.
+    EXPECT_EQ(w.devices.links.opened,
+              (std::vector<std::string>{"https://ludotavolin.example/news",
+                                        "mailto:support@ludotavolin.example"}));
+    ASSERT_EQ(w.devices.webViews.opened.size(), 2u);
     EXPECT_EQ(w.devices.webViews.opened[0].url, "https://ludotavolin.example/leaderboard");
+    EXPECT_EQ(w.devices.webViews.opened[1].url, "https://ludotavolin.example/privacy");
     ASSERT_EQ(w.devices.webViews.opened[0].cookies.size(), 1u);
     EXPECT_EQ(w.devices.webViews.opened[0].cookies[0].name, "ua");
     ASSERT_NE(LudoGame::WebViewController::instance, nullptr);
@@ -117,6 +137,11 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
 
     // The long-lived services.
     EXPECT_NE(LudoGame::RemoteContentController::instance, nullptr);
+    EXPECT_NE(LudoGame::ProfileView::instance, nullptr);
+    EXPECT_NE(LudoGame::SettingView::instance, nullptr);
+    EXPECT_NE(LudoGame::VerificationPanel::instance, nullptr);
+    EXPECT_NE(LudoGame::GoogleSigninManager::Instance, nullptr);
+    EXPECT_NE(LudoGame::FBController::instance, nullptr);
     EXPECT_NE(LudoGame::ShareManager::instance, nullptr);
     EXPECT_NE(LudoGame::SocialShareView::instance, nullptr);
     EXPECT_NE(LudoGame::RateUsPopup::instance, nullptr);
@@ -145,13 +170,48 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     EXPECT_EQ(w.devices.links.opened.size(), 1u);
     message->node().setActive(false);
 
-    for (const char* button : {"settingButton", "dailyBonusButton"}) {
+    for (const char* button : {"dailyBonusButton"}) {
         ASSERT_TRUE(w.click(button)) << button;
         w.advance(0.5);
         EXPECT_TRUE(message->node().activeInHierarchy()) << button;
         EXPECT_EQ(message->message->text(), "Coming soon") << button;
         message->node().setActive(false);
     }
+}
+
+// The settings' KYC and withdrawal entries open the lobby's wallet screens;
+// where there is no lobby the player is told where to find them.
+TEST(AppWiring, SettingsOpenTheWalletScreensOfTheLobby) {
+    test::AppWorld w;
+    LudoGame::SettingHooks& settings = w.runtime->settingHooks();
+    LudoGame::MessageView* message = LudoGame::MessageView::instance;
+    ASSERT_NE(message, nullptr);
+    for (const auto open :
+         {&LudoGame::SettingHooks::openKyc, &LudoGame::SettingHooks::openWithdrawal}) {
+        (settings.*open)();
+        w.advance(0.5);
+        EXPECT_TRUE(message->node().activeInHierarchy());
+        EXPECT_EQ(message->message->text(), AppSettingHooks::kWalletInLobby);
+        message->node().setActive(false);
+    }
+
+    ASSERT_TRUE(w.runtime->start().ok());
+    w.advance(1.0);
+    ASSERT_NE(LudoGame::LobbyView::instance, nullptr);
+    ASSERT_NE(LudoGame::WithdrawalView::instance, nullptr);
+    ASSERT_NE(LudoGame::KycView::instance, nullptr);
+    settings.openWithdrawal();
+    w.advance(0.5);
+    EXPECT_TRUE(LudoGame::WithdrawalView::instance->node().activeInHierarchy());
+    LudoGame::WithdrawalView::instance->node().setActive(false);
+
+    Ludo::model::User me;
+    me.userName = "ravi@example.com";
+    me.token = "t";
+    LudoGame::App::instance->setUser(me);
+    settings.openKyc();
+    w.advance(0.5);
+    EXPECT_TRUE(LudoGame::KycView::instance->node().activeInHierarchy());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "board/PlayerView.h"
 #include "board/ReplayView.h"
 #include "e2e/FastBackend.h"
+#include "e2e/ScreenRun.h"
 #include "lobby/LobbyView.h"
 #include "lobby/RecentMatchesView.h"
 #include "platform/content/BuiltInCatalogue.h"
@@ -67,29 +68,6 @@ using platform::ui::Node;
 constexpr const char* kSecret = "7771234567";
 constexpr const char* kEmail = "mira@example.com";
 constexpr const char* kPassword = "tiger-42";
-
-// The built-in content, for the screenshots.
-const platform::content::BuiltInCatalogue& catalogue() {
-    static const platform::content::BuiltInCatalogue opened = [] {
-        auto c = platform::content::BuiltInCatalogue::open(LUDO_CONTENT_DIR);
-        EXPECT_TRUE(c) << c.error();
-        return std::move(c).value();
-    }();
-    return opened;
-}
-
-// Frames of the app until `done` or `limit` of real time; each frame waits
-// up to 1 ms for the sockets.
-bool runApp(platform::FrameLoop& loop, app::AppRuntime& runtime, const std::function<bool()>& done,
-            std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto until = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > until) return false;
-        loop.advanceFrames(1);
-        runtime.web().http().waitForActivity(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class AppOnScreen : public ::testing::Test {
   protected:
@@ -386,6 +364,7 @@ TEST_F(AppOnScreen, ANewPlayerSignsUpAndPlaysAClassicMatchToItsEnd) {
     EXPECT_TRUE(verdict->verified) << verdict->problem;
     ASSERT_TRUE(board()->fairDice().witness().ownSeed());
     EXPECT_GT(verdict->rolls.size(), 10u);
+    frames(180);  // the last pin's walk, under the end screen
     const auto livePins = boardPins();
 
     // The balance: 1000 chips, less the fee of 100, plus the prize of 180

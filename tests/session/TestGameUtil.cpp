@@ -59,6 +59,10 @@ struct RecordingPictures : PictureServices {
     void loadAsset(std::string_view key, platform::ui::Image*) override {
         calls.push_back("asset " + std::string(key));
     }
+    bool showPicture(const platform::media::Picture&, platform::ui::Image*) override {
+        calls.push_back("picture");
+        return true;
+    }
     std::vector<std::string> calls;
 };
 

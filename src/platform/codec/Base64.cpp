@@ -82,4 +82,32 @@ Result<Bytes> base64Decode(std::string_view text) {
     return out;
 }
 
+std::string base64UrlEncode(ByteView data) {
+    std::string text = base64Encode(data);
+    while (!text.empty() && text.back() == '=') text.pop_back();
+    for (char& c : text) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return text;
+}
+
+// The standard form of the same text, then its strict decoder: padding
+// restored, so a length no encoder makes (one letter over a group) fails.
+Result<Bytes> base64UrlDecode(std::string_view text) {
+    std::string standard(text);
+    for (char& c : standard) {
+        if (c == '-') {
+            c = '+';
+        } else if (c == '_') {
+            c = '/';
+        } else if (c == '+' || c == '/' || c == '=') {
+            return invalid("character outside the URL-safe alphabet");
+        }
+    }
+    if (standard.size() % 4 == 1) return invalid("length is not that of unpadded Base64");
+    standard.append((4 - standard.size() % 4) % 4, '=');
+    return base64Decode(standard);
+}
+
 }  // namespace platform::codec

@@ -55,4 +55,42 @@ std::string percentEncoded(std::string_view text) {
     return out;
 }
 
+Result<std::string> percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] != '%') {
+            out += text[i];
+        } else {
+            const bool whole = i + 2 < text.size();
+            const int high = whole ? nibble(text[i + 1]) : -1;
+            const int low = whole ? nibble(text[i + 2]) : -1;
+            if (high < 0 || low < 0) return Error{"invalid percent escape"};
+            out += static_cast<char>(high << 4 | low);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+Result<std::vector<std::pair<std::string, std::string>>> queryPairsOf(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('&', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(at, end - at);
+        at = end + 1;
+        if (piece.empty()) continue;
+        const std::size_t eq = piece.find('=');
+        auto key = percentDecoded(piece.substr(0, eq));
+        auto value = percentDecoded(eq == std::string_view::npos ? "" : piece.substr(eq + 1));
+        if (!key || !value) return Error{key ? value.error() : key.error()};
+        pairs.emplace_back(std::move(*key), std::move(*value));
+    }
+    return pairs;
+}
+
 }  // namespace platform::codec

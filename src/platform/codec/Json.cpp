@@ -200,4 +200,10 @@ Result<Json> parseJson(std::string_view text) {
     return value;
 }
 
+std::string textMember(const Json& object, std::string_view key) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace platform::codec

@@ -23,5 +23,8 @@ using Json = nlohmann::ordered_json;
 
 std::string writeCompact(const Json& value);
 Result<Json> parseJson(std::string_view text);
+// The text member `key` of `object`; empty when `object` is no object or
+// the member is missing or not a text.
+std::string textMember(const Json& object, std::string_view key);
 
 }  // namespace platform::codec

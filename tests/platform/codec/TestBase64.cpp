@@ -64,5 +64,33 @@ TEST(Base64, RefusesTextThatIsNotCanonical) {
     EXPECT_FALSE(base64Decode(std::string_view("Zm9v\0\0\0\0", 8)).ok());  // NUL bytes
 }
 
+TEST(Base64Url, UsesTheUrlAlphabetWithoutPadding) {
+    const struct {
+        std::string_view plain;
+        std::string_view encoded;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg"},
+        {"fo", "Zm8"},
+        {"foo", "Zm9v"},
+        {"\xff\xfe\xfd\xfc", "__79_A"},
+        {"\xfb\xef", "--8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoded);
+        EXPECT_EQ(base64UrlEncode(bytesOf(c.plain)), c.encoded);
+        const auto decoded = base64UrlDecode(c.encoded);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
+        EXPECT_EQ(textOf(*decoded), c.plain);
+    }
+}
+
+TEST(Base64Url, RefusesPaddingTheStandardAlphabetAndImpossibleLengths) {
+    for (const std::string_view text : {"Zg==", "Zm8=", "//79", "++8", "Z", "Zm9vY", "Zh", "Zm9"}) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_FALSE(base64UrlDecode(text).ok());
+    }
+}
+
 }  // namespace
 }  // namespace platform::codec

@@ -23,5 +23,18 @@ TEST(Hex, RefusesOddLengthsAndOtherCharacters) {
     }
 }
 
+TEST(PercentEncoding, DecodesQueriesAndRefusesBrokenEscapes) {
+    const auto pairs = queryPairsOf("code=a%2Fb%3D&state=x+y&flag&&empty=");
+    ASSERT_TRUE(pairs) << pairs.error();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"code", "a/b="}, {"state", "x y"}, {"flag", ""}, {"empty", ""}};
+    EXPECT_EQ(*pairs, expected);
+    EXPECT_EQ(*percentDecoded(percentEncoded("ü &=?/")), "ü &=?/");
+    for (const std::string_view text : {"%", "%4", "%zz", "a%2"}) {
+        EXPECT_FALSE(percentDecoded(text)) << text;
+        EXPECT_FALSE(queryPairsOf(std::string("k=") + std::string(text))) << text;
+    }
+}
+
 }  // namespace
 }  // namespace platform::codec

@@ -54,5 +54,24 @@ TEST(Picture, SavingAPictureWithoutPixelsFails) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "never.png"));
 }
 
+TEST(Picture, EncodesJpegOverWhiteAndShrinksWithoutGrowing) {
+    Picture clear{4, 2, std::vector<std::uint8_t>(4u * 2u * 4u, 0)};  // fully transparent
+    const auto jpeg = encodeJpeg(clear);
+    ASSERT_TRUE(jpeg) << jpeg.error();
+    const auto back = decodePicture(*jpeg);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->width, 4);
+    EXPECT_GT(back->rgba[0], 240) << "transparency became black, not white";
+    EXPECT_FALSE(encodeJpeg(Picture{}));
+
+    const Picture wide = testpictures::pattern(300, 100);
+    const auto small = scaledToFit(wide, 60);
+    ASSERT_TRUE(small) << small.error();
+    EXPECT_EQ(small->width, 60);
+    EXPECT_EQ(small->height, 20);
+    EXPECT_EQ(small->rgba.size(), 60u * 20u * 4u);
+    EXPECT_EQ(*scaledToFit(wide, 1000), wide);
+}
+
 }  // namespace
 }  // namespace platform::media

@@ -16,12 +16,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/content/ContentCatalogue.h"
 #include "platform/core/Time.h"
 #include "platform/render/CatalogueSprites.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Letterbox.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TreePainter.h"
@@ -39,10 +41,14 @@ struct Film {
 
 class StageCamera {
   public:
-    // Saves into `folder` (created when missing).
+    // Saves into `folder` (created when missing). With `pictureFolders`,
+    // the app's own picture files are drawn from as the app does.
     StageCamera(const platform::content::ContentCatalogue& catalogue, std::filesystem::path folder,
-                Film film = {})
-        : sprites_(catalogue), folder_(std::move(folder)), film_(film) {
+                Film film = {}, const std::vector<std::filesystem::path>& pictureFolders = {})
+        : catalogueSprites_(catalogue),
+          sprites_(pictureFolders, catalogueSprites_),
+          folder_(std::move(folder)),
+          film_(film) {
         EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
         EXPECT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0) << SDL_GetError();
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, film.width, film.height, 32, film.format);
@@ -113,7 +119,8 @@ class StageCamera {
         return colours.size();
     }
 
-    platform::render::CatalogueSprites sprites_;
+    platform::render::CatalogueSprites catalogueSprites_;
+    platform::render::PictureCacheSprites sprites_;
     std::filesystem::path folder_;
     Film film_;
     SDL_Surface* surface_ = nullptr;

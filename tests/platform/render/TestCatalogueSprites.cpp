@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/render/CatalogueSprites.h"
+#include "platform/render/PictureCacheSprites.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
         std::ofstream(f) << "picture";
     }
     OnePicture catalogue(root / "coin.png");
-    const platform::render::CatalogueSprites sprites(catalogue, {root / "image", root / "kyc"});
+    // As the app chains them: its picture folders in front of the catalogue.
     const platform::render::CatalogueSprites withoutCache(catalogue);
-    const std::string cached = (root / "image" / "1700000000000").string();
+    const platform::render::PictureCacheSprites sprites({root / "image", root / "kyc"},
+                                                        withoutCache);
+    const std::string cached = fs::weakly_canonical(root / "image" / "1700000000000").string();
     struct Case {
         std::string key;
         std::string path;

@@ -284,7 +284,17 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "ALTER TABLE users DROP COLUMN held; "
                                   "DROP TABLE deposit_orders; DROP TABLE withdrawals; "
                                   "DROP TABLE kyc_documents; DROP TABLE profile_notices; "
-                                  "PRAGMA user_version=2")
+                                  "DROP INDEX users_deleted; DROP INDEX tokens_revoked_at; "
+                                  "ALTER TABLE users DROP COLUMN mobile_no; "
+                                  "ALTER TABLE users DROP COLUMN email_verify; "
+                                  "ALTER TABLE users DROP COLUMN mobile_verify; "
+                                  "ALTER TABLE users DROP COLUMN deleted_at; "
+                                  "ALTER TABLE users DROP COLUMN anonymised; "
+                                  "ALTER TABLE tokens DROP COLUMN revoked_at; "
+                                  "DROP TABLE social_logins; DROP TABLE id_token_nonces; "
+                                  "DROP TABLE otp_codes; DROP TABLE outbox; "
+                                  "DROP TABLE idp_identities; DROP TABLE idp_codes; "
+                                  "DROP TABLE idp_access_tokens; PRAGMA user_version=2")
                         .ok());
         // The account as that schema held it (today's account store reads
         // columns it did not have).

@@ -1,6 +1,6 @@
 // The built ludo-backend program runs the web server beside the game server:
 // its settings reply names the game port it printed, and the signing secret
-// comes from LUDO_SECRET_KEY.
+// comes from LUDO_SECRET_KEY. Its outbox command lists the messages sent.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 
+#include "server/common/Database.h"
+#include "server/common/MessageOutbox.h"
 #include "server/common/SecureRandom.h"
 #include "server/web/WebTestClient.h"
 
@@ -111,6 +114,39 @@ TEST(BackendProgram, RunsTheWebServerBesideTheGameServer) {
         EXPECT_EQ(wrongSecret.get("/api/v1/appsetting").status, 401);
     }
     EXPECT_EQ(program.stop(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(BackendProgram, OutboxListShowsTheMessagesToOneAddress) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("ludo-outbox-" + server::randomHex(6));
+    std::filesystem::create_directories(folder);
+    {
+        auto db = server::Database::open((folder / "ludo.db").string());
+        ASSERT_TRUE(db) << db.error();
+        server::MessageOutbox outbox(**db, server::systemWallClock());
+        ASSERT_TRUE(outbox.send(server::Channel::Email, "mia@example.com", "Code", "is 123456"));
+        ASSERT_TRUE(outbox.send(server::Channel::Sms, "9876543210", "Code", "654321 is it"));
+    }
+    std::ofstream(folder / "none.json") << "{}";
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = std::string(LUDO_BACKEND) + " --data-dir " + folder.string() +
+                                    " --settings " + (folder / "none.json").string() + " outbox " +
+                                    arguments;
+        std::string out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[256];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        if (pipe) ::pclose(pipe);
+        return out;
+    };
+    const std::string all = run("list");
+    EXPECT_NE(all.find("is 123456"), std::string::npos) << all;
+    EXPECT_NE(all.find("654321 is it"), std::string::npos) << all;
+    const std::string one = run("list --to MIA@example.com");
+    EXPECT_NE(one.find("email to mia@example.com"), std::string::npos) << one;
+    EXPECT_EQ(one.find("654321"), std::string::npos) << one;
+    EXPECT_NE(run("list --to nobody@example.com").find("no messages"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 
