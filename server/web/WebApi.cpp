@@ -1,7 +1,5 @@
 #include "server/web/WebApi.h"
 
-#include <charconv>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -42,26 +40,6 @@ Json ownedJson(const OwnedItem& owned) {
     return j;
 }
 
-// A decimal id of 1 to 18 digits, nothing else.
-std::optional<std::int64_t> parseId(std::string_view text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-    return value;
-}
-
-// The picture's own type from its first bytes, whatever its name says.
-const char* pictureExtension(std::string_view bytes) {
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 &&
-        static_cast<unsigned char>(bytes[2]) == 0xFF)
-        return "jpg";
-    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
-        return "png";
-    return nullptr;
-}
-
 }  // namespace
 
 const std::string* findParam(const Pairs& params, std::string_view key) {
@@ -72,7 +50,7 @@ const std::string* findParam(const Pairs& params, std::string_view key) {
 }
 
 WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSettings& settings,
-               std::string baseUrl, std::filesystem::path uploadDir)
+               std::string baseUrl, std::filesystem::path uploadDir, std::filesystem::path kycDir)
     : db_(std::move(db)),
       clock_(std::move(clock)),
       settings_(settings),
@@ -81,7 +59,12 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       accounts_(*db_, clock_, 1),
       store_(*db_, clock_),
       shop_(*db_, clock_),
-      records_(*db_, clock_) {
+      records_(*db_, clock_),
+      orders_(*db_, clock_),
+      withdrawals_(*db_, clock_),
+      kyc_(*db_, clock_),
+      kycDir_(std::move(kycDir)),
+      imageKey_(settings.imageUrlKey.empty() ? randomHex(32) : settings.imageUrlKey) {
     if (!settings_.storePublicKeyFile.empty()) {
         auto key = Es256Verifier::fromPemFile(settings_.storePublicKeyFile);
         if (key) {
@@ -315,18 +298,9 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     // The stored name is ours alone; the sent file name is never used.
     const std::string name = std::to_string(account->id) + "-" + randomHex(8) + "." + extension;
     const std::filesystem::path folder = uploadDir_ / "image";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / name;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
-        if (!out.good()) {
-            out.close();
-            std::filesystem::remove(path, ec);
-            return refuse("The picture could not be stored.");
-        }
-    }
+    if (!writeNewFile(path, file->content)) return refuse("The picture could not be stored.");
+    std::error_code ec;
     const std::string address = baseUrl_ + "upload/image/" + name;
     if (auto st = store_.setProfileImage(account->id, address); !st) {
         std::filesystem::remove(path, ec);

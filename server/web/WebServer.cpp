@@ -143,6 +143,7 @@ struct WebServer::Impl {
     std::unique_ptr<AccountApi> accounts;
     std::unique_ptr<IdentityProvider> idp;
     std::filesystem::path uploadDir;
+    std::filesystem::path kycDir;
     std::vector<Route> routes;
     // Last: its connections call into everything above.
     std::unique_ptr<HttpsServer> https;
@@ -152,6 +153,13 @@ struct WebServer::Impl {
     void apiRoute(Method method, std::string prefix, Tail tail, Accepts accepts, F handler);
     void page(std::string prefix, Tail tail,
               std::function<HttpsReply(const std::string& tail)> answer);
+    // A page of the payment provider: its answer sees the request's cookies
+    // and, for a POST, its form (a form that is too large or malformed is
+    // refused first); it is never stored by the browser.
+    void paymentPage(Method method, std::string prefix,
+                     std::function<PageReply(const std::string& cookies, const std::string& tail,
+                                             const Pairs& form)>
+                         answer);
     void addRoutes();
     void accountRoutes();
     void identityProviderRoutes();
@@ -253,6 +261,32 @@ void WebServer::Impl::page(std::string prefix, Tail tail,
          }});
 }
 
+void WebServer::Impl::paymentPage(
+    Method method, std::string prefix,
+    std::function<PageReply(const std::string& cookies, const std::string& tail, const Pairs& form)>
+        answer) {
+    routes.push_back(
+        {method, std::move(prefix), Tail::Segment,
+         [this, answer = std::move(answer)](const HttpsRequest& req, const std::string& tailText) {
+             Pairs form;
+             if (req.method == "POST") {
+                 auto fields = req.body.size() <= settings.maxFormBytes ? formPairs(req.body)
+                                                                        : std::optional<Pairs>();
+                 if (!fields) return statusReply(400);
+                 form = std::move(*fields);
+             }
+             const std::string* cookies = req.header("Cookie");
+             const PageReply page = answer(cookies ? *cookies : std::string(), tailText, form);
+             HttpsReply reply{
+                 page.status, page.contentType, page.body, {{"Cache-Control", "no-store"}}};
+             if (!page.location.empty()) {
+                 reply = HttpsReply{303, "", "", {{"Cache-Control", "no-store"}}};
+                 reply.headers.emplace_back("Location", page.location);
+             }
+             return reply;
+         }});
+}
+
 void WebServer::Impl::addRoutes() {
     WebApi& a = *api;
     using C = const Checked&;
@@ -295,6 +329,30 @@ void WebServer::Impl::addRoutes() {
              [&a](C c, T) { return a.forgotPassword(c.params); });
     apiRoute(post, "/api/v1/profileimageupdate", Tail::None, Accepts::FieldsAndFile,
              [&a](C c, T) { return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/withdraw-req-list", Tail::None, fields,
+             [&a](C c, T) { return a.withdrawList(c.params); });
+    apiRoute(post, "/api/v1/make-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.makeWithdraw(c.params); });
+    apiRoute(post, "/api/v1/cancel-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.cancelWithdraw(c.params); });
+    apiRoute(post, "/api/v1/getkycid", Tail::None, fields,
+             [&a](C c, T) { return a.kycIdCard(c.params); });
+    apiRoute(post, "/api/v1/kycid/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycIdCardUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/getkycbank", Tail::None, fields,
+             [&a](C c, T) { return a.kycBank(c.params); });
+    apiRoute(post, "/api/v1/kycbank/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycBankUpdate(c.params, c.file ? &*c.file : nullptr); });
+    // A KYC photo, only through the signed address its owner was given.
+    routes.push_back({get, "/kyc/image/", Tail::Segment, [&a](const HttpsRequest& req, T file) {
+                          const auto query = queryPairs(req.target);
+                          auto photo = query ? a.kycImage(file, *query) : std::nullopt;
+                          if (!photo) return statusReply(404);
+                          return HttpsReply{200,
+                                            photo->contentType,
+                                            std::move(photo->content),
+                                            {{"Cache-Control", "private, no-store"}}};
+                      }});
 
     accountRoutes();
     identityProviderRoutes();
@@ -321,6 +379,19 @@ void WebServer::Impl::addRoutes() {
     if (!settings.inventoryDir.empty())
         page("/upload/inventory/", Tail::Rest, files(settings.inventoryDir));
     page("/upload/", Tail::Rest, files(uploadDir));
+
+    // The payment provider: the amount, the order, the bank step, the outcome.
+    using F = const Pairs&;
+    paymentPage(get, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentPage(cookies, amount); });
+    paymentPage(post, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentStart(cookies, amount); });
+    paymentPage(get, "/payment/bank/",
+                [&a](T cookies, T order, F) { return a.bankPage(cookies, order); });
+    paymentPage(post, "/payment/bank/",
+                [&a](T cookies, T order, F form) { return a.bankDecision(cookies, order, form); });
+    paymentPage(get, "/payment/result/",
+                [&a](T cookies, T order, F) { return a.paymentOutcome(cookies, order); });
     if (!settings.contentDir.empty()) page("/content/", Tail::Rest, files(settings.contentDir));
 }
 
@@ -443,6 +514,13 @@ platform::Status WebServer::start() {
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
     if (ec) return platform::Error{"cannot create " + impl->uploadDir.string()};
+    // Identity photos: beside the public folder, never inside it, and for
+    // this server's user alone.
+    impl->kycDir = std::filesystem::path(settings_.dataDir) / "kyc";
+    std::filesystem::create_directories(impl->kycDir, ec);
+    if (ec) return platform::Error{"cannot create " + impl->kycDir.string()};
+    std::filesystem::permissions(impl->kycDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
 
     std::filesystem::path cert = settings_.certFile;
     std::filesystem::path key = settings_.keyFile;
@@ -485,8 +563,8 @@ platform::Status WebServer::start() {
                    : settings_.publicBaseUrl;
     if (baseUrl_.back() != '/') baseUrl_ += '/';
     certFile_ = cert;
-    impl->api =
-        std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
+    impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
+                                         impl->uploadDir, impl->kycDir);
     if (auto made = makeAccountServices(*impl); !made) return made;
     impl->addRoutes();
     impl->https->serve();

@@ -9,6 +9,8 @@
 #include "account/lang/LanguageController.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/LayoutLoader.h"
+#include "wallet/WebViewController.h"
 
 namespace app {
 
@@ -135,12 +137,13 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
               }()}),
       session_({services_.loop, scenes_, store_, services_.reachability, device_},
                sessionSettings(settings), buildShell(shell_, settings, problems_)),
+      kycPhotos_(dataSubfolder(services_.data, "kyc"), &web_.rest()),
       lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
                     LudoGame::defaultLayoutFolder(),
                     services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
                     web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
                     &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
-                    services_.devices.links, &content_}),
+                    services_.devices.links, imagePicker_, kycPhotos_, &content_}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(
@@ -167,6 +170,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
     }
+    loadWebView();
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
@@ -187,6 +191,18 @@ AppRuntime::~AppRuntime() {
     services_.loop.tick();
 }
 
+// The in-app browser, over every scene.
+void AppRuntime::loadWebView() {
+    auto area = platform::ui::LayoutLoader().loadFile(
+        LudoGame::defaultLayoutFolder() / "wallet" / "webView.json", scenes_.keptRoot());
+    if (!area) {
+        problems_.push_back("web view: " + area.error());
+        return;
+    }
+    (*area)->addComponent<LudoGame::WebViewController>(LudoGame::WebViewController::Services{
+        services_.devices.webViews, store_, web_.rest().siteUrl().BASE_URL});
+}
+
 // Without a native chooser: the player's picture folder and the data
 // folder's "pictures/", in the app's own list.
 void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnswer)> done) {
@@ -200,6 +216,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
+}
+
+std::vector<std::filesystem::path> AppRuntime::pictureFolders() const {
+    return {pictureFolder_, kycPhotos_.folder()};
 }
 
 platform::Status AppRuntime::start() {

@@ -37,6 +37,8 @@ platform::Status LobbyWiring::registerScenes() {
     lobby.gameUtil = services_.gameUtil;
     lobby.playOnStart = &playOnStart_;
     lobby.moreGamesUrl = services_.moreGamesUrl;
+    lobby.imagePicker = &services_.imagePicker;
+    lobby.kycPhotos = &services_.kycPhotos;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
     if (platform::Status added = addNoOpponentDialog(); !added) return added;
 

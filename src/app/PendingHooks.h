@@ -43,18 +43,12 @@ inline constexpr PendingHook kPendingHooks[] = {
     {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},
     {"LobbyHooks::showRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::hideBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::showBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
-    // settings
-    // Opened in the browser meanwhile.
-    {"SettingHooks::openWebView", "the wallet's in-app web view", PendingNotice::Quiet},
-    {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
-    {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
 };
 
 // The entry of `call`; nullptr when the table has none.

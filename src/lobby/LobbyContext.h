@@ -10,10 +10,12 @@
 
 #include "lobby/LobbyHooks.h"
 #include "lobby/OfflinePlay.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/scene/SceneManager.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
 #include "session/RestClient.h"
+#include "wallet/KycPhotos.h"
 
 namespace LudoGame {
 
@@ -30,6 +32,10 @@ struct LobbyContext {
     // An offline game the next lobby to start opens (and clears); none: the
     // lobby waits for the player.
     std::optional<OfflinePlay>* playOnStart = nullptr;
+    // The KYC screen's photo chooser and photo folder; either missing: the
+    // lobby has no KYC screen.
+    platform::device::ImagePicker* imagePicker = nullptr;
+    KycPhotos* kycPhotos = nullptr;
 };
 
 }  // namespace LudoGame

@@ -188,10 +188,11 @@ class ScreenPlayer {
                                       vibrator_,
                                       reachability_,
                                       LUDO_CONTENT_DIR,
-                                      {devices_.links, devices_.clipboard, devices_.capture}},
+                                      {devices_.links, devices_.clipboard, devices_.capture,
+                                       devices_.webViews}},
             settings_);
         EXPECT_TRUE(runtime_->problems().empty()) << runtime_->problems().front();
-        camera_.showDownloadsFrom(runtime_->pictureFolder());
+        camera_.showDownloadsFrom(runtime_->pictureFolders());
         camera_.measureTextsOf(runtime_->stage());
         const auto started = runtime_->start();
         EXPECT_TRUE(started.ok()) << started.error();

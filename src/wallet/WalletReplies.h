@@ -1,0 +1,22 @@
+#pragma once
+// How the wallet's and the KYC screens read the web server's replies: the
+// `ApiBase` envelope of a body (nothing when the body is not one), and the
+// shared handling of a refused access token (the lobby logs out). Main
+// thread only.
+
+#include <optional>
+#include <string>
+
+#include "session/model/WebRecords.h"
+
+namespace LudoGame::wallet {
+
+// The envelope of `body`; nothing for a body that is not one. A reply that
+// refuses the access token raises ApiManager::OnAccessTokenRejected.
+std::optional<Ludo::model::ApiBase> readReply(const std::string& body);
+
+void showMessage(std::string_view text);
+void showLoader();
+void hideLoader();
+
+}  // namespace LudoGame::wallet
