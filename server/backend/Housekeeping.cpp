@@ -6,10 +6,10 @@
 
 namespace server::backend {
 
-Housekeeping::Housekeeping(std::string databasePath, std::filesystem::path uploadFolder,
+Housekeeping::Housekeeping(std::string databasePath, std::filesystem::path webDataFolder,
                            std::chrono::milliseconds every)
     : databasePath_(std::move(databasePath)),
-      uploadFolder_(std::move(uploadFolder)),
+      webDataFolder_(std::move(webDataFolder)),
       every_(every) {}
 
 Housekeeping::~Housekeeping() {
@@ -17,12 +17,13 @@ Housekeeping::~Housekeeping() {
 }
 
 platform::Result<int> Housekeeping::runOnce(const std::string& databasePath,
-                                            const std::filesystem::path& uploadFolder,
+                                            const std::filesystem::path& webDataFolder,
                                             WallClock clock) {
     auto db = Database::open(databasePath);
     if (!db) return platform::Error{db.error()};
     AccountStore accounts(**db, clock, 1);
-    return AccountLifecycle(**db, accounts, clock).anonymiseExpired(uploadFolder / "image");
+    return AccountLifecycle(**db, accounts, clock)
+        .anonymiseExpired({webDataFolder / "upload" / "image", webDataFolder / "kyc"});
 }
 
 void Housekeeping::start() {
@@ -32,7 +33,7 @@ void Housekeeping::start() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             lock.unlock();
-            auto done = runOnce(databasePath_, uploadFolder_, systemWallClock());
+            auto done = runOnce(databasePath_, webDataFolder_, systemWallClock());
             if (!done) {
                 platform::Log::error("housekeeping: " + done.error());
             } else if (*done > 0) {

@@ -19,8 +19,9 @@ namespace server::backend {
 
 class Housekeeping {
   public:
-    // `uploadFolder` is the web server's "upload/" folder.
-    Housekeeping(std::string databasePath, std::filesystem::path uploadFolder,
+    // `webDataFolder` is the web server's data folder (its "upload/" and
+    // "kyc/" folders).
+    Housekeeping(std::string databasePath, std::filesystem::path webDataFolder,
                  std::chrono::milliseconds every = std::chrono::hours(1));
     ~Housekeeping();
     Housekeeping(const Housekeeping&) = delete;
@@ -32,12 +33,12 @@ class Housekeeping {
     // One round over `databasePath` at the time `clock` says; the number of
     // accounts anonymised.
     static platform::Result<int> runOnce(const std::string& databasePath,
-                                         const std::filesystem::path& uploadFolder,
+                                         const std::filesystem::path& webDataFolder,
                                          WallClock clock);
 
   private:
     std::string databasePath_;
-    std::filesystem::path uploadFolder_;
+    std::filesystem::path webDataFolder_;
     std::chrono::milliseconds every_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -345,8 +345,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "web server listening on port " << webServer.port() << " (" << webServer.baseUrl()
               << ", certificate " << webServer.certFile().string() << ")" << std::endl;
-    backend::Housekeeping housekeeping(settings.game.databasePath,
-                                       std::filesystem::path(settings.dataDir) / "upload");
+    backend::Housekeeping housekeeping(settings.game.databasePath, settings.dataDir);
     housekeeping.start();
     int received = 0;
     sigwait(&signals, &received);

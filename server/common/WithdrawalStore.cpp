@@ -82,6 +82,35 @@ platform::Result<Withdrawal> WithdrawalStore::cancel(std::int64_t userId, std::i
     return step(id, userId, {kPending}, kCancelled, "", Funds::Return);
 }
 
+platform::Result<int> WithdrawalStore::cancelPending(std::int64_t userId,
+                                                     std::string_view remark) {
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"The requests cannot be changed now. Please try again."};
+    std::vector<std::int64_t> pending;
+    auto st = db_.prepare("SELECT id FROM withdrawals WHERE user_id = ? AND status = ?");
+    if (!st) return platform::Error{st.error()};
+    st->bind(1, userId).bind(2, kPending);
+    while (st->step() == Statement::Step::Row) pending.push_back(st->int64(0));
+    st->reset();
+    for (const std::int64_t id : pending) {
+        if (auto done = step(id, userId, {kPending}, kCancelled, remark, Funds::Return); !done)
+            return platform::Error{done.error()};
+    }
+    if (!tx.commit())
+        return platform::Error{"The requests cannot be changed now. Please try again."};
+    return static_cast<int>(pending.size());
+}
+
+bool WithdrawalStore::underReview(std::int64_t userId) {
+    auto st = db_.prepare("SELECT 1 FROM withdrawals WHERE user_id = ? AND status = ? LIMIT 1");
+    // Unknown (the query failed) counts as under review: nothing is undone then.
+    if (!st) return true;
+    st->bind(1, userId).bind(2, kProcessing);
+    const bool none = st->step() == Statement::Step::Done;
+    st->reset();
+    return !none;
+}
+
 platform::Result<Withdrawal> WithdrawalStore::process(std::int64_t id, std::string_view remark) {
     return step(id, std::nullopt, {kPending}, kProcessing, remark, Funds::Keep);
 }

@@ -49,6 +49,12 @@ class WithdrawalStore {
     std::vector<Withdrawal> withStatus(std::string_view status);
 
     platform::Result<Withdrawal> cancel(std::int64_t userId, std::int64_t id);
+    // Cancels every request of `userId` still "Pending", each amount back in
+    // the winnings with `remark`; the number cancelled.
+    platform::Result<int> cancelPending(std::int64_t userId, std::string_view remark);
+    // Whether a reviewer has taken on a request of `userId` that is not yet
+    // paid or rejected.
+    bool underReview(std::int64_t userId);
     platform::Result<Withdrawal> process(std::int64_t id, std::string_view remark);
     platform::Result<Withdrawal> pay(std::int64_t id, std::string_view remark);
     platform::Result<Withdrawal> reject(std::int64_t id, std::string_view remark);
