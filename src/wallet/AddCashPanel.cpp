@@ -1,6 +1,7 @@
 #include "wallet/AddCashPanel.h"
 
 #include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/codec/NumberText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Find.h"
@@ -49,8 +50,9 @@ void AddCashPanel::onDisable() {
 }
 
 void AddCashPanel::showBalance(float deposit, float winnings) {
-    dialog::setText(balance_, "Deposit: " + platform::codec::floatText(deposit) +
-                                  "    Winnings: " + platform::codec::floatText(winnings));
+    dialog::setText(balance_,
+                    lang::format(kBalance, {platform::codec::floatText(deposit),
+                                            platform::codec::floatText(winnings)}));
 }
 
 void AddCashPanel::show() {

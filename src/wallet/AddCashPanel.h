@@ -3,7 +3,8 @@
 // "addCash<amount>" in wallet/addCash.json) opens the payment page,
 // `ADD_CASH` followed by the amount's default decimal text, in the in-app
 // browser; "closeButton" closes. "balance" shows the deposit and winnings
-// of the latest profile, so that a payment is seen arriving. As the
+// of the latest profile (`kBalance`, in the player's language), so that a
+// payment is seen arriving. As the
 // wallet's one door in the lobby it also leads, closing itself, to the
 // withdrawal screen ("withdrawButton") and the KYC screen ("kycButton"). The server
 // decides what it accepts and credits; this panel never changes a balance.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Instance.h"
@@ -26,6 +28,8 @@ namespace LudoGame {
 class AddCashPanel : public platform::ui::Component {
   public:
     static inline AddCashPanel* instance = nullptr;
+    // The balance line: the deposit for "{0}", the winnings for "{1}".
+    static constexpr lang::Key kBalance = lang::Key::add_cash_balance;
     // Rupees, as the buttons offer them.
     static constexpr std::array<float, 6> kAmounts = {50, 100, 200, 500, 1000, 2000};
 

@@ -2,6 +2,7 @@
 
 #include "account/ConfirmView.h"
 #include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/codec/NumberText.h"
 #include "platform/ui/Find.h"
 #include "platform/ui/Stage.h"
@@ -45,11 +46,10 @@ void WithdrawalView::onDestroy() {
 
 void WithdrawalView::onEnable() {
     profile_ = ServerManager::ProfileEventer.subscribe([this](const VNT::VNObject& param) {
-        dialog::setText(cashText_,
-                        "Winnings: " + platform::codec::floatText(
-                                           readParam<Ludo::model::User>(param).cashAmount));
+        showWinnings(readParam<Ludo::model::User>(param).cashAmount);
     });
-    showWinnings();
+    const App* app = App::instance;
+    showWinnings(app && app->user() ? app->user()->cashAmount : 0.0f);
     getWithdrawRequest();
 }
 
@@ -67,10 +67,8 @@ void WithdrawalView::hide() {
     node().setActive(false);
 }
 
-void WithdrawalView::showWinnings() {
-    const App* app = App::instance;
-    const float cash = app && app->user() ? app->user()->cashAmount : 0.0f;
-    dialog::setText(cashText_, "Winnings: " + platform::codec::floatText(cash));
+void WithdrawalView::showWinnings(float cash) {
+    dialog::setText(cashText_, lang::format(kWinnings, {platform::codec::floatText(cash)}));
 }
 
 void WithdrawalView::getWithdrawRequest() {

@@ -1,6 +1,6 @@
 #pragma once
-// The withdrawal screen of cash mode: the winnings ("cashText", from the
-// signed-in user), the amount field ("amountIF"), the withdraw button
+// The withdrawal screen of cash mode: the winnings ("cashText", `kWinnings`
+// in the player's language, from the signed-in user and each profile), the amount field ("amountIF"), the withdraw button
 // ("withdrawButton"), the list of earlier requests ("list", a
 // WithdrawListAdapter) and the back button ("backButton").
 //
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/InputField.h"
@@ -32,6 +33,8 @@ class WithdrawalView : public platform::ui::Component {
   public:
     static inline WithdrawalView* instance = nullptr;
     static constexpr std::string_view kCancelQuestion = "Do you want to cancel this request?";
+    // The winnings line: the amount for "{0}".
+    static constexpr lang::Key kWinnings = lang::Key::withdraw_winnings;
 
     explicit WithdrawalView(LocalStore& store) : store_(store) {}
 
@@ -52,7 +55,7 @@ class WithdrawalView : public platform::ui::Component {
 
   private:
     void cancelRequest(const ludo::WithdrawModel& item);
-    void showWinnings();
+    void showWinnings(float cash);
 
     LocalStore& store_;
     platform::ui::InstanceSlot<WithdrawalView> slot_{this};

@@ -208,7 +208,10 @@ namespace lang {
     /* sharing */ \
     X(invite_text) \
     X(invite_code) \
-    X(share_via)
+    X(share_via) \
+    /* the wallet */ \
+    X(add_cash_balance) \
+    X(withdraw_winnings)
 // clang-format on
 
 enum class Key {
