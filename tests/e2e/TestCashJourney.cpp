@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "account/DailyBonusView.h"
 #include "account/MessageView.h"
+#include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "e2e/FastBackend.h"
@@ -182,10 +184,23 @@ class CashJourney : public ::testing::Test {
     }
     const Ludo::model::User& user() { return *LudoGame::App::instance->user(); }
 
+    // A pop-up of the lobby's own (the welcome, the daily bonus): waited
+    // for, then closed.
+    template <class View>
+    void closePopUp() {
+        const auto open = [] { return View::instance && View::instance->node().activeInHierarchy(); };
+        ASSERT_TRUE(runUntil(open)) << "no pop-up";
+        frames(30);  // the pop-up animation
+        ASSERT_TRUE(click(uitest::shownNode(View::instance->node(), "closeButton")));
+        ASSERT_TRUE(runUntil([&] { return !open(); }));
+    }
+    // The lobby's welcome closed, then a new account through the login and
+    // sign-up panels, signed in, its daily bonus closed.
     void signUp() {
         ASSERT_TRUE(
             runUntil([&] { return LudoGame::LobbyView::instance && shown("profileButton"); }));
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }));
+        ASSERT_NO_FATAL_FAILURE(closePopUp<LudoGame::WelcomeView>());
         ASSERT_TRUE(click(shown("profileButton")));
         ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }));
         frames(30);
@@ -200,6 +215,7 @@ class CashJourney : public ::testing::Test {
             const auto& u = LudoGame::App::instance->user();
             return u && u->userName == kEmail && !shown("SignUpPanel");
         }));
+        ASSERT_NO_FATAL_FAILURE(closePopUp<LudoGame::DailyBonusView>());
     }
 
     // The page's script call through the browser's live view; its result.

@@ -283,7 +283,7 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "DROP TABLE match_records; DROP TABLE match_record_players; "
                                   "ALTER TABLE users DROP COLUMN held; "
                                   "DROP TABLE deposit_orders; DROP TABLE withdrawals; "
-                                  "DROP TABLE kyc_documents; DROP TABLE profile_notices; "
+                                  "DROP TABLE kyc_documents; "
                                   "DROP INDEX users_deleted; DROP INDEX tokens_revoked_at; "
                                   "ALTER TABLE users DROP COLUMN mobile_no; "
                                   "ALTER TABLE users DROP COLUMN email_verify; "
