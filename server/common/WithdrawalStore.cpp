@@ -82,8 +82,7 @@ platform::Result<Withdrawal> WithdrawalStore::cancel(std::int64_t userId, std::i
     return step(id, userId, {kPending}, kCancelled, "", Funds::Return);
 }
 
-platform::Result<int> WithdrawalStore::cancelPending(std::int64_t userId,
-                                                     std::string_view remark) {
+platform::Result<int> WithdrawalStore::cancelPending(std::int64_t userId, std::string_view remark) {
     Transaction tx(db_);
     if (!tx.ok()) return platform::Error{"The requests cannot be changed now. Please try again."};
     std::vector<std::int64_t> pending;

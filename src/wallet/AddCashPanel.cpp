@@ -50,9 +50,8 @@ void AddCashPanel::onDisable() {
 }
 
 void AddCashPanel::showBalance(float deposit, float winnings) {
-    dialog::setText(balance_,
-                    lang::format(kBalance, {platform::codec::floatText(deposit),
-                                            platform::codec::floatText(winnings)}));
+    dialog::setText(balance_, lang::format(kBalance, {platform::codec::floatText(deposit),
+                                                      platform::codec::floatText(winnings)}));
 }
 
 void AddCashPanel::show() {

@@ -1,6 +1,7 @@
 #pragma once
 // The withdrawal screen of cash mode: the winnings ("cashText", `kWinnings`
-// in the player's language, from the signed-in user and each profile), the amount field ("amountIF"), the withdraw button
+// in the player's language, from the signed-in user and each profile), the amount field
+// ("amountIF"), the withdraw button
 // ("withdrawButton"), the list of earlier requests ("list", a
 // WithdrawListAdapter) and the back button ("backButton").
 //

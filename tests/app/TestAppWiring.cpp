@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "account/DailyBonusView.h"
 #include "account/FBController.h"
 #include "account/GoogleSigninManager.h"
-#include "account/DailyBonusView.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
 #include "account/ProfileView.h"

@@ -182,14 +182,14 @@ class ScreenPlayer {
   private:
     void start() {
         runtime_ = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data_,
-                                      audio_,
-                                      vibrator_,
-                                      reachability_,
-                                      LUDO_CONTENT_DIR,
-                                      {devices_.links, devices_.clipboard, devices_.capture,
-                                       devices_.webViews}},
+            app::AppRuntime::Services{
+                loop,
+                *data_,
+                audio_,
+                vibrator_,
+                reachability_,
+                LUDO_CONTENT_DIR,
+                {devices_.links, devices_.clipboard, devices_.capture, devices_.webViews}},
             settings_);
         EXPECT_TRUE(runtime_->problems().empty()) << runtime_->problems().front();
         camera_.showDownloadsFrom(runtime_->pictureFolders());

@@ -188,7 +188,9 @@ class CashJourney : public ::testing::Test {
     // for, then closed.
     template <class View>
     void closePopUp() {
-        const auto open = [] { return View::instance && View::instance->node().activeInHierarchy(); };
+        const auto open = [] {
+            return View::instance && View::instance->node().activeInHierarchy();
+        };
         ASSERT_TRUE(runUntil(open)) << "no pop-up";
         frames(30);  // the pop-up animation
         ASSERT_TRUE(click(uitest::shownNode(View::instance->node(), "closeButton")));

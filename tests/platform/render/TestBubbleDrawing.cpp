@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/FontTextMeasure.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
