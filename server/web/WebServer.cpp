@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "server/common/Database.h"
 #include "server/web/AccountApi.h"
+#include "server/web/ApiReplies.h"
 #include "server/web/Certificate.h"
 #include "server/web/HttpsServer.h"
 #include "server/web/IdentityProvider.h"
@@ -26,15 +27,6 @@ constexpr std::size_t kMaxServedBytes = 32 * 1024 * 1024;
 constexpr int kLeaderboardRows = 50;
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-
-Json problem(int code, std::string_view message) {
-    Json j = Json::object();
-    j["status"] = false;
-    j["message"] = message;
-    j["code"] = code;
-    j["data"] = nullptr;
-    return j;
-}
 
 HttpsReply jsonReply(int status, const Json& body) {
     return {status, kJson, platform::codec::writeCompact(body)};
@@ -60,7 +52,7 @@ std::string statusText(int status) {
 }
 
 HttpsReply statusReply(int status) {
-    return jsonReply(status, problem(status, statusText(status)));
+    return jsonReply(status, refusal(status, statusText(status)));
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -239,9 +231,9 @@ void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Acc
                       [this, accepts, handler = std::move(handler)](const HttpsRequest& req,
                                                                     const std::string& tailText) {
                           auto checked = check(req, accepts);
-                          if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-                              return jsonReply(refusal->status,
-                                               problem(refusal->code, refusal->message));
+                          if (const auto* refused = std::get_if<Refusal>(&checked)) {
+                              return jsonReply(refused->status,
+                                               refusal(refused->code, refused->message));
                           }
                           auto answer = handler(std::get<Checked>(checked), tailText);
                           if constexpr (std::is_same_v<decltype(answer), std::string>) {

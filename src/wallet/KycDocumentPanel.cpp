@@ -10,15 +10,6 @@
 
 namespace LudoGame {
 
-namespace {
-
-const Constants::SiteUrl* siteUrl() {
-    ServerManager* session = ServerManager::Instance;
-    return session && session->restClient() ? &session->restClient()->siteUrl() : nullptr;
-}
-
-}  // namespace
-
 void KycDocumentPanel::awake() {
     photo_ = platform::ui::Ref<platform::ui::Image>(
         platform::ui::find<platform::ui::Image>(node(), "photo"));
@@ -91,7 +82,7 @@ std::string KycDocumentPanel::writeToken() const {
 }
 
 void KycDocumentPanel::readRecord() {
-    const Constants::SiteUrl* urls = siteUrl();
+    const Constants::SiteUrl* urls = wallet::siteUrl();
     if (!urls) return;
     wallet::showLoader();
     platform::ui::Ref<KycDocumentPanel> self(*this);
@@ -146,7 +137,7 @@ void KycDocumentPanel::submit() {
         wallet::showMessage(*why);
         return;
     }
-    const Constants::SiteUrl* urls = siteUrl();
+    const Constants::SiteUrl* urls = wallet::siteUrl();
     if (!urls) return;
     FormData data{{"token", writeToken()}};
     if (storedId_) data.emplace_back("id", std::to_string(*storedId_));

@@ -4,9 +4,15 @@
 #include "account/MessageView.h"
 #include "platform/core/Log.h"
 #include "session/ApiManager.h"
+#include "session/ServerManager.h"
 #include "session/model/RecordJson.h"
 
 namespace LudoGame::wallet {
+
+const Constants::SiteUrl* siteUrl() {
+    ServerManager* session = ServerManager::Instance;
+    return session && session->restClient() ? &session->restClient()->siteUrl() : nullptr;
+}
 
 std::optional<Ludo::model::ApiBase> readReply(const std::string& body) {
     auto reply = Ludo::model::readJson<Ludo::model::ApiBase>(std::string_view(body));

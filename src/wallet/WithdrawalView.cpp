@@ -16,15 +16,6 @@
 
 namespace LudoGame {
 
-namespace {
-
-const Constants::SiteUrl* siteUrl() {
-    ServerManager* session = ServerManager::Instance;
-    return session && session->restClient() ? &session->restClient()->siteUrl() : nullptr;
-}
-
-}  // namespace
-
 void WithdrawalView::awake() {
     amountIF = platform::ui::Ref<platform::ui::InputField>(
         platform::ui::find<platform::ui::InputField>(node(), "amountIF"));
@@ -72,7 +63,7 @@ void WithdrawalView::showWinnings(float cash) {
 }
 
 void WithdrawalView::getWithdrawRequest() {
-    const Constants::SiteUrl* urls = siteUrl();
+    const Constants::SiteUrl* urls = wallet::siteUrl();
     if (!urls) return;
     wallet::showLoader();
     platform::ui::Ref<WithdrawalView> self(*this);
@@ -101,7 +92,7 @@ void WithdrawalView::withdrawRequest() {
         wallet::showMessage(*problem);
         return;
     }
-    const Constants::SiteUrl* urls = siteUrl();
+    const Constants::SiteUrl* urls = wallet::siteUrl();
     if (!urls) return;
     wallet::showLoader();
     platform::ui::Ref<WithdrawalView> self(*this);
@@ -129,7 +120,7 @@ void WithdrawalView::cancelRequest(const ludo::WithdrawModel& item) {
         [self, id] {
             if (ConfirmView::instance) ConfirmView::instance->hide();
             WithdrawalView* view = self.get();
-            const Constants::SiteUrl* urls = siteUrl();
+            const Constants::SiteUrl* urls = wallet::siteUrl();
             if (!view || !urls) return;
             wallet::showLoader();
             ServerManager::Instance->wsPost(
