@@ -18,6 +18,7 @@
 #include "account/DailyBonusView.h"
 #include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
+#include "e2e/Greetings.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
@@ -109,9 +110,7 @@ class ScreenPlayer {
         Node* p = shown(panel);
         return p ? shown(*p, name) : nullptr;
     }
-    static bool shownScreen(const platform::ui::Component* view) {
-        return view && view->node().activeInHierarchy();
-    }
+    static bool shownScreen(const platform::ui::Component* view) { return shownView(view); }
     bool click(Node* node) { return uitest::clickCentre(stage(), node); }
     bool type(Node* field, const std::string& text) {
         auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
@@ -138,23 +137,16 @@ class ScreenPlayer {
     }
     // The welcome promotion opens 5 s after its picture has come; closed.
     void closeWelcome(const std::string& shot = "") {
-        ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::WelcomeView::instance); }))
-            << "no welcome pop-up";
-        frames(30);
-        if (!shot.empty()) save(shot);
-        ASSERT_TRUE(click(shown(LudoGame::WelcomeView::instance->node(), "closeButton")));
-        ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::WelcomeView::instance); }));
+        ASSERT_TRUE(closePopUp(*this, LudoGame::WelcomeView::instance, [&] {
+            if (!shot.empty()) save(shot);
+        })) << "the welcome pop-up";
     }
     // A player who has not claimed today is greeted by the daily bonus.
     void waitForDailyBonus() {
-        ASSERT_TRUE(runUntil([&] { return shownScreen(LudoGame::DailyBonusView::instance); }))
-            << "no daily bonus pop-up";
-        frames(30);  // the pop-up animation
+        ASSERT_TRUE(waitForPopUp(*this, LudoGame::DailyBonusView::instance)) << "the daily bonus";
     }
     void closeDailyBonus() {
-        ASSERT_NO_FATAL_FAILURE(waitForDailyBonus());
-        ASSERT_TRUE(click(shown(LudoGame::DailyBonusView::instance->node(), "closeButton")));
-        ASSERT_TRUE(runUntil([&] { return !shownScreen(LudoGame::DailyBonusView::instance); }));
+        ASSERT_TRUE(closePopUp(*this, LudoGame::DailyBonusView::instance)) << "the daily bonus";
     }
     // The profile button's login panel, on to the sign-up panel: a new
     // account, signed in.

@@ -6,7 +6,9 @@
 // uploaded, seen again after the next profile event); the mobile number
 // confirmed with the code the backend's outbox holds; the settings (music
 // off at once, an entry whose screen comes later); the account deleted and
-// restored by signing in again; Facebook sign-in. Frames are drawn to
+// restored by signing in again; Facebook sign-in. The lobby's greetings (the
+// welcome promotion, the daily bonus a new account is due) are closed as a
+// player closes them. Frames are drawn to
 // build/.../screenshots/account-*.png.
 //
 // The app runs on a fake clock of 1/60 s per frame; the servers in real
@@ -23,14 +25,17 @@
 #include <regex>
 #include <string>
 
+#include "account/DailyBonusView.h"
 #include "account/ProfileView.h"
 #include "account/SettingView.h"
 #include "account/SoundManager.h"
 #include "account/VerificationPanel.h"
+#include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "app/PendingHooks.h"
 #include "e2e/FastBackend.h"
+#include "e2e/Greetings.h"
 #include "e2e/ScreenRun.h"
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
@@ -64,6 +69,18 @@ using platform::ui::Node;
 constexpr const char* kSecret = "7771234567";
 
 class AccountOnScreen : public ::testing::Test {
+  public:
+    // The app's driver that the greeting helpers use.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        return runApp(loop, *runtime, done, limit);
+    }
+    void frames(int n) {
+        int left = n;
+        runUntil([&] { return left-- == 0; });
+    }
+    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+
   protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("ludo-account-" + server::randomHex(6));
@@ -101,6 +118,7 @@ class AccountOnScreen : public ::testing::Test {
         ASSERT_TRUE(runtime->start().ok());
         ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }));
+        ASSERT_TRUE(closePopUp(*this, LudoGame::WelcomeView::instance)) << "the welcome pop-up";
     }
     void TearDown() override {
         runtime.reset();
@@ -110,14 +128,6 @@ class AccountOnScreen : public ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-        return runApp(loop, *runtime, done, limit);
-    }
-    void frames(int n) {
-        int left = n;
-        runUntil([&] { return left-- == 0; });
-    }
     void shot(const char* name) { camera->save(runtime->stage(), loop.time(), name); }
 
     platform::ui::Stage& stage() { return runtime->stage(); }
@@ -127,7 +137,6 @@ class AccountOnScreen : public ::testing::Test {
         Node* p = shown(panel);
         return p ? uitest::shownNode(*p, name) : nullptr;
     }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
     bool press(std::string_view panel, std::string_view name) {
         Node* node = nullptr;
         if (!runUntil([&] { return (node = shownIn(panel, name)) != nullptr; })) return false;
@@ -167,6 +176,11 @@ class AccountOnScreen : public ::testing::Test {
         ASSERT_TRUE(runUntil([&] { return user() && user()->email == identity; }))
             << "the sign-in did not reach the game server";
         ASSERT_TRUE(runUntil([&] { return !shown("LogInPanel") && !shown("LoaderView"); }));
+        ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
+    }
+    // A player who has not claimed today is greeted by the daily bonus.
+    void closeDailyBonus() {
+        ASSERT_TRUE(closePopUp(*this, LudoGame::DailyBonusView::instance)) << "the daily bonus";
     }
     std::string lastCode(const std::string& to) {
         auto db = server::Database::open((folder / "backend" / "ludo.db").string());
@@ -204,6 +218,7 @@ TEST_F(AccountOnScreen, GoogleSignInThenTheProfileAvatarNamePhotoAndMobileNumber
         << "the Google sign-in did not reach the game server";
     EXPECT_TRUE(user()->emailVerify);
     ASSERT_TRUE(runUntil([&] { return !shown("LogInPanel") && !shown("LoaderView"); }));
+    ASSERT_NO_FATAL_FAILURE(closeDailyBonus());
 
     // The profile: an avatar and a new name, saved.
     ASSERT_TRUE(click(shown("profileButton")));

@@ -211,6 +211,9 @@ class FriendsOnScreen : public ::testing::Test {
         ASSERT_NE(seat, nullptr);
         ASSERT_TRUE(
             p.runUntil([&] { return !ScreenPlayer::shownScreen(ChatEmojiView::instance); }));
+        // The gift button shows once the match has begun.
+        ASSERT_TRUE(p.runUntil([&] { return seat->gift->node().activeInHierarchy(); }))
+            << "the seat shows no gift button";
         ASSERT_TRUE(p.click(&seat->gift->node())) << "the gift button cannot be pressed";
         ASSERT_TRUE(p.runUntil([&] { return ScreenPlayer::shownScreen(ChatEmojiView::instance); }));
         p.frames(30);

@@ -200,8 +200,12 @@ const Node* topmostAt(const Node& node, Vec2 point) {
 
 }  // namespace
 
+const Node* Stage::topmostAt(Vec2 point) const {
+    return platform::ui::topmostAt(*root_, point);
+}
+
 Selectable* Stage::hitTest(Vec2 point) const {
-    const Node* hit = topmostAt(*root_, point);
+    const Node* hit = topmostAt(point);
     if (!hit) return nullptr;
     auto* target = hit->getComponentInParent<Selectable>();
     return target && target->acceptsInput() ? target : nullptr;
@@ -233,7 +237,7 @@ void Stage::pointerCancel() {
 
 // The nearest scroll view or carousel at or above the hit node takes it.
 void Stage::scroll(Vec2 point, Vec2 delta) {
-    for (const Node* n = topmostAt(*root_, point); n; n = n->parent()) {
+    for (const Node* n = topmostAt(point); n; n = n->parent()) {
         if (auto* view = n->getComponent<ScrollView>(); view && view->isActiveAndEnabled()) {
             view->scrollBy(delta);
             return;

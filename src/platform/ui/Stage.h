@@ -117,6 +117,9 @@ class Stage {
     // the nearest selectable from there up; nullptr when that one is not
     // interactable or none is found.
     Selectable* hitTest(Vec2 point) const;
+    // The topmost node under `point` that takes pointer input, nullptr when
+    // none does: what `hitTest` starts from.
+    const Node* topmostAt(Vec2 point) const;
 
     // Number of components on this stage's nodes (a destroyed one counts
     // until the end of its frame).
