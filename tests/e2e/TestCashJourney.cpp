@@ -30,6 +30,7 @@
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "e2e/FastBackend.h"
+#include "e2e/Greetings.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
@@ -139,6 +140,8 @@ class CashJourney : public ::testing::Test {
         std::filesystem::remove_all(folder, ec);
     }
 
+  public:
+    // The app's driver that the greeting helpers use.
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto until = Clock::now() + limit;
@@ -154,14 +157,15 @@ class CashJourney : public ::testing::Test {
         int left = n;
         runUntil([&] { return left-- == 0; });
     }
+    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
 
+  protected:
     platform::ui::Stage& stage() { return runtime->stage(); }
     Node* shown(std::string_view name) { return uitest::shownNode(stage().root(), name); }
     Node* shownIn(std::string_view panel, std::string_view name) {
         Node* p = shown(panel);
         return p ? uitest::shownNode(*p, name) : nullptr;
     }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
     bool type(Node* field, const std::string& text) {
         auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
         if (!input || !click(field)) return false;
@@ -184,25 +188,13 @@ class CashJourney : public ::testing::Test {
     }
     const Ludo::model::User& user() { return *LudoGame::App::instance->user(); }
 
-    // A pop-up of the lobby's own (the welcome, the daily bonus): waited
-    // for, then closed.
-    template <class View>
-    void closePopUp() {
-        const auto open = [] {
-            return View::instance && View::instance->node().activeInHierarchy();
-        };
-        ASSERT_TRUE(runUntil(open)) << "no pop-up";
-        frames(30);  // the pop-up animation
-        ASSERT_TRUE(click(uitest::shownNode(View::instance->node(), "closeButton")));
-        ASSERT_TRUE(runUntil([&] { return !open(); }));
-    }
     // The lobby's welcome closed, then a new account through the login and
     // sign-up panels, signed in, its daily bonus closed.
     void signUp() {
         ASSERT_TRUE(
             runUntil([&] { return LudoGame::LobbyView::instance && shown("profileButton"); }));
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }));
-        ASSERT_NO_FATAL_FAILURE(closePopUp<LudoGame::WelcomeView>());
+        ASSERT_TRUE(closePopUp(*this, LudoGame::WelcomeView::instance));
         ASSERT_TRUE(click(shown("profileButton")));
         ASSERT_TRUE(runUntil([&] { return shownIn("LogInPanel", "signUpButton") != nullptr; }));
         frames(30);
@@ -217,7 +209,7 @@ class CashJourney : public ::testing::Test {
             const auto& u = LudoGame::App::instance->user();
             return u && u->userName == kEmail && !shown("SignUpPanel");
         }));
-        ASSERT_NO_FATAL_FAILURE(closePopUp<LudoGame::DailyBonusView>());
+        ASSERT_TRUE(closePopUp(*this, LudoGame::DailyBonusView::instance));
     }
 
     // The page's script call through the browser's live view; its result.
