@@ -28,6 +28,7 @@ void BoardView::MoveMent(PinView& pin, std::int32_t steps, const board::Route& p
         return;
     }
     isMovePinAnim = true;
+    walk_ = Walk{&pin, data, startObject};
     hooks().playSound(BoardSound::pinMoveMusic);
     ctx_.tweens.setSpeed(1);
     hop(pin, steps, path, data, startObject);
@@ -69,6 +70,7 @@ void BoardView::finishMove(PinView& pin, const PinClickResponceData& data,
     record.currentPosition = data.PIN_POS;
     setAllPinAtCurrentPosition(pin, record);
     isMovePinAnim = false;
+    walk_.reset();
     PinView* bytePin = data.BYTE_PIN != 0 ? findPin(data.BYTE_PIN) : nullptr;
     if (bytePin == &pin) bytePin = nullptr;
     if (pin.currentPositon == board::kHome) hooks().playSound(BoardSound::homeEnterPinMusic);
@@ -89,6 +91,25 @@ void BoardView::finishMove(PinView& pin, const PinClickResponceData& data,
         pendingStack_ = nullptr;
         if (step) step();
     });
+}
+
+void BoardView::runPendingStack() {
+    if (!stackStep_.pending() || !pendingStack_) return;
+    stackStep_.cancel();
+    auto step = std::move(pendingStack_);
+    pendingStack_ = nullptr;
+    step();
+}
+
+void BoardView::settleMoves(PinView& next) {
+    if (walk_) {
+        const Walk walk = *walk_;
+        ctx_.tweens.kill(walk.pin->node());
+        finishMove(*walk.pin, walk.data, walk.startObject);
+    }
+    runPendingStack();
+    // A captured pin still running back is in its yard already.
+    ctx_.tweens.kill(next.node());
 }
 
 void BoardView::stackAndCapture(PinView& pin, PinView* bytePin, std::int32_t startObject) {

@@ -195,7 +195,6 @@ void BoardView::pinClickEvent(const VNT::VNObject& param) {
 
 void BoardView::pinClickResult(std::int32_t dice, const Ludo::model::PinClickResponceData& data) {
     const bool online = serverDriven();
-    if (online && isMovePinAnim) return;
     if (online && !data.status) return;
     if (!online) canPinClick = false;
     stopPinRings();
@@ -204,6 +203,10 @@ void BoardView::pinClickResult(std::int32_t dice, const Ludo::model::PinClickRes
     }
     PinView* pin = findPin(data.PIN_ID);
     if (!pin) return;
+    // The server does not wait for the board's animations: a move that
+    // arrives while another is shown ends that one at once, so the board
+    // never falls behind the match and never loses a move.
+    if (online) settleMoves(*pin);
     MoveMent(*pin, dice, colours[static_cast<int>(pin->pinColor) & 3].path, data, pin->cell());
 }
 

@@ -351,6 +351,7 @@ void BoardView::onDestroy() {
     for (auto* pin : pinList) ctx_.tweens.kill(pin->node());
     stackStep_.cancel();
     pendingStack_ = nullptr;
+    walk_.reset();
     stopAllRoutines();
 }
 
@@ -412,12 +413,7 @@ void BoardView::stopAllRoutines() {
     startUpPanel_.cancel();
     gameWaitCountdown_.cancel();
     playerWaitCountdown_.cancel();
-    if (stackStep_.pending() && pendingStack_) {
-        stackStep_.cancel();
-        auto step = std::move(pendingStack_);
-        pendingStack_ = nullptr;
-        step();
-    }
+    runPendingStack();
     offerPins_.cancel();
     for (auto& t : ringRotations_) t.cancel();
     for (auto* seat : playerViews) {

@@ -272,6 +272,16 @@ class BoardView : public platform::ui::Component {
     // The stack-and-capture step waiting to run; a turn notice runs it at
     // once instead of dropping it, so a capture is never lost.
     std::function<void()> pendingStack_;
+    void runPendingStack();
+    // The server move a pin is walking, to end it at once when the next
+    // move arrives before it is over.
+    struct Walk {
+        PinView* pin = nullptr;
+        Ludo::model::PinClickResponceData data;
+        std::int32_t startObject = -1;
+    };
+    std::optional<Walk> walk_;
+    void settleMoves(PinView& next);
     // The room's chat: bubbles and flying emoji (BoardChat.cpp).
     BoardChat chat_{*this};
 };

@@ -139,16 +139,19 @@ TEST_F(BoardScripts, DiceNoticeWithoutValueKeepsRollingUntilThePinTurn) {
     EXPECT_EQ(seat(0).numbreDiceHolder->sprite(), "Dice/4");
 }
 
-TEST_F(BoardScripts, ClassicCaptureRunsBackToTheYardAndALateResultIsDropped) {
+TEST_F(BoardScripts, ClassicCaptureRunsBackToTheYardAndAResultDuringTheWalkEndsIt) {
     run("capture-classic.json", 0, 4);
     run("capture-classic.json", 4, 6);  // the move, then a result during its animation
     EXPECT_TRUE(view->isMovePinAnim);
+    EXPECT_EQ(pinById(1).currentPositon, 33);  // the first walk ended at once
+    EXPECT_EQ(hooks.count(BoardSound::biteSoundMusic), 1);
     run("capture-classic.json", 6);
+    loop.advance(1s);
     EXPECT_FALSE(view->isMovePinAnim);
-    EXPECT_EQ(pinById(1).currentPositon, 33);  // the late result (40) was dropped
+    EXPECT_EQ(pinById(1).currentPositon, 40);  // then the second walked
     EXPECT_EQ(pinById(5).currentPositon, -1);
     EXPECT_EQ(pinById(5).node().position().x, pinById(5).hanger->position().x);
-    EXPECT_EQ(seat(0).score, 40);
+    EXPECT_EQ(seat(0).score, 47);  // the server's figure after the second move
     EXPECT_EQ(hooks.count(BoardSound::biteSoundMusic), 1);
     EXPECT_FALSE(view->gameTimerBox->activeSelf());
 }

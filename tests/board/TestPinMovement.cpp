@@ -106,6 +106,49 @@ TEST_F(PinMovement, CapturedPinRunsBackToItsYard) {
     EXPECT_NEAR(at(0).x, cell(33).x, 0.01);  // the mover ends centred
 }
 
+TEST_F(PinMovement, AServerMoveDuringAWalkEndsItAtOnce) {
+    // The server does not wait for the board: a bot's moves may arrive
+    // while the last walk is under way. Each ends the one before, so the
+    // board shows every move and never lags behind the match.
+    place(0, 16);
+    place(4, 10);
+    auto serverMove = [&](int i, int dice, int to) {
+        raise(ServerManager::pinClickEventer,
+              "{\"status\":true,\"DICE\":" + std::to_string(dice) +
+                  ",\"PIN_ID\":" + std::to_string(pin(i).id) +
+                  ",\"BYTE_PIN\":0,\"PIN_POS\":" + std::to_string(to) + "}");
+    };
+    serverMove(0, 3, 19);
+    loop.advance(0.25s);
+    EXPECT_EQ(pin(0).currentPositon, 17);
+    serverMove(4, 2, 12);
+    EXPECT_EQ(pin(0).currentPositon, 19);
+    EXPECT_NEAR(at(0).x, cell(pin(0).cell()).x, 0.01);
+    EXPECT_TRUE(view->isMovePinAnim);  // the second pin walks
+    serverMove(0, 1, 20);
+    EXPECT_EQ(pin(4).currentPositon, 12);
+    loop.advance(0.5s);
+    EXPECT_EQ(pin(0).currentPositon, 20);
+    EXPECT_NEAR(at(0).x, cell(pin(0).cell()).x, 0.01);
+    EXPECT_FLOAT_EQ(pin(0).node().scale().x, 1.0f);
+    EXPECT_FALSE(view->isMovePinAnim);
+}
+
+TEST_F(PinMovement, AMoveOfAPinRunningBackStartsFromItsYard) {
+    // Green pin at its route index 20 is on cell 33, red's index 33.
+    place(4, 20);
+    place(0, 30);
+    move(0, 3, 33, pin(4).id);
+    loop.advance(0.8s);
+    ASSERT_GT(pin(4).currentPositon, 0);  // running back
+    raise(ServerManager::pinClickEventer,
+          "{\"status\":true,\"DICE\":6,\"PIN_ID\":" + std::to_string(pin(4).id) +
+              ",\"BYTE_PIN\":0,\"PIN_POS\":0}");
+    loop.advance(3s);
+    EXPECT_EQ(pin(4).currentPositon, 0);
+    EXPECT_NEAR(at(4).x, cell(pin(4).cell()).x, 0.01);
+}
+
 TEST_F(PinMovement, TurboCaptureStopsOnTheStartCell) {
     setSubType(1);
     place(4, 5);
