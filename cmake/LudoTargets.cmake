@@ -23,7 +23,7 @@ endfunction()
 # One GoogleTest program; each test case becomes a ctest test with the label
 # (unit, integration or e2e). Fixtures are found through LUDO_FIXTURES.
 function(ludo_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRES" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -34,8 +34,25 @@ function(ludo_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main ludo_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE LUDO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # POSTGRES: the test runs on the cluster of the `postgres` fixture too
+  # (tests/server/CMakeLists.txt), whose URL is in LUDO_TEST_POSTGRES_DIR.
+  target_compile_definitions(${name} PRIVATE LUDO_TEST_POSTGRES_DIR="${CMAKE_BINARY_DIR}/postgres")
+  set(extra "")
+  if(ARG_POSTGRES)
+    set(extra FIXTURES_REQUIRED postgres)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${extra})
+endfunction()
+
+# ludo_test_on_postgres(NAME): the tests of NAME (a ludo_test) once more,
+# named ".../Postgres", with LUDO_TEST_ENGINE=postgres: their fixture then
+# opens a schema of the `postgres` fixture's cluster instead of SQLite.
+function(ludo_test_on_postgres name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "" ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_SUFFIX /Postgres
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} FIXTURES_REQUIRED postgres
+      ENVIRONMENT LUDO_TEST_ENGINE=postgres)
 endfunction()
 
 # ludo_picture_test(NAME [LABEL L] [TIMEOUT S] SOURCES... LIBS ...): a test

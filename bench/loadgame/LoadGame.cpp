@@ -2,8 +2,11 @@
 //
 //   ludo-loadgame idle    [--connections 10000] [--seconds 20]
 //   ludo-loadgame [--realistic] matches [--matches 1000] [--seconds 60]
+//                 [--servers N --database-url postgresql://...]
 //
-// The server runs in a child process (see ServerProcess.h). Idle clients
+// The server runs in a child process (see ServerProcess.h); `--servers N`
+// runs N of them over one shared database, each four clients in a row
+// seated on one of them. Idle clients
 // run in client processes of up to 15000 connections each (every process
 // has its own descriptor budget), from as many loopback addresses
 // (127.0.0.1, .2, ...) as the ephemeral ports need, 20000 connections each;
@@ -19,7 +22,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -101,11 +106,14 @@ struct ClientThreads {
 };
 
 // Starts `count` clients in batches, so that the listen queue never overflows.
+// Client i goes to `ports[(i / 4) % ports.size()]`: each four in a row to
+// one server, so that every server seats whole tables.
 template <class MakePlan>
-bool launch(ClientThreads& t, int count, std::uint16_t port, MakePlan makePlan,
+bool launch(ClientThreads& t, int count, const std::vector<std::uint16_t>& ports, MakePlan makePlan,
             Clock::time_point giveUp) {
     for (int i = 0; i < count; ++i) {
         const std::size_t thread = static_cast<std::size_t>(i) % t.ios.size();
+        const std::uint16_t port = ports[static_cast<std::size_t>(i / 4) % ports.size()];
         auto client =
             std::make_shared<loadgame::LoadClient>(*t.ios[thread], makePlan(i), *t.stats[thread]);
         t.clients.emplace_back(client, thread);
@@ -144,7 +152,7 @@ struct IdleFigures {
     ClientThreads t(2);
     t.run();
     launch(
-        t, count, port,
+        t, count, {port},
         [&](int i) {
             loadgame::ClientPlan plan;
             plan.mode = loadgame::ClientPlan::Mode::Idle;
@@ -266,16 +274,39 @@ int idle(int connections, int seconds, const Pace& pace) {
     return greeted == connections ? 0 : 1;
 }
 
-int matches(int matchCount, int seconds, int threads, const Pace& pace) {
-    loadgame::ServerRun run = loadgame::startServerProcess(pace, matchCount * 4);
-    if (run.port == 0) return 1;
+int matches(int matchCount, int seconds, int threads, const Pace& pace, int serverCount,
+            const std::string& databaseUrl) {
+    // Several servers share the database the URL names; one alone may keep
+    // a SQLite file of its own.
+    std::vector<loadgame::ServerRun> runs;
+    std::vector<std::uint16_t> ports;
+    // Last started first: each child holds the pipes of those forked before
+    // it, so an earlier one sees its pipe close only once the later ones
+    // are gone.
+    const auto stopAll = [&runs] {
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            (void)loadgame::stopServerProcess(*run);
+    };
+    for (int n = 0; n < serverCount; ++n) {
+        const std::string id = serverCount > 1 ? "load-" + std::to_string(n + 1) : "";
+        runs.push_back(loadgame::startServerProcess(pace, matchCount * 4, {databaseUrl, id}));
+        if (runs.back().port == 0) {
+            std::fprintf(stderr, "game server %d did not start\n", n + 1);
+            stopAll();
+            return 1;
+        }
+        ports.push_back(runs.back().port);
+    }
     int game = 0;
     {
-        auto db = server::Database::open((run.dir / "ludo.db").string());
+        auto db = server::Database::open(runs.front().databaseUrl);
         if (!db) return 1;
         for (const auto& g : server::GameCatalog(**db).list(false))
             if (g.gameType == server::GameType::FUN && g.maxPlayer == 4 && !game) game = g.id;
     }
+    // Accounts of an earlier run stay in a shared database: new names.
+    const std::string prefix =
+        databaseUrl.empty() ? "load" : "load" + std::to_string(getpid()) + "-";
     ClientThreads t(threads);
     t.run();
     const auto started = Clock::now();
@@ -285,11 +316,11 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
     auto measureFrom = std::make_shared<std::atomic<Clock::rep>>(
         Clock::time_point::max().time_since_epoch().count());
     launch(
-        t, clients, run.port,
+        t, clients, ports,
         [&](int i) {
             loadgame::ClientPlan plan;
             plan.mode = loadgame::ClientPlan::Mode::Play;
-            plan.email = "load" + std::to_string(i) + "@example.com";
+            plan.email = prefix + std::to_string(i) + "@example.com";
             plan.gameId = game;
             plan.minDelay = pace.clientMin();
             plan.maxDelay = pace.clientMax();
@@ -306,22 +337,34 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
     }
     const auto seatedAt = Clock::now();
     measureFrom->store(seatedAt.time_since_epoch().count());
-    const loadgame::ProcStats atStart = readProc(run.child);
+    const auto serverStats = [&runs] {
+        loadgame::ProcStats sum;
+        for (const auto& run : runs) {
+            const auto s = readProc(run.child);
+            sum.rssMiB += s.rssMiB;
+            sum.cpuSeconds += s.cpuSeconds;
+        }
+        return sum;
+    };
+    const loadgame::ProcStats atStart = serverStats();
     const loadgame::ProcStats clientsAtStart = readProc(getpid());
     std::this_thread::sleep_until(until);
-    const loadgame::ProcStats atEnd = readProc(run.child);
+    const loadgame::ProcStats atEnd = serverStats();
     const loadgame::ProcStats clientsAtEnd = readProc(getpid());
     const double window = std::chrono::duration<double>(Clock::now() - seatedAt).count();
     t.stop();
-    (void)loadgame::stopServerProcess(run);
+    stopAll();
     auto total = t.total();
     std::vector<double> latency = std::move(total.diceToPinMs);
     std::printf(
-        "matches: %d four-seat matches (%s pace), %d clients on %d threads, seated after %.1f s\n",
-        matchCount, pace.realistic ? "realistic" : "fast", clients, threads,
+        "matches: %d four-seat matches (%s pace) on %d game server%s over %s, %d clients on %d "
+        "threads, seated after %.1f s\n",
+        matchCount, pace.realistic ? "realistic" : "fast", serverCount, serverCount == 1 ? "" : "s",
+        databaseUrl.empty() ? "SQLite" : "one shared database", clients, threads,
         std::chrono::duration<double>(seatedAt - started).count());
     std::printf(
-        "window %.1f s: %.0f messages/s (%.0f to the server, %.0f from it), %llu games finished\n",
+        "window %.1f s: %.0f messages/s (%.0f to the servers, %.0f from them), %llu games "
+        "finished\n",
         window, static_cast<double>(total.sent + total.received) / window,
         static_cast<double>(total.sent) / window, static_cast<double>(total.received) / window,
         static_cast<unsigned long long>(total.gamesFinished));
@@ -332,8 +375,8 @@ int matches(int matchCount, int seconds, int threads, const Pace& pace) {
         "DiceClickRequest -> PIN_TURN_EVENT: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu rolls)\n",
         p50, p99, latency.empty() ? 0.0 : latency.back(), samples);
     std::printf(
-        "server: CPU %.1f%% of one core, RSS %.1f MiB at start of window, %.1f MiB at end; errors "
-        "%llu\n",
+        "servers: CPU %.1f%% of one core, RSS %.1f MiB at start of window, %.1f MiB at end; "
+        "errors %llu\n",
         100.0 * (atEnd.cpuSeconds - atStart.cpuSeconds) / window, atStart.rssMiB, atEnd.rssMiB,
         static_cast<unsigned long long>(total.errors));
     std::printf("clients: CPU %.1f%% of one core, RSS %.1f MiB at end\n",
@@ -359,8 +402,19 @@ int main(int argc, char** argv) {
     matchCmd->add_option("--matches", matchCount)->check(CLI::Range(1, 10000));
     matchCmd->add_option("--seconds", matchSeconds)->check(CLI::Range(5, 600));
     matchCmd->add_option("--threads", threads)->check(CLI::Range(1, 16));
+    int serverCount = 1;
+    std::string databaseUrl;
+    matchCmd->add_option("--servers", serverCount, "game-server processes (default 1)")
+        ->check(CLI::Range(1, 8));
+    matchCmd->add_option("--database-url", databaseUrl,
+                         "the database the servers share (postgresql://...); default: a fresh "
+                         "SQLite file, for one server only");
     CLI11_PARSE(app, argc, argv);
     raiseFileLimit();
     if (idleCmd->parsed()) return idle(connections, idleSeconds, pace);
-    return matches(matchCount, matchSeconds, threads, pace);
+    if (serverCount > 1 && databaseUrl.empty()) {
+        std::fprintf(stderr, "--servers above 1 needs --database-url\n");
+        return 2;
+    }
+    return matches(matchCount, matchSeconds, threads, pace, serverCount, databaseUrl);
 }

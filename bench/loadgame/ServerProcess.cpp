@@ -45,13 +45,14 @@ namespace {
 
 // The child: a game server until the parent closes the pipe.
 [[noreturn]] void runServer(int portPipe, int stopPipe, int reportPipe,
-                            const std::filesystem::path& dir, const Pace& pace,
-                            int connectionsPerAddress) {
+                            const std::string& databaseUrl, const std::string& serverId,
+                            const Pace& pace, int connectionsPerAddress) {
     server::game::GameServerSettings s;
     s.tickInterval = std::chrono::milliseconds(pace.tickMs);
     s.bindAddress = "127.0.0.1";
     s.port = 0;
-    s.databasePath = (dir / "ludo.db").string();
+    s.databasePath = databaseUrl;
+    s.lobby.serverId = serverId;
     s.limits.maxPerAddress = connectionsPerAddress;
     s.lobby.passwordIterations = 1000;  // registration of thousands of clients; not a hashing test
     s.lobby.signIn.signUpsPerAddress.freeTries = 1'000'000;
@@ -79,11 +80,15 @@ namespace {
 
 }  // namespace
 
-ServerRun startServerProcess(const Pace& pace, int connectionsPerAddress) {
+ServerRun startServerProcess(const Pace& pace, int connectionsPerAddress,
+                             const ServerDatabase& database) {
     ServerRun run;
-    run.dir = std::filesystem::temp_directory_path() / ("ludo-load-" + std::to_string(getpid()));
+    run.dir = std::filesystem::temp_directory_path() /
+              ("ludo-load-" + std::to_string(getpid()) + "-" + database.serverId);
     std::filesystem::remove_all(run.dir);
     std::filesystem::create_directories(run.dir);
+    run.databaseUrl =
+        database.databaseUrl.empty() ? (run.dir / "ludo.db").string() : database.databaseUrl;
     int portPipe[2], stopPipe[2], reportPipe[2];
     if (pipe(portPipe) != 0 || pipe(stopPipe) != 0 || pipe(reportPipe) != 0) return run;
     run.child = fork();
@@ -91,7 +96,8 @@ ServerRun startServerProcess(const Pace& pace, int connectionsPerAddress) {
         close(portPipe[0]);
         close(stopPipe[1]);
         close(reportPipe[0]);
-        runServer(portPipe[1], stopPipe[0], reportPipe[1], run.dir, pace, connectionsPerAddress);
+        runServer(portPipe[1], stopPipe[0], reportPipe[1], run.databaseUrl, database.serverId, pace,
+                  connectionsPerAddress);
     }
     close(portPipe[1]);
     close(stopPipe[0]);

@@ -1,7 +1,8 @@
 #pragma once
-// The game server of a load run, in a child process of its own (its own
+// A game server of a load run, in a child process of its own (its own
 // descriptor budget; its memory and CPU read from /proc) on 127.0.0.1 with
-// a fresh database in a temporary folder. It runs until the tool closes its
+// a fresh database in a temporary folder, or on a database it shares with
+// the run's other servers. It runs until the tool closes its
 // pipe, then tells how often it had to pause accepting.
 
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace loadgame {
 
@@ -34,11 +36,21 @@ struct ServerRun {
     int reportRead = -1;
     std::uint16_t port = 0;
     std::filesystem::path dir;
+    std::string databaseUrl;  // what the server opened
+};
+
+// Where a server of the run keeps its data: by default a fresh SQLite file
+// of its own; with `databaseUrl` a database several servers share, each
+// under its own `serverId`.
+struct ServerDatabase {
+    std::string databaseUrl;
+    std::string serverId;
 };
 
 // `connectionsPerAddress` lifts the server's cap for clients that share a
 // few loopback addresses; sign-ups are not limited either.
-ServerRun startServerProcess(const Pace& pace, int connectionsPerAddress);
+ServerRun startServerProcess(const Pace& pace, int connectionsPerAddress,
+                             const ServerDatabase& database = {});
 // Stops the server; the accepts that failed for want of descriptors.
 std::uint64_t stopServerProcess(ServerRun& run);
 

@@ -354,6 +354,10 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "client event loops (1 to 64)")->check(CLI::Range(1, 64));
     app.add_option("--max-requests", maxRequests, "upper bound of requests per run");
     app.add_option("--url", url, "another server: https://HOST:PORT (loopback only)");
+    std::string databaseUrl;
+    app.add_option("--database-url", databaseUrl,
+                   "the in-process server's database (default a new SQLite file; "
+                   "postgresql://... for PostgreSQL)");
     app.add_option("--ca", caFile, "the CA file that server's certificate is checked with");
     app.add_flag("--print-reply", onlyReply, "print the body of one GET api/v1/appsetting");
     app.add_option("--hold-seconds", holdSeconds,
@@ -388,7 +392,7 @@ int main(int argc, char** argv) {
     settings.bindAddress = "127.0.0.1";
     settings.port = 0;
     settings.dataDir = folder.string();
-    settings.databasePath = (folder / "ludo.db").string();
+    settings.databasePath = databaseUrl.empty() ? (folder / "ludo.db").string() : databaseUrl;
     settings.secretKey = kSecret;
     int status = 0;
     {
@@ -403,11 +407,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         server::AccountStore accounts(**db, server::systemWallClock(), 1000);
-        auto account =
-            accounts.registerAccount({"load@example.com", "secret123", "Load", "", "", ""});
+        // A database given with --database-url may have the account already.
+        auto account = accounts.byUserName("load@example.com");
         if (!account) {
-            std::cerr << account.error() << "\n";
-            return 1;
+            auto made =
+                accounts.registerAccount({"load@example.com", "secret123", "Load", "", "", ""});
+            if (!made) {
+                std::cerr << made.error() << "\n";
+                return 1;
+            }
+            account = *made;
         }
         const auto issued = accounts.issueToken(account->id);
         if (!issued) {

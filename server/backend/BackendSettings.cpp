@@ -69,11 +69,19 @@ platform::Status loadSettingsFile(const std::string& path, bool required,
     auto& g = settings.game;
     auto& m = g.lobby.match;
     take(j, "dataDir", settings.dataDir);
+    take(j, "databaseUrl", settings.databaseUrl);
     take(j, "bindAddress", g.bindAddress);
     int port = g.port;
     take(j, "gamePort", port);
     if (port < 0 || port > 65535) return platform::Error{"gamePort out of range"};
     g.port = static_cast<std::uint16_t>(port);
+    if (const auto ws = j.find("gameWsPort"); ws != j.end() && !ws->is_null()) {
+        if (!ws->is_number_integer() || ws->get<long long>() < 0 || ws->get<long long>() > 65535)
+            return platform::Error{"gameWsPort must be a port number (0 = any free)"};
+        g.wsPort = static_cast<std::uint16_t>(ws->get<long long>());
+    }
+    takeNames(j, "trustedProxies", g.trustedProxies);
+    take(j, "serverId", g.lobby.serverId);
     take(j, "isGZip", g.codec.gzip);
     take(j, "isEncrypt", g.codec.encrypt);
     take(j, "encryptKey", g.codec.key);

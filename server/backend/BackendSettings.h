@@ -1,7 +1,8 @@
 #pragma once
 // The settings of `ludo-backend`: a JSON settings file (every key optional,
 // documented in server/README.md) over built-in defaults, then command-line
-// options over both. Secrets (the transport key) are never logged.
+// options over both. Secrets (the transport key, the database URL's
+// password) are never logged.
 
 #include <string>
 
@@ -12,6 +13,8 @@ namespace server::backend {
 
 struct BackendSettings {
     std::string dataDir = ".";
+    // Where the database is (DatabaseUrl.h): empty for <dataDir>/ludo.db.
+    std::string databaseUrl;
     bool seedDemoData = false;
     game::GameServerSettings game;
 };

@@ -10,6 +10,7 @@ EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dat
     s.dataDir = dataDir;
     s.game.bindAddress = "127.0.0.1";
     s.game.port = 7933;
+    s.game.wsPort = 0;  // a WebSocket listener beside it, on any free port
     // Everyone comes from one address here: a limit per address on new
     // accounts would only stop the machine's own players.
     s.game.lobby.signIn.signUpsPerAddress.freeTries = 1000;
@@ -77,6 +78,7 @@ platform::Status EmbeddedBackend::start() {
     settings_.web.dataDir = settings_.dataDir.string();
     settings_.web.gamePort = game_->port();
     settings_.web.startChips = settings_.game.lobby.startChips;
+    if (settings_.web.wsPort == 0) settings_.web.wsPort = game_->wsPort();
     web_ = std::make_unique<web::WebServer>(settings_.web);
     if (auto st = web_->start(); !st) {
         web_.reset();
@@ -111,6 +113,10 @@ void EmbeddedBackend::stop() {
 
 std::uint16_t EmbeddedBackend::gamePort() const {
     return game_ ? game_->port() : 0;
+}
+
+std::uint16_t EmbeddedBackend::wsPort() const {
+    return game_ ? game_->wsPort() : 0;
 }
 
 std::uint16_t EmbeddedBackend::webPort() const {

@@ -5,11 +5,13 @@
 // server's certificate made there on first start, and beside them the app
 // store's billing stand-in with its own database and signing key.
 //
-// `start()` runs the game server, the billing service (whose public key the
-// web server is given), then the web server, whose settings reply names the
-// game server's actual port, and the housekeeping thread; a configured port
-// that is taken falls back to any free one. `stop()` stops all of them and
-// is safe to call twice. start/stop/accessors from one controlling thread.
+// `start()` runs the game server (with a WebSocket listener on a free port
+// unless the settings say otherwise), the billing service (whose public key
+// the web server is given), then the web server, whose settings reply names
+// the game server's actual ports, and the housekeeping thread; a configured
+// port that is taken falls back to any free one. `stop()` stops all of them
+// and is safe to call twice. start/stop/accessors from one controlling
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,9 +34,9 @@ struct EmbeddedBackendSettings {
     billing::BillingSettings billing;
 };
 
-// Loopback on every server, the usual ports (7933, 8443, 8444), the
-// databases, certificate and keys in `dataDir`, and the signing secret the
-// app uses.
+// Loopback on every server, the usual ports (7933, 8443, 8444; WebSocket on
+// any free port), the databases, certificate and keys in `dataDir`, and the
+// signing secret the app uses.
 EmbeddedBackendSettings loopbackBackendSettings(const std::filesystem::path& dataDir,
                                                 const std::string& secretKey);
 
@@ -50,6 +52,8 @@ class EmbeddedBackend {
     bool running() const { return web_ != nullptr; }
 
     std::uint16_t gamePort() const;
+    // The game server's WebSocket listener; 0 when it has none.
+    std::uint16_t wsPort() const;
     std::uint16_t webPort() const;
     std::uint16_t billingPort() const;
     // The app's `billingUrl`, ending with "/".

@@ -28,9 +28,9 @@ std::string fieldsText(const KycRecord& r) {
 
 }  // namespace
 
-int runKycCommand(const std::string& databasePath, const ReviewRequest& request, std::ostream& out,
+int runKycCommand(const std::string& database, const ReviewRequest& request, std::ostream& out,
                   std::ostream& err) {
-    auto db = Database::open(databasePath);
+    auto db = Database::open(database);
     if (!db) {
         err << db.error() << "\n";
         return 1;
@@ -65,9 +65,9 @@ int runKycCommand(const std::string& databasePath, const ReviewRequest& request,
     return 0;
 }
 
-int runWithdrawCommand(const std::string& databasePath, const ReviewRequest& request,
+int runWithdrawCommand(const std::string& database, const ReviewRequest& request,
                        std::ostream& out, std::ostream& err) {
-    auto db = Database::open(databasePath);
+    auto db = Database::open(database);
     if (!db) {
         err << db.error() << "\n";
         return 1;

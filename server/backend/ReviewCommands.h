@@ -23,9 +23,9 @@ struct ReviewRequest {
     bool all = false;
 };
 
-int runKycCommand(const std::string& databasePath, const ReviewRequest& request, std::ostream& out,
+int runKycCommand(const std::string& database, const ReviewRequest& request, std::ostream& out,
                   std::ostream& err);
-int runWithdrawCommand(const std::string& databasePath, const ReviewRequest& request,
+int runWithdrawCommand(const std::string& database, const ReviewRequest& request,
                        std::ostream& out, std::ostream& err);
 
 }  // namespace server::backend

@@ -3,8 +3,9 @@
 // SIGTERM; `ludo-backend support ...` lets support staff read and answer the
 // players' support chats in the same database, `kyc ...` and `withdraw ...`
 // let reviewers decide on KYC records and withdrawals, `ludo-backend match
-// ...` lists and exports the records of finished matches, and `ludo-backend
-// outbox list` shows the mail and SMS the backend sent.
+// ...` lists and exports the records of finished matches, `ludo-backend
+// outbox list` shows the mail and SMS the backend sent, and `ludo-backend
+// push send ...` sends push messages to the players' devices.
 
 #include <csignal>
 #include <cstdlib>
@@ -18,9 +19,11 @@
 #include "server/backend/BackendSettings.h"
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
+#include "server/backend/PushCommand.h"
 #include "server/backend/ReviewCommands.h"
 #include "server/billing/BillingServer.h"
 #include "server/billing/BillingSettingsFile.h"
+#include "server/common/DatabaseUrl.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
 #include "server/common/SupportChatStore.h"
@@ -47,8 +50,14 @@ std::string defaultPromotionDir() {
     return {};
 }
 
-std::string databasePath(const backend::BackendSettings& s) {
-    return s.dataDir + "/ludo.db";
+std::string databaseUrl(const backend::BackendSettings& s) {
+    return s.databaseUrl.empty() ? s.dataDir + "/ludo.db" : s.databaseUrl;
+}
+
+// A SQLite file that is not there (PostgreSQL's database is the server's).
+bool missingFile(const std::string& url) {
+    const auto where = parseDatabaseUrl(url);
+    return where.engine == DatabaseEngine::Sqlite && !std::filesystem::exists(where.target);
 }
 
 void seedDemoAccounts(Database& db, const std::string& password, int iterations) {
@@ -70,11 +79,11 @@ void seedDemoAccounts(Database& db, const std::string& password, int iterations)
 int runSupport(const backend::BackendSettings& settings, const std::string& action,
                const std::string& user, const std::string& message) {
     // Support staff work on the server's database; they never make one.
-    if (!std::filesystem::exists(databasePath(settings))) {
-        std::cerr << "no database at " << databasePath(settings) << "\n";
+    if (missingFile(databaseUrl(settings))) {
+        std::cerr << "no database at " << databaseUrl(settings) << "\n";
         return 1;
     }
-    auto db = Database::open(databasePath(settings));
+    auto db = Database::open(databaseUrl(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
         return 1;
@@ -108,7 +117,7 @@ int runSupport(const backend::BackendSettings& settings, const std::string& acti
 }
 
 int runOutbox(const backend::BackendSettings& settings, const std::string& to) {
-    auto db = Database::open(databasePath(settings));
+    auto db = Database::open(databaseUrl(settings));
     if (!db) {
         std::cerr << db.error() << "\n";
         return 1;
@@ -133,11 +142,18 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsFile, "JSON settings file (see server/README.md)");
     std::string dataDir;
     int port = -1;
+    int wsPort = -1;
     std::string bind;
     bool seed = false, gzip = false, encrypt = false, verbose = false;
     long turnMs = -1, waitMs = -1, botMs = -1;
     app.add_option("--data-dir", dataDir, "folder of the database (default .)");
+    std::string databaseUrlOption;
+    app.add_option("--database-url", databaseUrlOption,
+                   "the database: a SQLite file (default <data-dir>/ludo.db, also sqlite:PATH) "
+                   "or postgresql://USER@HOST:PORT/NAME (databaseUrl)");
     app.add_option("--game-port", port, "game server TCP port (default 7933, 0 = any free)");
+    app.add_option("--ws-port", wsPort,
+                   "game server WebSocket port (gameWsPort; 0 = any free; default: none)");
     app.add_option("--bind", bind, "address to listen on (default ::, all IPv6 and IPv4)");
     app.add_flag("--seed-demo-data", seed, "add demo accounts when missing");
     app.add_flag("--gzip", gzip, "gzip layer on frames (isGZip)");
@@ -195,6 +211,16 @@ int main(int argc, char** argv) {
     matchCommand->add_option("room", room, "the room of the match to export");
     matchCommand->add_option("--user", user, "only the matches of this user (e-mail)");
     matchCommand->add_option("--limit", limit, "at most this many, the latest first (default 50)");
+
+    auto* pushCommand = app.add_subcommand("push", "send push messages to the players' devices");
+    std::string pushAction = "send";
+    backend::PushSendOptions push;
+    pushCommand->add_option("action", pushAction, "send")->check(CLI::IsMember({"send"}));
+    pushCommand->add_option("--topic", push.topic, "to every device following this topic");
+    pushCommand->add_option("--user", push.user, "to this player's device (e-mail)");
+    pushCommand->add_option("--title", push.title, "the notification's title");
+    pushCommand->add_option("--body", push.body, "the notification's text");
+    pushCommand->add_option("--data", push.data, "a data entry KEY=VALUE (repeatable)");
     CLI11_PARSE(app, argc, argv);
 
     if (auto st =
@@ -225,8 +251,11 @@ int main(int argc, char** argv) {
     if (billingPort >= 0 && billingPort <= 65535)
         billingSettings.port = static_cast<std::uint16_t>(billingPort);
     if (!publicHost.empty()) webSettings.publicHost = publicHost;
+    settings.game.publicHost = webSettings.publicHost;
     if (!dataDir.empty()) settings.dataDir = dataDir;
+    if (!databaseUrlOption.empty()) settings.databaseUrl = databaseUrlOption;
     if (port >= 0 && port <= 65535) settings.game.port = static_cast<std::uint16_t>(port);
+    if (wsPort >= 0 && wsPort <= 65535) settings.game.wsPort = static_cast<std::uint16_t>(wsPort);
     if (!bind.empty()) settings.game.bindAddress = bind;
     if (seed) settings.seedDemoData = true;
     if (gzip) settings.game.codec.gzip = true;
@@ -255,14 +284,14 @@ int main(int argc, char** argv) {
             std::cerr << "--user and --kind are required\n";
             return 2;
         }
-        return backend::runKycCommand(databasePath(settings), review, std::cout, std::cerr);
+        return backend::runKycCommand(databaseUrl(settings), review, std::cout, std::cerr);
     }
     if (withdraw->parsed()) {
         if (review.action != "list" && review.id <= 0) {
             std::cerr << "--id is required\n";
             return 2;
         }
-        return backend::runWithdrawCommand(databasePath(settings), review, std::cout, std::cerr);
+        return backend::runWithdrawCommand(databaseUrl(settings), review, std::cout, std::cerr);
     }
     if (outbox->parsed()) return runOutbox(settings, outboxTo);
 
@@ -271,7 +300,7 @@ int main(int argc, char** argv) {
             std::cerr << "the room to export is required\n";
             return 2;
         }
-        auto db = Database::open(databasePath(settings));
+        auto db = Database::open(databaseUrl(settings));
         if (!db) {
             std::cerr << db.error() << "\n";
             return 1;
@@ -281,6 +310,15 @@ int main(int argc, char** argv) {
                    : backend::listMatches(**db, user, limit, std::cout, std::cerr);
     }
 
+    if (pushCommand->parsed()) {
+        auto db = Database::open(databaseUrl(settings));
+        if (!db) {
+            std::cerr << db.error() << "\n";
+            return 1;
+        }
+        return backend::sendPush(**db, push, std::cout, std::cerr);
+    }
+
     std::error_code made;
     std::filesystem::create_directories(settings.dataDir, made);
     if (made) {
@@ -288,8 +326,8 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
-    settings.game.databasePath = databasePath(settings);
-    if (!std::filesystem::exists(settings.game.databasePath))
+    settings.game.databasePath = databaseUrl(settings);
+    if (missingFile(settings.game.databasePath))
         std::cout << "no database at " << settings.game.databasePath
                   << " yet: a new, empty one is made" << std::endl;
     if (settings.seedDemoData) {
@@ -315,7 +353,10 @@ int main(int argc, char** argv) {
         std::cerr << st.error() << "\n";
         return 1;
     }
+    std::cout << "database " << redactDatabaseUrl(settings.game.databasePath) << std::endl;
     std::cout << "game server listening on port " << server.port() << std::endl;
+    if (server.wsPort() != 0)
+        std::cout << "game server WebSocket listening on port " << server.wsPort() << std::endl;
     // The store, whose public key the web server checks receipts with.
     billingSettings.bindAddress = settings.game.bindAddress;
     billingSettings.dataDir = settings.dataDir;
@@ -336,6 +377,8 @@ int main(int argc, char** argv) {
     webSettings.databasePath = settings.game.databasePath;
     webSettings.gamePort = server.port();
     webSettings.startChips = settings.game.lobby.startChips;
+    // Behind a proxy the settings reply names the proxy's ports (wsPort, wssPort).
+    if (webSettings.wsPort == 0) webSettings.wsPort = server.wsPort();
     web::WebServer webServer(webSettings);
     if (auto st = webServer.start(); !st) {
         std::cerr << st.error() << "\n";

@@ -52,8 +52,11 @@ platform::Result<std::string> ContactVerification::sendCode(std::int64_t userId,
         std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes.");
     Transaction tx(db_);
     auto st = db_.prepare(
-        "INSERT OR REPLACE INTO otp_codes (user_id, channel, address, reference, code_hash, "
-        "sent_at, expires_at, wrong_tries) VALUES (?,?,?,?,?,?,?,0)");
+        "INSERT INTO otp_codes (user_id, channel, address, reference, code_hash, sent_at, "
+        "expires_at, wrong_tries) VALUES (?,?,?,?,?,?,?,0) ON CONFLICT (user_id, channel) DO "
+        "UPDATE SET address = excluded.address, reference = excluded.reference, "
+        "code_hash = excluded.code_hash, sent_at = excluded.sent_at, "
+        "expires_at = excluded.expires_at, wrong_tries = 0");
     if (!tx.ok() || !st) return platform::Error{kCouldNotSend};
     st->bind(1, userId).bind(2, channelName(channel)).bind(3, address).bind(4, reference);
     st->bind(5, codeHash(reference, code)).bind(6, now);

@@ -5,7 +5,7 @@
 namespace server {
 
 DailyBonus::DailyBonus(std::vector<Money> ladder) {
-    if (ladder.size() != 7) ladder = {10000, 20000, 30000, 40000, 50000, 75000, 100000};
+    if (ladder.size() != 7) ladder = kStandardBonusLadder;
     for (int i = 0; i < 7; ++i)
         steps_.push_back(
             {i + 1, "Day " + std::to_string(i + 1), ladder[static_cast<std::size_t>(i)]});

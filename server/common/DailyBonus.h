@@ -13,6 +13,11 @@
 
 namespace server {
 
+// The steps both servers pay: the game server's claim and the web server's
+// doubling of it.
+inline const std::vector<Money> kStandardBonusLadder{10000, 20000, 30000, 40000,
+                                                     50000, 75000, 100000};
+
 struct BonusStep {
     int id = 0;        // 1..7
     std::string name;  // "Day 1" .. "Day 7"

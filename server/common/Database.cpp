@@ -1,63 +1,42 @@
 #include "server/common/Database.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
-#include "platform/core/Log.h"
-#include "server/common/DatabaseCheck.h"
+#include "server/common/DatabaseEngine.h"
+#include "server/common/PostgresEngine.h"
 #include "server/common/Schema.h"
+#include "server/common/SqliteEngine.h"
 
 namespace server {
 
-Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)),
-      stmt_(std::exchange(other.stmt_, nullptr)),
-      error_(std::move(other.error_)),
-      constraintFailed_(other.constraintFailed_) {}
-
-Statement& Statement::operator=(Statement&& other) noexcept {
-    if (this != &other) {
-        if (stmt_) sqlite3_finalize(stmt_);
-        db_ = std::exchange(other.db_, nullptr);
-        stmt_ = std::exchange(other.stmt_, nullptr);
-        error_ = std::move(other.error_);
-        constraintFailed_ = other.constraintFailed_;
-    }
-    return *this;
-}
-
-Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
-}
+Statement::Statement() = default;
+Statement::Statement(std::unique_ptr<StatementEngine> engine) : engine_(std::move(engine)) {}
+Statement::Statement(Statement&& other) noexcept = default;
+Statement& Statement::operator=(Statement&& other) noexcept = default;
+Statement::~Statement() = default;
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    sqlite3_bind_int64(stmt_, index, value);
+    engine_->bind(index, value);
     return *this;
 }
 
 Statement& Statement::bind(int index, double value) {
-    sqlite3_bind_double(stmt_, index, value);
+    engine_->bind(index, value);
     return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    engine_->bind(index, value);
     return *this;
 }
 
 Statement& Statement::bindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
+    engine_->bindNull(index);
     return *this;
 }
 
 Statement::Step Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return Step::Row;
-    if (rc == SQLITE_DONE) return Step::Done;
-    error_ = sqlite3_errmsg(db_);
-    constraintFailed_ = (rc & 0xff) == SQLITE_CONSTRAINT;
-    return Step::Failed;
+    return engine_->step(error_, constraintFailed_);
 }
 
 bool Statement::run() {
@@ -70,115 +49,111 @@ bool Statement::run() {
 }
 
 void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    engine_->reset();
 }
 
 std::int64_t Statement::int64(int column) const {
-    return sqlite3_column_int64(stmt_, column);
+    return engine_->int64(column);
 }
 double Statement::real(int column) const {
-    return sqlite3_column_double(stmt_, column);
+    return engine_->real(column);
 }
 bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    return engine_->isNull(column);
 }
 std::string Statement::text(int column) const {
-    const auto* p = sqlite3_column_text(stmt_, column);
-    if (!p) return {};
-    return {reinterpret_cast<const char*>(p),
-            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+    return engine_->text(column);
 }
 
-platform::Result<std::unique_ptr<Database>> Database::open(const std::string& path, Checks checks) {
-    return open(path, schemaMigrations(), checks, true);
-}
+Database::Database(std::unique_ptr<ConnectionEngine> engine) : engine_(std::move(engine)) {}
+Database::~Database() = default;
 
-platform::Result<std::unique_ptr<Database>> Database::open(
-    const std::string& path, const std::vector<const char*>& migrations) {
-    return open(path, migrations, Checks::Full, false);
+platform::Result<std::unique_ptr<Database>> Database::open(const std::string& url, Checks checks) {
+    return open(url, schemaMigrations(), checks, true);
 }
 
 platform::Result<std::unique_ptr<Database>> Database::open(
-    const std::string& path, const std::vector<const char*>& migrations, Checks checks,
+    const std::string& url, const std::vector<const char*>& migrations) {
+    return open(url, migrations, Checks::Full, false);
+}
+
+platform::Result<std::unique_ptr<Database>> Database::open(
+    const std::string& url, const std::vector<const char*>& migrations, Checks checks,
     bool backendSchema) {
-    const bool file = path != ":memory:";
-    if (file && checks == Checks::Full) {
-        auto found = checkDatabaseFile(path);
-        if (!found) return platform::Error{found.error()};
-        if (*found == DatabaseFile::New)
-            platform::Log::warning("no database at " + path + ": a new, empty one is made");
-    }
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = raw ? sqlite3_errmsg(raw) : "out of memory";
-        sqlite3_close(raw);
-        return platform::Error{"cannot open database " + path + ": " + message};
-    }
-    std::unique_ptr<Database> db(new Database(raw));
-    sqlite3_busy_timeout(raw, 5000);
-    // Damage is found before anything (a migration, the log mode) writes.
-    if (file && checks == Checks::Full)
-        if (auto st = checkDatabasePages(raw, path); !st) return platform::Error{st.error()};
-    if (file) {
-        if (auto st = db->execFixed("PRAGMA journal_mode=WAL"); !st)
-            return platform::Error{st.error()};
-        // With WAL, NORMAL never corrupts the file; a power cut may undo the
-        // last commits, each whole (a balance never without its ledger row).
-        if (auto st = db->execFixed("PRAGMA synchronous=NORMAL"); !st)
-            return platform::Error{st.error()};
-    }
-    if (auto st = db->execFixed("PRAGMA foreign_keys=ON"); !st) return platform::Error{st.error()};
+    const DatabaseUrl where = parseDatabaseUrl(url);
+    auto engine = where.engine == DatabaseEngine::Postgres ? openPostgres(where.target)
+                                                           : openSqlite(where.target, checks);
+    if (!engine) return platform::Error{engine.error()};
+    std::unique_ptr<Database> db(new Database(std::move(*engine)));
     if (auto st = db->migrate(migrations); !st) return platform::Error{st.error()};
-    if (file && checks == Checks::Full && backendSchema)
-        if (auto st = checkDatabaseSchema(raw, path); !st) return platform::Error{st.error()};
+    if (backendSchema)
+        if (auto st = db->engine_->checkSchema(); !st) return platform::Error{st.error()};
     return db;
 }
 
-Database::~Database() {
-    sqlite3_close(db_);
-}
-
 platform::Result<Statement> Database::prepare(std::string_view sql) {
-    sqlite3_stmt* stmt = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) return platform::Error{sqlite3_errmsg(db_)};
-    return Statement(db_, stmt);
+    auto st = engine_->prepare(sql);
+    if (!st) return platform::Error{st.error()};
+    return Statement(std::move(*st));
 }
 
 platform::Status Database::execFixed(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown error";
-        sqlite3_free(message);
-        return platform::Error{text};
-    }
-    return platform::success();
+    return engine_->execFixed(sql);
+}
+
+platform::Status Database::begin() {
+    return engine_->begin();
 }
 
 void Database::rollback() {
     (void)execFixed("ROLLBACK");
 }
 
+bool Database::inTransaction() const {
+    return engine_->inTransaction();
+}
+
+const SqlDialect& Database::dialect() const {
+    return engine_->dialect();
+}
+
 platform::Result<int> Database::checkpoint() {
-    int logFrames = 0;
-    int copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
-        SQLITE_OK)
-        return platform::Error{sqlite3_errmsg(db_)};
-    return copied < 0 ? 0 : copied;
+    return engine_->checkpoint();
 }
 
 platform::Status Database::setAutoCheckpoint(bool on) {
-    return execFixed(on ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0");
+    return engine_->setAutoCheckpoint(on);
 }
 
-bool Database::inTransaction() const {
-    return sqlite3_get_autocommit(db_) == 0;
+std::int64_t Database::lastInsertId() const {
+    return engine_->lastInsertId();
+}
+
+int Database::schemaVersion() {
+    auto version = engine_->schemaVersion();
+    return version ? *version : -1;
+}
+
+// One step a transaction; each reads the version again under the schema
+// lock, so that two processes opening a new database migrate it once.
+platform::Status Database::migrate(const std::vector<const char*>& steps) {
+    for (;;) {
+        Transaction tx(*this);
+        if (!tx.ok()) return platform::Error{"cannot start a migration"};
+        if (auto st = engine_->lockSchema(); !st) return platform::Error{st.error()};
+        auto current = engine_->schemaVersion();
+        if (!current) return platform::Error{current.error()};
+        const int v = *current;
+        if (v == static_cast<int>(steps.size())) return platform::success();
+        if (v > static_cast<int>(steps.size()))
+            return platform::Error{"the database was made by a newer backend (schema " +
+                                   std::to_string(v) + ")"};
+        const std::string text = engine_->migrationText(steps[static_cast<std::size_t>(v)]);
+        if (auto st = execFixed(text.c_str()); !st)
+            return platform::Error{"migration " + std::to_string(v + 1) + ": " + st.error()};
+        if (auto st = engine_->setSchemaVersion(v + 1); !st) return platform::Error{st.error()};
+        if (!tx.commit()) return platform::Error{"cannot commit a migration"};
+    }
 }
 
 Transaction::Transaction(Database& db)
@@ -205,34 +180,6 @@ bool Transaction::commit() {
     // A commit that fails (a busy file) leaves the transaction open: the
     // destructor rolls it back, so the connection never stays inside it.
     return false;
-}
-
-std::int64_t Database::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
-}
-
-int Database::schemaVersion() {
-    auto st = prepare("PRAGMA user_version");
-    if (!st || st->step() != Statement::Step::Row) return -1;
-    return static_cast<int>(st->int64(0));
-}
-
-platform::Status Database::migrate(const std::vector<const char*>& steps) {
-    const int current = schemaVersion();
-    if (current < 0) return platform::Error{"cannot read the schema version"};
-    if (current > static_cast<int>(steps.size()))
-        return platform::Error{"the database was made by a newer backend (schema " +
-                               std::to_string(current) + ")"};
-    for (int v = current; v < static_cast<int>(steps.size()); ++v) {
-        Transaction tx(*this);
-        if (!tx.ok()) return platform::Error{"cannot start a migration"};
-        if (auto st = execFixed(steps[v]); !st)
-            return platform::Error{"migration " + std::to_string(v + 1) + ": " + st.error()};
-        const std::string pragma = "PRAGMA user_version=" + std::to_string(v + 1);
-        if (auto st = execFixed(pragma.c_str()); !st) return platform::Error{st.error()};
-        if (!tx.commit()) return platform::Error{"cannot commit a migration"};
-    }
-    return platform::success();
 }
 
 }  // namespace server

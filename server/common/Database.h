@@ -1,11 +1,14 @@
 #pragma once
-// A SQLite database of the backend: one connection, WAL journal, prepared
-// statements only, schema migrations by `PRAGMA user_version`.
+// The backend's database: one connection to SQLite (a file in WAL mode, the
+// default) or to PostgreSQL, chosen by its URL (DatabaseUrl.h); prepared
+// statements only; the schema migrations of Schema.cpp on either.
 //
 // `Database` is not a query builder: callers write SQL with `?` placeholders
-// and bind every outside value, so no input ever becomes SQL text. A
-// `Statement` is reset and reused. Not thread-safe: one thread owns a
-// `Database` (the game server's I/O thread, or a command-line tool).
+// and bind every outside value, so no input ever becomes SQL text. The SQL
+// is SQLite's spelling; where PostgreSQL differs, SqlDialect.h translates or
+// names the difference (`dialect()`). A `Statement` is reset and reused.
+// Not thread-safe: one thread owns a `Database` (the game server's I/O
+// thread, or a command-line tool); another thread opens its own.
 
 #include <cstdint>
 #include <memory>
@@ -15,25 +18,27 @@
 #include <vector>
 
 #include "platform/core/Result.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "server/common/DatabaseUrl.h"
+#include "server/common/SqlDialect.h"
 
 namespace server {
+
+class StatementEngine;
+class ConnectionEngine;
 
 class Statement {
   public:
     enum class Step { Row, Done, Failed };
 
-    Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    Statement();
+    explicit Statement(std::unique_ptr<StatementEngine> engine);
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
 
-    // Placeholders count from 1, as in SQLite.
+    // Placeholders count from 1, as in SQLite (`?N` is number N).
     Statement& bind(int index, std::int64_t value);
     Statement& bind(int index, int value) { return bind(index, std::int64_t{value}); }
     Statement& bind(int index, double value);
@@ -56,8 +61,7 @@ class Statement {
     bool constraintFailed() const { return constraintFailed_; }
 
   private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<StatementEngine> engine_;
     std::string error_;
     bool constraintFailed_ = false;
 };
@@ -69,15 +73,17 @@ class Database {
     // that has opened the same file with the checks already.
     enum class Checks { Full, Skip };
 
-    // Opens (creating when missing) the file and applies the migrations;
-    // refuses a damaged, emptied or lost database with the recovery steps.
-    // ":memory:" gives a private in-memory database for tests.
-    static platform::Result<std::unique_ptr<Database>> open(const std::string& path,
+    // Opens the database at `url` (a SQLite file, created when missing, or
+    // a "postgresql://" URL) and applies the migrations; refuses a damaged,
+    // emptied or lost SQLite file with the recovery steps. ":memory:" gives
+    // a private in-memory SQLite database for tests. Errors never show the
+    // URL's password.
+    static platform::Result<std::unique_ptr<Database>> open(const std::string& url,
                                                             Checks checks = Checks::Full);
     // The same with a schema of its own (a service that keeps its own file):
     // the file's checks, but not the comparison with the backend's schema.
     static platform::Result<std::unique_ptr<Database>> open(
-        const std::string& path, const std::vector<const char*>& migrations);
+        const std::string& url, const std::vector<const char*>& migrations);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -87,31 +93,39 @@ class Database {
     // For fixed SQL only (migrations, transactions); never for outside input.
     platform::Status execFixed(const char* sql);
 
-    platform::Status begin() { return execFixed("BEGIN IMMEDIATE"); }
+    // A write transaction: SQLite takes the file's write lock at once;
+    // PostgreSQL reads committed data and `dialect().lockRows` locks the
+    // rows a transaction reads to change.
+    platform::Status begin();
     platform::Status commit() { return execFixed("COMMIT"); }
     void rollback();
     // True while a transaction is open on this connection.
     bool inTransaction() const;
 
+    DatabaseEngine engine() const { return dialect().engine; }
+    const SqlDialect& dialect() const;
+
     // Copies what the write-ahead log holds into the database file without
     // waiting for anyone (SQLite's passive checkpoint); how many frames of
-    // the log are in the file now.
+    // the log are in the file now. Nothing to do on PostgreSQL.
     platform::Result<int> checkpoint();
     // Whether a commit may run a checkpoint itself (SQLite's default). Off
     // when a `WalCheckpointer` does them on another thread.
     platform::Status setAutoCheckpoint(bool on);
 
+    // The row id the last insert on this connection gave.
     std::int64_t lastInsertId() const;
+    // The number of migrations applied; -1 when it cannot be read.
     int schemaVersion();
 
   private:
-    explicit Database(sqlite3* db) : db_(db) {}
+    explicit Database(std::unique_ptr<ConnectionEngine> engine);
     static platform::Result<std::unique_ptr<Database>> open(
-        const std::string& path, const std::vector<const char*>& migrations, Checks checks,
+        const std::string& url, const std::vector<const char*>& migrations, Checks checks,
         bool backendSchema);
     platform::Status migrate(const std::vector<const char*>& steps);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<ConnectionEngine> engine_;
 };
 
 // Rolls back unless committed; keeps a multi-statement change all-or-nothing.

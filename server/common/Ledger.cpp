@@ -46,8 +46,11 @@ Money FeeCharge::total() const {
 platform::Result<Money> Ledger::changeInTransaction(std::int64_t userId, Wallet wallet,
                                                     Money amount, std::string_view reason,
                                                     std::string_view reference) {
-    // The column name comes from the enum above, never from input.
-    const std::string read = std::string("SELECT ") + column(wallet) + " FROM users WHERE id = ?";
+    // The column name comes from the enum above, never from input. The row
+    // stays locked to the commit: a concurrent change of the same account
+    // waits, then reads the balance this one leaves.
+    const std::string read = std::string("SELECT ") + column(wallet) + " FROM users WHERE id = ?" +
+                             db_.dialect().lockRows;
     auto st = db_.prepare(read);
     if (!st) return platform::Error{st.error()};
     st->bind(1, userId);
@@ -87,6 +90,34 @@ platform::Result<Money> Ledger::changeTogether(std::int64_t userId, Wallet walle
     if (alongside) {
         if (platform::Status done = alongside(); !done) return platform::Error{done.error()};
     }
+    if (!tx.commit()) return platform::Error{"cannot commit"};
+    return result;
+}
+
+platform::Result<Money> Ledger::creditOnce(std::int64_t userId, Wallet wallet, Money amount,
+                                           std::string_view reason, std::string_view reference) {
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"cannot start a transaction"};
+    // The account's row first: two writers of the same credit meet here,
+    // and the second sees the first one's ledger row once it may go on.
+    auto balance = db_.prepare(std::string("SELECT ") + column(wallet) +
+                               " FROM users WHERE id = ?" + db_.dialect().lockRows);
+    if (!balance) return platform::Error{balance.error()};
+    balance->bind(1, userId);
+    if (balance->step() != Statement::Step::Row) return platform::Error{"no such account"};
+    const Money current = balance->int64(0);
+    balance->reset();
+    auto seen = db_.prepare(
+        "SELECT COUNT(*) FROM ledger WHERE user_id = ? AND account = ? AND reason = ? AND "
+        "reference = ?");
+    if (!seen) return platform::Error{seen.error()};
+    seen->bind(1, userId).bind(2, walletName(wallet)).bind(3, reason).bind(4, reference);
+    if (seen->step() != Statement::Step::Row) return platform::Error{seen->error()};
+    const bool credited = seen->int64(0) > 0;
+    seen->reset();
+    if (credited) return current;
+    auto result = changeInTransaction(userId, wallet, amount, reason, reference);
+    if (!result) return result;
     if (!tx.commit()) return platform::Error{"cannot commit"};
     return result;
 }
@@ -135,7 +166,8 @@ platform::Result<FeeCharge> Ledger::chargeFee(std::int64_t userId, bool cashGame
             return platform::Error{"insufficient balance"};
         charge.parts.emplace_back(Wallet::Chips, fee);
     } else {
-        auto st = db_.prepare("SELECT deposit, cash FROM users WHERE id = ?");
+        auto st = db_.prepare(std::string("SELECT deposit, cash FROM users WHERE id = ?") +
+                              db_.dialect().lockRows);
         if (!st) return platform::Error{st.error()};
         st->bind(1, userId);
         if (st->step() != Statement::Step::Row) return platform::Error{"no such account"};

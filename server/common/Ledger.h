@@ -4,7 +4,9 @@
 // zero. Entry fees of cash games are taken from deposited cash first and then
 // from winnings; a refund gives back exactly what the fee took. `Held` keeps
 // winnings set aside for a withdrawal until it is paid or given back.
-// Not thread-safe: one owner thread.
+// Not thread-safe: one owner thread. Several connections (threads, processes)
+// may change the same accounts at once: each change locks the account's row
+// first (SqlDialect::lockRows), so no two changes read the same balance.
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +62,13 @@ class Ledger {
     bool hasEntry(std::int64_t userId, std::string_view reason, std::string_view reference);
     // The sum of every row of the wallet: what its balance must be.
     Money total(std::int64_t userId, Wallet wallet);
+
+    // `change`, once for a reason and reference: when this account already
+    // has a row of that reason and reference in this wallet, nothing changes
+    // and the balance is returned as it is (a prize paid by one process is
+    // not paid again by another that ends the same match).
+    platform::Result<Money> creditOnce(std::int64_t userId, Wallet wallet, Money amount,
+                                       std::string_view reason, std::string_view reference);
 
     // Entry fee: chips for FUN games (`cashGame` false), deposit then cash
     // for CASH games. Refused without change when the balance is short.

@@ -18,14 +18,15 @@ platform::Result<std::string> MatchRecordStore::keep(fairplay::MatchRecord heade
         text += '\n';
     }
     auto st = db_.prepare(
-        "INSERT OR REPLACE INTO match_records (room_name, game_id, ended_at, record) "
-        "VALUES (?,?,?,?)");
+        "INSERT INTO match_records (room_name, game_id, ended_at, record) VALUES (?,?,?,?) "
+        "ON CONFLICT (room_name) DO UPDATE SET game_id = excluded.game_id, "
+        "ended_at = excluded.ended_at, record = excluded.record");
     if (!st) return platform::Error{st.error()};
     st->bind(1, header.room).bind(2, header.game.id).bind(3, header.endedAt).bind(4, text);
     if (!st->run()) return platform::Error{st->error()};
     auto player = db_.prepare(
-        "INSERT OR REPLACE INTO match_record_players (user_id, room_name, ended_at) "
-        "VALUES (?,?,?)");
+        "INSERT INTO match_record_players (user_id, room_name, ended_at) VALUES (?,?,?) "
+        "ON CONFLICT (user_id, room_name) DO UPDATE SET ended_at = excluded.ended_at");
     if (!player) return platform::Error{player.error()};
     for (auto user : people) {
         player->bind(1, user).bind(2, header.room).bind(3, header.endedAt);

@@ -27,7 +27,8 @@ std::vector<OutboxMessage> MessageOutbox::list(std::optional<std::string_view> r
     std::vector<OutboxMessage> messages;
     auto st = db_.prepare(
         "SELECT id, channel, recipient, subject, body, created_at FROM (SELECT * FROM outbox "
-        "WHERE ?1 IS NULL OR recipient = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id");
+        "WHERE CAST(?1 AS TEXT) IS NULL OR recipient = ?1 ORDER BY id DESC LIMIT ?2) AS recent "
+        "ORDER BY id");
     if (!st) return messages;
     if (recipient) {
         st->bind(1, *recipient);

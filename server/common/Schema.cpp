@@ -237,6 +237,75 @@ CREATE TABLE idp_access_tokens (
     expires_at INTEGER NOT NULL
 );
 )sql",
+        // Web server: the house ad network's impressions, the rewards paid
+        // for them (one per impression and kind: the tokens are spent once)
+        // and each player's free-coins ladder and doubled daily bonus.
+        R"sql(
+CREATE TABLE ad_impressions (
+    id TEXT PRIMARY KEY,
+    format TEXT NOT NULL,
+    creative TEXT NOT NULL,
+    served_at INTEGER NOT NULL,
+    duration_ms INTEGER NOT NULL,
+    completed_at INTEGER NOT NULL DEFAULT -1
+);
+CREATE INDEX ad_impressions_served ON ad_impressions(served_at);
+CREATE TABLE ad_reward_claims (
+    impression_id TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    family INTEGER NOT NULL,
+    base INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (impression_id, kind)
+);
+CREATE TABLE ad_reward_state (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    hourly_used INTEGER NOT NULL DEFAULT 0,
+    hourly_window_start INTEGER NOT NULL DEFAULT 0,
+    double_day INTEGER NOT NULL DEFAULT -1
+);
+)sql",
+        // Web server: the push channel's devices, the topics they follow and
+        // the messages sent to them, numbered in sending order.
+        R"sql(
+CREATE TABLE push_devices (
+    token_hash TEXT PRIMARY KEY,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE push_subscriptions (
+    token_hash TEXT NOT NULL,
+    topic TEXT NOT NULL,
+    PRIMARY KEY (token_hash, topic)
+);
+CREATE TABLE push_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    topic TEXT NOT NULL DEFAULT '',
+    token_hash TEXT NOT NULL DEFAULT '',
+    payload TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+)sql",
+        // Game server, several processes over one database: the process that
+        // owns each running match (empty: written by a server without an id),
+        // the room each person sits in, and where each process is reached.
+        R"sql(
+ALTER TABLE open_matches ADD COLUMN owner TEXT NOT NULL DEFAULT '';
+CREATE TABLE match_seats (
+    user_id INTEGER NOT NULL,
+    room_name TEXT NOT NULL,
+    PRIMARY KEY (user_id)
+);
+CREATE INDEX match_seats_room ON match_seats(room_name);
+CREATE TABLE game_servers (
+    server_id TEXT PRIMARY KEY,
+    host TEXT NOT NULL,
+    tcp_port INTEGER NOT NULL,
+    ws_port INTEGER NOT NULL,
+    started_at INTEGER NOT NULL
+);
+)sql",
         // The first standard emojis named pictures that never existed; the
         // emoji table is filled again with the content's emoji set when it
         // is left empty.

@@ -87,7 +87,7 @@ std::vector<SupportThread> SupportChatStore::threads() {
         " (SELECT COUNT(*) FROM support_messages w WHERE w.user_id = m.user_id AND "
         "  w.from_support = 0 AND w.id > COALESCE((SELECT MAX(r.id) FROM support_messages r "
         "  WHERE r.user_id = m.user_id AND r.from_support = 1), 0)), MAX(m.created_at) "
-        "FROM support_messages m JOIN users u ON u.id = m.user_id GROUP BY m.user_id "
+        "FROM support_messages m JOIN users u ON u.id = m.user_id GROUP BY m.user_id, u.user_name "
         "ORDER BY MAX(m.created_at) DESC");
     if (!st) return out;
     while (st->step() == Statement::Step::Row)

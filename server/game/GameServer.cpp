@@ -1,6 +1,7 @@
 #include "server/game/GameServer.h"
 
 #include <future>
+#include <unordered_set>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -12,6 +13,9 @@
 #include "server/common/WalCheckpointer.h"
 #include "server/game/Envelope.h"
 #include "server/game/Listener.h"
+#include "server/game/PeerAddress.h"
+#include "server/game/TcpConnection.h"
+#include "server/game/WsConnection.h"
 
 namespace server::game {
 
@@ -31,7 +35,13 @@ constexpr std::size_t kGuestTextBytes = 64 * 1024;
 struct GameServer::Impl {
     asio::io_context io{1};
     asio::thread_pool hashing{2};
+    explicit Impl(int maxPerAddress) : counts(maxPerAddress) {}
+
+    AddressCounts counts;  // over both listeners
     std::unique_ptr<Listener> listener;
+    std::unique_ptr<Listener> wsListener;  // when there is one
+    // Connections from a trusted proxy that have not said yet whose they are.
+    std::unordered_set<ConnectionId> uncounted;
     // What every connection reads into, one at a time on this thread.
     std::vector<std::uint8_t> scratch = std::vector<std::uint8_t>(64 * 1024);
     platform::Seconds nextSweep{};
@@ -58,11 +68,11 @@ GameServer::~GameServer() {
 
 platform::Status GameServer::start() {
     if (impl_) return platform::Error{"already started"};
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>(settings_.limits.maxPerAddress);
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
     impl->db = std::move(*db);
-    if (settings_.databasePath != ":memory:") {
+    if (impl->db->engine() == DatabaseEngine::Sqlite && settings_.databasePath != ":memory:") {
         // Matches in play write often; the disk syncs happen off this thread.
         auto checkpointer = WalCheckpointer::start(settings_.databasePath, Millis(500));
         if (checkpointer && impl->db->setAutoCheckpoint(false)) {
@@ -78,20 +88,46 @@ platform::Status GameServer::start() {
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(settings_.bindAddress, ec);
     if (ec) return platform::Error{"bad bind address " + settings_.bindAddress};
-    impl->listener = std::make_unique<Listener>(impl->io, clock_, settings_.limits.maxPerAddress,
-                                                [this](tcp::socket socket, std::string peer) {
-                                                    accepted(std::move(socket), std::move(peer));
-                                                });
+    impl->listener = std::make_unique<Listener>(
+        impl->io, clock_, impl->counts, std::unordered_set<std::string>{},
+        [this](tcp::socket socket, std::string peer, bool counted) {
+            accepted(std::move(socket), std::move(peer), counted, Transport::Tcp);
+        });
     if (auto listening = impl->listener->listen(tcp::endpoint(address, settings_.port)); !listening)
         return listening;
     port_ = impl->listener->port();
+    if (settings_.wsPort) {
+        std::unordered_set<std::string> trusted;
+        for (const auto& proxy : settings_.trustedProxies) {
+            const auto proxyAddress = asio::ip::make_address(proxy, ec);
+            if (ec) return platform::Error{"bad trusted proxy address " + proxy};
+            trusted.insert(peerKey(proxyAddress));
+        }
+        impl->wsListener = std::make_unique<Listener>(
+            impl->io, clock_, impl->counts, std::move(trusted),
+            [this](tcp::socket socket, std::string peer, bool counted) {
+                accepted(std::move(socket), std::move(peer), counted, Transport::WebSocket);
+            });
+        if (auto listening = impl->wsListener->listen(tcp::endpoint(address, *settings_.wsPort));
+            !listening)
+            return platform::Error{"WebSocket listener: " + listening.error()};
+        wsPort_ = impl->wsListener->port();
+    }
 
+    // Other processes over the database learn where this one is before it
+    // takes over any match.
+    if (auto announced =
+            MatchStore(*impl->db, wallClock_, settings_.lobby.serverId)
+                .announce({settings_.lobby.serverId, settings_.publicHost, port_, wsPort_});
+        !announced)
+        return platform::Error{"cannot record the server's address: " + announced.error()};
     ConnectionOutbox& outbox = *this;
     impl->lobby = std::make_unique<Lobby>(settings_.lobby, *impl->db, outbox, *dice_, clock_,
                                           wallClock_, hashingOffload(*impl));
     impl->nextSweep = clock_.now() + kOverdueSweep;
     impl_ = std::move(impl);
     impl_->listener->start();
+    if (impl_->wsListener) impl_->wsListener->start();
     scheduleTick();
     thread_ = std::thread([this] { impl_->io.run(); });
     return platform::success();
@@ -120,6 +156,7 @@ void GameServer::stop() {
     asio::post(impl_->io, [this] {
         impl_->stopping = true;
         impl_->listener->close();
+        if (impl_->wsListener) impl_->wsListener->close();
         impl_->tick.cancel();
         auto connections = impl_->connections;
         for (auto& [id, c] : connections) c->close();
@@ -133,7 +170,8 @@ void GameServer::stop() {
 }
 
 std::uint64_t GameServer::acceptFailures() const {
-    return impl_ ? impl_->listener->failures() : 0;
+    if (!impl_) return 0;
+    return impl_->listener->failures() + (impl_->wsListener ? impl_->wsListener->failures() : 0);
 }
 
 std::size_t GameServer::bufferedBytes() {
@@ -148,17 +186,54 @@ std::size_t GameServer::bufferedBytes() {
     return result.get();
 }
 
-void GameServer::accepted(tcp::socket socket, std::string address) {
-    if (impl_->stopping) return;
+void GameServer::accepted(tcp::socket socket, std::string address, bool counted,
+                          Transport transport) {
+    if (impl_->stopping) {
+        if (counted) impl_->counts.release(address);
+        return;
+    }
     const ConnectionId id = impl_->nextId++;
     ConnectionHost& host = *this;
-    auto connection =
-        std::make_shared<Connection>(std::move(socket), id, host, settings_.limits, clock_,
-                                     std::span<std::uint8_t>(impl_->scratch), address);
+    std::shared_ptr<Connection> connection;
+    if (transport == Transport::Tcp) {
+        connection =
+            std::make_shared<TcpConnection>(std::move(socket), id, host, settings_.limits, clock_,
+                                            std::span<std::uint8_t>(impl_->scratch), address);
+    } else {
+        connection = std::make_shared<WsConnection>(std::move(socket), id, host, settings_.limits,
+                                                    clock_, address);
+    }
+    if (!counted) impl_->uncounted.insert(id);
     impl_->connections[id] = connection;
     connectionCount_ = impl_->connections.size();
-    impl_->lobby->connected(id, std::move(address));
+    // A WebSocket connection meets the lobby once it has been upgraded.
+    if (transport == Transport::Tcp) impl_->lobby->connected(id, std::move(address));
     connection->start();
+}
+
+void GameServer::onUpgraded(ConnectionId id, std::string forwardedFor) {
+    auto it = impl_->connections.find(id);
+    if (it == impl_->connections.end()) return;
+    Connection& connection = *it->second;
+    if (impl_->uncounted.contains(id)) {
+        // From a trusted proxy: the client is whom it names.
+        boost::system::error_code ec;
+        const auto client = asio::ip::make_address(forwardedFor, ec);
+        if (ec) {
+            platform::Log::warning("game server: a proxy named no client address, closing");
+            connection.close();
+            return;
+        }
+        std::string address = peerKey(client);
+        if (!impl_->counts.take(address)) {
+            platform::Log::warning("game server: too many connections from " + address);
+            connection.close();
+            return;
+        }
+        impl_->uncounted.erase(id);
+        connection.setAddress(std::move(address));
+    }
+    impl_->lobby->connected(id, connection.address(), Lobby::Greeting::None);
 }
 
 void GameServer::closeOverdue() {
@@ -253,7 +328,7 @@ void GameServer::onClosed(ConnectionId id) {
     if (!impl_) return;
     auto it = impl_->connections.find(id);
     if (it == impl_->connections.end()) return;
-    impl_->listener->released(it->second->address());
+    if (!impl_->uncounted.erase(id)) impl_->counts.release(it->second->address());
     impl_->connections.erase(it);
     connectionCount_ = impl_->connections.size();
     if (impl_->lobby) impl_->lobby->disconnected(id);

@@ -25,9 +25,13 @@ bool outOfRoom(const boost::system::error_code& ec) {
 
 }  // namespace
 
-Listener::Listener(asio::io_context& io, const platform::Clock& clock, int maxPerAddress,
-                   Accepted accepted)
-    : acceptor_(io), clock_(clock), maxPerAddress_(maxPerAddress), accepted_(std::move(accepted)) {}
+Listener::Listener(asio::io_context& io, const platform::Clock& clock, AddressCounts& counts,
+                   std::unordered_set<std::string> trustedProxies, Accepted accepted)
+    : acceptor_(io),
+      clock_(clock),
+      counts_(counts),
+      trustedProxies_(std::move(trustedProxies)),
+      accepted_(std::move(accepted)) {}
 
 platform::Status Listener::listen(const tcp::endpoint& endpoint) {
     boost::system::error_code ec;
@@ -79,14 +83,16 @@ void Listener::take(tcp::socket socket) {
     const auto peer = socket.remote_endpoint(ec);
     if (ec) return;  // gone before it was seen: closed with the socket
     std::string address = peerKey(peer.address());
-    int& count = open_[address];
-    if (count >= maxPerAddress_) {
+    if (trustedProxies_.contains(address)) {
+        accepted_(std::move(socket), std::move(address), false);
+        return;
+    }
+    if (!counts_.take(address)) {
         platform::Log::warning("game server: too many connections from " + address);
         socket.close(ec);
         return;
     }
-    ++count;
-    accepted_(std::move(socket), std::move(address));
+    accepted_(std::move(socket), std::move(address), true);
 }
 
 void Listener::pause(const boost::system::error_code& ec) {
@@ -101,12 +107,6 @@ void Listener::resumeIfDue() {
     if (!pausedUntil_ || closed_ || clock_.now() < *pausedUntil_) return;
     pausedUntil_.reset();
     acceptNext();
-}
-
-void Listener::released(const std::string& address) {
-    auto it = open_.find(address);
-    if (it == open_.end()) return;
-    if (--it->second <= 0) open_.erase(it);
 }
 
 }  // namespace server::game

@@ -10,7 +10,7 @@ Lobby::Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outb
       games_(db, settings.cashGame ? GameType::CASH : GameType::FUN),
       emojis_(db),
       supportStore_(db, wallClock),
-      matchStore_(db, wallClock),
+      matchStore_(db, wallClock, settings.serverId),
       recordStore_(db, wallClock),
       bonus_(settings.bonusLadder),
       sessions_(outbox, accounts_),
@@ -72,9 +72,9 @@ void Lobby::addRoutes() {
     router_.add("SupportChatPushRequest", signedIn, R::to(support_, &SupportChatService::onPush));
 }
 
-void Lobby::connected(ConnectionId id, std::string address) {
+void Lobby::connected(ConnectionId id, std::string address, Greeting greeting) {
     sessions_.open(id, std::move(address));
-    outbox_.send(id, "_connection", Json::object());
+    if (greeting == Greeting::Send) outbox_.send(id, "_connection", Json::object());
 }
 
 void Lobby::request(ConnectionId id, const Request& request) {

@@ -44,6 +44,9 @@
 namespace server::game {
 
 struct LobbySettings {
+    // This process among several over one database (unique per
+    // deployment); empty: the only game server.
+    std::string serverId;
     MatchSettings match;
     Millis privateCodeLifetime{600000};
     Millis supportPoll{2000};
@@ -53,7 +56,7 @@ struct LobbySettings {
     std::vector<std::string> avatars = AccountRules{}.avatars;
     SignInLimits signIn;
     CodeLimits codes;
-    std::vector<Money> bonusLadder{10000, 20000, 30000, 40000, 50000, 75000, 100000};
+    std::vector<Money> bonusLadder = kStandardBonusLadder;
     int botCount = 12;
     int passwordIterations = 120000;
     ChatLimits chat;
@@ -67,8 +70,12 @@ class Lobby final : private SignInFollowUp {
     Lobby(const LobbySettings& settings, Database& db, ConnectionOutbox& outbox, DiceSource& dice,
           const platform::Clock& clock, WallClock wallClock, Offload offload = {});
 
+    // Whether a new connection is greeted with `_connection`: over TCP it
+    // is; the app's WebSocket transport makes that notice itself when the
+    // socket opens, and a second one would log it in twice.
+    enum class Greeting { Send, None };
     // `address` names where the connection comes from, as the limits count.
-    void connected(ConnectionId id, std::string address);
+    void connected(ConnectionId id, std::string address, Greeting greeting = Greeting::Send);
     void request(ConnectionId id, const Request& request);
     void disconnected(ConnectionId id);
     void tick();

@@ -108,7 +108,7 @@ Match* MatchRegistry::room(std::int64_t userId, const std::string& roomName) {
 
 bool MatchRegistry::playing(std::int64_t userId) {
     const Match* match = ofUser(userId);
-    return match && match->canReturn(userId);
+    return (match && match->canReturn(userId)) || elsewhere(userId);
 }
 
 void MatchRegistry::tick() {
@@ -181,8 +181,23 @@ platform::Status MatchRegistry::keepRecord(Match& match) {
     return platform::success();
 }
 
+void MatchRegistry::seat(std::int64_t userId, const std::string& roomName) {
+    userRoom_[userId] = roomName;
+    // Without the row this process still runs the match; only another
+    // process would not find it.
+    if (auto stored = store_.seat(userId, roomName); !stored)
+        platform::Log::warning("game server: seat in " + roomName +
+                               " not stored: " + stored.error());
+}
+
+void MatchRegistry::unseat(std::int64_t userId) {
+    userRoom_.erase(userId);
+    if (auto stored = store_.unseat(userId); !stored)
+        platform::Log::warning("game server: freed seat not stored: " + stored.error());
+}
+
 void MatchRegistry::restore() {
-    for (const auto& row : store_.all()) {
+    for (const auto& row : store_.owned()) {
         auto parsed = platform::codec::parseJson(row.snapshot);
         if (parsed && notStarted(*parsed)) {
             // Still seating or counting down: nobody can be waiting for it now.
@@ -293,7 +308,7 @@ platform::Status MatchRegistry::storeEnd(Match& match, const MatchOutcome& outco
     if (!tx.ok()) return platform::Error{"no transaction"};
     if (won && outcome.winnerUserId != 0 && game.winAmount > 0) {
         const Wallet wallet = game.gameType == GameType::CASH ? Wallet::Cash : Wallet::Chips;
-        auto paid = ledger_.change(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
+        auto paid = ledger_.creditOnce(outcome.winnerUserId, wallet, game.winAmount, "prize", room);
         if (!paid) return platform::Error{"prize not paid: " + paid.error()};
     }
     if (auto kept = keepRecord(match); !kept) return kept;
@@ -321,7 +336,7 @@ void MatchRegistry::matchChanged(Match& match) {
 void MatchRegistry::seatReleased(Match& match, const SeatPlayer& player) {
     // A refund that fails here goes back with the end of the match.
     (void)refundFee(player.fee, match.roomName());
-    userRoom_.erase(player.userId);
+    unseat(player.userId);
     users_.sendProfile(player.userId);
 }
 

@@ -67,10 +67,17 @@ class MatchRegistry final : public MatchHost {
     Match* ofUser(std::int64_t userId);
     // The named room, when the person is seated in it.
     Match* room(std::int64_t userId, const std::string& roomName);
-    // Seated in a match that has not ended for them.
+    // Seated in a match that has not ended for them, here or on another
+    // process.
     bool playing(std::int64_t userId);
-    void seat(std::int64_t userId, const std::string& roomName) { userRoom_[userId] = roomName; }
-    void unseat(std::int64_t userId) { userRoom_.erase(userId); }
+    // Seats the person in the room, in the database too, where another
+    // process finds it (see `elsewhere`); frees the seat.
+    void seat(std::int64_t userId, const std::string& roomName);
+    void unseat(std::int64_t userId);
+    // The person's match on another game-server process, when there is one.
+    std::optional<MatchElsewhere> elsewhere(std::int64_t userId) {
+        return store_.elsewhere(userId);
+    }
 
     // Every match's due steps.
     void tick();

@@ -157,6 +157,16 @@ void RoomService::reconnect(ConnectionId id, std::int64_t userId) {
     if (Match* match = matches_.ofUser(userId); match && match->canReturn(userId)) {
         match->setConnected(userId, true);
         rooms.push_back(match->roomName());
+    } else if (const auto other = matches_.elsewhere(userId)) {
+        // The app goes on at the process that holds the match; an older app
+        // ignores the message and stays here.
+        Json redirect = Json::object();
+        redirect["name"] = other->owner.serverId;
+        redirect["host"] = other->owner.host;
+        redirect["tcp"] = other->owner.tcpPort;
+        redirect["ws"] = other->owner.wsPort;
+        redirect[kRoom] = other->roomName;
+        context_.replies.reply(id, "ServerRedirectEvent", redirect);
     }
     Json reconnect = Json::object();
     reconnect["rooms"] = std::move(rooms);

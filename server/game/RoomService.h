@@ -43,7 +43,8 @@ class RoomService {
     void onLeaveRoom(ConnectionId id, Session& session, Params& p);
 
     // "ReconnectGameEvent" with the match the user may return to (now
-    // connected again), or none.
+    // connected again), or none; before it "ServerRedirectEvent" when that
+    // match is held by another game-server process.
     void reconnect(ConnectionId id, std::int64_t userId);
     // The user has no live connection any more.
     void away(std::int64_t userId);

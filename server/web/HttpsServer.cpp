@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
@@ -104,7 +105,10 @@ class Session : public std::enable_shared_from_this<Session> {
         : socket_(std::move(socket)), ssl_(SSL_new(shared.tls)), shared_(shared), loop_(loop) {
         ++loop_.open;
     }
-    ~Session() { --loop_.open; }
+    ~Session() {
+        if (stream_) stream_->detach();
+        --loop_.open;
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -273,8 +277,54 @@ class Session : public std::enable_shared_from_this<Session> {
             platform::Log::error(std::string("web server: a request failed: ") + e.what());
             reply = shared_.refusal(500);
         }
+        if (reply.stream && message.method() != http::verb::head) return startStream(reply);
         send(reply, message.keep_alive(), message.version() == 10,
              message.method() == http::verb::head, After::Continue);
+    }
+
+    // The status line and headers, then the stream's bytes as they come.
+    // Without a length the body ends when the connection closes.
+    void startStream(const HttpsReply& reply) {
+        stream_ = reply.stream;
+        startWrite("HTTP/1.1 ");
+        out_.append(std::to_string(reply.status))
+            .append(" OK\r\nContent-Type: ")
+            .append(stream_->contentType())
+            .append(
+                "\r\nCache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n"
+                "Connection: close\r\n\r\n");
+        deadline_ = SteadyClock::time_point::max();
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        watchPeer();
+        writeOut([this] { streamOn(); });
+    }
+
+    // A stream's client sends nothing more: whatever it sends, or its
+    // closing, ends the stream.
+    void watchPeer() {
+        socket_.async_wait(tcp::socket::wait_read,
+                           [self = shared_from_this()](const error_code&) { self->close(); });
+    }
+
+    void streamOn() {
+        if (closed_) return;
+        bool finished = false;
+        auto wake = [weak = weak_from_this(), &io = loop_.io] {
+            asio::post(io, [weak] {
+                if (auto self = weak.lock()) self->streamOn();
+            });
+        };
+        std::string bytes = stream_->take(std::move(wake), finished);
+        if (!bytes.empty()) {
+            out_ = std::move(bytes);
+            written_ = 0;
+            return writeOut([this] { streamOn(); });
+        }
+        // An idle stream keeps no write buffer.
+        out_.clear();
+        out_.shrink_to_fit();
+        if (finished) shutdown();
     }
 
     void refuse(int status) {
@@ -343,6 +393,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void close() {
         closed_ = true;
+        if (stream_) stream_->detach();
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
@@ -361,6 +412,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string out_;  // the bytes being written
     std::size_t written_ = 0;
     std::size_t lingered_ = 0;
+    std::shared_ptr<ReplyStream> stream_;  // while the reply is a stream
 };
 
 void Loop::startSweeping() {

@@ -8,6 +8,10 @@
 // suites with AES-GCM or ChaCha20-Poly1305; TLS 1.3 its own suites. Every
 // reply carries "X-Content-Type-Options: nosniff".
 //
+// A reply may also be a stream of bytes written as they come (see
+// ReplyStream): an idle stream holds no buffers of its own and waits on its
+// socket, so that a client that goes away ends it.
+//
 // Not the routes: each whole request goes to one handler, which runs on the
 // connection's I/O thread and must be thread-safe. Requests the server
 // refuses itself (too large, malformed) are answered through the refusal
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "platform/core/Result.h"
+#include "server/web/ReplyStream.h"
 
 namespace server::web {
 
@@ -40,12 +45,26 @@ struct HttpsRequest {
 };
 
 struct HttpsReply {
+    HttpsReply() = default;
+    HttpsReply(int status, std::string contentType, std::string body,
+               std::vector<std::pair<std::string, std::string>> headers = {})
+        : status(status),
+          contentType(std::move(contentType)),
+          body(std::move(body)),
+          headers(std::move(headers)) {}
+    // A stream reply (status 200).
+    explicit HttpsReply(std::shared_ptr<ReplyStream> stream) : stream(std::move(stream)) {}
+
     int status = 200;
     std::string contentType;
     std::string body;
     // Further headers (a redirect's Location, Cache-Control); one holding a
     // line break is left out.
-    std::vector<std::pair<std::string, std::string>> headers = {};
+    std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the reply is a stream: its content type and bytes come from
+    // the stream, the connection stays open until either side ends it (no
+    // idle or request deadline) and then closes; `body` is ignored.
+    std::shared_ptr<ReplyStream> stream;
 };
 
 struct HttpsServerSettings {

@@ -65,11 +65,14 @@ std::string leaderboardPage(const std::vector<LeaderboardRow>& rows) {
 }
 
 std::string referralPage(std::string_view referrerId, std::string_view storePage) {
-    return htmlPage("Join me in Ludo Tavolin",
-                    "<h1>Join me in Ludo Tavolin!</h1><p>Your friend (player " +
-                        htmlEscape(referrerId) +
-                        ") invites you to a game of Ludo.</p><p><a href=\"" +
-                        htmlEscape(storePage) + "\">Get the game</a></p>");
+    return htmlPage(
+        "Join me in Ludo Tavolin",
+        "<h1>Join me in Ludo Tavolin!</h1><p>Your friend (player " + htmlEscape(referrerId) +
+            ") invites you to a game of Ludo.</p><p><a href=\"ludotavolin://refer?code=" +
+            htmlEscape(referrerId) +
+            "\">Open in Ludo Tavolin</a>, then sign up: your friend is told who brought "
+            "you.</p><p>No game yet? <a href=\"" +
+            htmlEscape(storePage) + "\">Get the game</a>, then come back to this page.</p>");
 }
 
 namespace {

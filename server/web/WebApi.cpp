@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/codec/NumberText.h"
 #include "platform/core/Log.h"
 #include "server/common/EmailAddress.h"
 #include "server/common/SecureRandom.h"
@@ -64,7 +65,10 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       withdrawals_(*db_, clock_),
       kyc_(*db_, clock_),
       kycDir_(std::move(kycDir)),
-      imageKey_(settings.imageUrlKey.empty() ? randomHex(32) : settings.imageUrlKey) {
+      imageKey_(settings.imageUrlKey.empty() ? randomHex(32) : settings.imageUrlKey),
+      bonus_(kStandardBonusLadder),
+      ads_(*db_, clock_, settings.ads, baseUrl_ + "upload/homebanner/", settings.storePage),
+      rewards_(*db_, clock_, ads_, bonus_) {
     if (!settings_.storePublicKeyFile.empty()) {
         auto key = Es256Verifier::fromPemFile(settings_.storePublicKeyFile);
         if (key) {
@@ -317,6 +321,57 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     j["message"] = "Profile picture updated.";
     j["data"] = address;
     return j;
+}
+
+Json WebApi::adServe(std::string_view format, bool& failed) {
+    failed = false;
+    if (!HouseAdNetwork::knownFormat(format)) return refusal(404, "Unknown ad format.");
+    ads_.wait();
+    std::lock_guard lock(mutex_);
+    auto served = ads_.serve(format);
+    if (served.outcome == HouseAdNetwork::Outcome::Failed) {
+        failed = true;
+        return refusal(503, "The ad network failed.");
+    }
+    if (served.outcome == HouseAdNetwork::Outcome::NoFill) return refusal(204, "No fill.");
+    return success(std::move(served.creative));
+}
+
+Json WebApi::adComplete(const Pairs& params) {
+    const std::string* id = findParam(params, "id");
+    if (!id) return refusal(400, "This ad is not known.");
+    std::lock_guard lock(mutex_);
+    auto token = ads_.complete(*id);
+    if (!token) return refusal(400, token.error());
+    return success(*token);
+}
+
+Json WebApi::adClick(const Pairs& params) {
+    const std::string* id = findParam(params, "id");
+    if (!id) return refusal(400, "This ad is not known.");
+    std::lock_guard lock(mutex_);
+    auto token = ads_.click(*id);
+    if (!token) return refusal(400, token.error());
+    return success(*token);
+}
+
+Json WebApi::rewardClaim(const Pairs& params) {
+    std::lock_guard lock(mutex_);
+    auto account = authorize(params, "token");
+    if (!account) return tokenRefusal(account);
+    const std::string* name = findParam(params, "name");
+    const std::string* adToken = findParam(params, "adToken");
+    if (!name || !adToken) return refusal(400, "This video cannot be rewarded.");
+    auto result = rewards_.claim(account->id, *name, *adToken);
+    if (const auto* no = std::get_if<RewardRefusal>(&result)) return refusal(no->code, no->message);
+    const auto& paid = std::get<RewardPaid>(result);
+    Json data = Json::object();
+    data["name"] = *name;
+    data["amount"] = moneyToFloat(paid.amount);
+    data["totalAmount"] = moneyToFloat(paid.chips);
+    return success(
+        std::move(data),
+        "You received " + platform::codec::floatText(moneyToFloat(paid.amount)) + " coins.");
 }
 
 std::vector<LeaderboardRow> WebApi::leaderboard(int limit) {

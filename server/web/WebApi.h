@@ -4,8 +4,9 @@
 // purchases, the store's chip and diamond packs and their receipts
 // (WebApiShop.cpp), emoji, ad waterfall, push token, install report,
 // forgotten password, the profile-picture upload, the player's recent
-// matches, withdrawals (WebApiWithdrawals.cpp) and KYC (WebApiKyc.cpp); and
-// the payment provider's pages, which know the player by the "ua" cookie
+// matches, the house ad network and the rewards of its videos, withdrawals
+// (WebApiWithdrawals.cpp) and KYC (WebApiKyc.cpp); and the payment
+// provider's pages, which know the player by the "ua" cookie
 // (WebApiPayment.cpp). Token-bearing calls check the access token and answer
 // an unknown, revoked or missing one with `status` false and `code` 403.
 // Refusals are replies with `status` false and a `message` for the player;
@@ -23,14 +24,17 @@
 
 #include "platform/codec/Json.h"
 #include "server/common/AccountStore.h"
+#include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
 #include "server/common/DepositOrders.h"
 #include "server/common/Es256Jws.h"
 #include "server/common/KycStore.h"
 #include "server/common/MatchRecordStore.h"
 #include "server/common/WithdrawalStore.h"
+#include "server/web/HouseAdNetwork.h"
 #include "server/web/PaymentPages.h"
 #include "server/web/RequestSignature.h"
+#include "server/web/RewardClaims.h"
 #include "server/web/ShopStore.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebServerSettings.h"
@@ -75,6 +79,15 @@ class WebApi {
     Json profileImageUpdate(const Pairs& params, const UploadedFile* file);
     // The signed-in player's latest finished matches, each with its record.
     Json recentMatches(const Pairs& params);
+
+    // The house ad network: a creative of `format` (after the network's
+    // wait), or no fill; `failed` is set when the network fails on purpose.
+    Json adServe(std::string_view format, bool& failed);
+    // Fields `id` (the impression): the completion token, the click token.
+    Json adComplete(const Pairs& params);
+    Json adClick(const Pairs& params);
+    // "api/v1/ads/rewardadclaim": `token`, `name`, `adToken`.
+    Json rewardClaim(const Pairs& params);
 
     // Withdrawals.
     Json withdrawList(const Pairs& params);
@@ -126,6 +139,9 @@ class WebApi {
     // The KYC photos: outside the public upload folder.
     std::filesystem::path kycDir_;
     std::string imageKey_;
+    DailyBonus bonus_;
+    HouseAdNetwork ads_;
+    RewardClaims rewards_;
 };
 
 // The value of `key`, or nothing.

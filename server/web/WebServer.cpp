@@ -15,6 +15,7 @@
 #include "server/web/IdentityProvider.h"
 #include "server/web/MultipartForm.h"
 #include "server/web/Pages.h"
+#include "server/web/PushRoutes.h"
 #include "server/web/ReplayGuard.h"
 #include "server/web/StaticFiles.h"
 #include "server/web/WebApi.h"
@@ -134,6 +135,7 @@ struct WebServer::Impl {
     std::unique_ptr<WebApi> api;
     std::unique_ptr<AccountApi> accounts;
     std::unique_ptr<IdentityProvider> idp;
+    std::unique_ptr<PushHub> push;
     std::filesystem::path uploadDir;
     std::filesystem::path kycDir;
     std::vector<Route> routes;
@@ -236,7 +238,9 @@ void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Acc
                                                refusal(refused->code, refused->message));
                           }
                           auto answer = handler(std::get<Checked>(checked), tailText);
-                          if constexpr (std::is_same_v<decltype(answer), std::string>) {
+                          if constexpr (std::is_same_v<decltype(answer), HttpsReply>) {
+                              return answer;
+                          } else if constexpr (std::is_same_v<decltype(answer), std::string>) {
                               return HttpsReply{200, kJson, std::move(answer)};
                           } else {
                               return jsonReply(200, answer);
@@ -314,6 +318,17 @@ void WebServer::Impl::addRoutes() {
     apiRoute(get, "/api/v1/emoji/all", Tail::None, fields, [&a](C, T) { return a.emojiAll(); });
     apiRoute(get, "/adsapi/v1/ads/waterfall-setting/", Tail::Segment, fields,
              [&a](C c, T appId) { return a.adsWaterfall(appId, c.params); });
+    apiRoute(get, "/adnet/v1/ad/", Tail::Segment, fields, [&a](C, T format) {
+        bool failed = false;
+        Json answer = a.adServe(format, failed);
+        return jsonReply(failed ? 503 : 200, answer);
+    });
+    apiRoute(post, "/adnet/v1/complete", Tail::None, fields,
+             [&a](C c, T) { return a.adComplete(c.params); });
+    apiRoute(post, "/adnet/v1/click", Tail::None, fields,
+             [&a](C c, T) { return a.adClick(c.params); });
+    apiRoute(post, "/api/v1/ads/rewardadclaim", Tail::None, fields,
+             [&a](C c, T) { return a.rewardClaim(c.params); });
     apiRoute(post, "/api/v1/fcm", Tail::None, fields, [&a](C c, T) { return a.fcm(c.params); });
     apiRoute(post, "/api/v1/installreferrer", Tail::None, fields,
              [&a](C c, T) { return a.installReferrer(c.params); });
@@ -348,6 +363,15 @@ void WebServer::Impl::addRoutes() {
 
     accountRoutes();
     identityProviderRoutes();
+    // The push channel: its requests carry the device token, not the app's
+    // signature.
+    PushHub& hub = *push;
+    routes.push_back({post, "/push/v1/token", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushTokenReply(hub, req); }});
+    routes.push_back({post, "/push/v1/subscribe", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushSubscribeReply(hub, req); }});
+    routes.push_back({get, "/push/v1/stream", Tail::None,
+                      [&hub](const HttpsRequest& req, T) { return pushStreamReply(hub, req); }});
 
     page("/privacy", Tail::None, [](T) { return HttpsReply{200, kHtml, privacyPage()}; });
     page("/ludo/leaderboard", Tail::None, [&a](T) {
@@ -528,6 +552,13 @@ platform::Status WebServer::start() {
 
     auto db = Database::open(settings_.databasePath);
     if (!db) return platform::Error{db.error()};
+    auto pushDb = Database::open(settings_.databasePath, Database::Checks::Skip);
+    if (!pushDb) return platform::Error{pushDb.error()};
+    PushHubSettings pushSettings;
+    pushSettings.pollEvery = std::chrono::milliseconds(std::max(1, settings_.pushPollMs));
+    pushSettings.heartbeatEvery =
+        std::chrono::milliseconds(std::max(100, settings_.pushHeartbeatMs));
+    impl->push = std::make_unique<PushHub>(std::move(*pushDb), wallClock_, pushSettings);
 
     HttpsServerSettings https;
     https.bindAddress = settings_.bindAddress;
@@ -559,14 +590,21 @@ platform::Status WebServer::start() {
                                          impl->uploadDir, impl->kycDir);
     if (auto made = makeAccountServices(*impl); !made) return made;
     impl->addRoutes();
+    impl->push->start();
     impl->https->serve();
     impl_ = std::move(impl);
     platform::Log::info("web server listening on port " + std::to_string(port_));
     return platform::success();
 }
 
+PushHub* WebServer::push() {
+    return impl_ ? impl_->push.get() : nullptr;
+}
+
 void WebServer::stop() {
     if (!impl_) return;
+    // The streams end while their connections' loops still run.
+    impl_->push->stop();
     impl_->https->stop();
     impl_.reset();
 }

@@ -20,6 +20,7 @@
 
 #include "platform/core/Result.h"
 #include "server/common/AccountStore.h"
+#include "server/web/PushHub.h"
 #include "server/web/WebServerSettings.h"
 
 namespace server::web {
@@ -41,6 +42,9 @@ class WebServer {
     const std::string& baseUrl() const { return baseUrl_; }
     // The certificate a client should trust (its CA file).
     const std::filesystem::path& certFile() const { return certFile_; }
+    // The push channel (while started): in-process senders such as the game
+    // server deliver through it at once.
+    PushHub* push();
 
   private:
     struct Impl;

@@ -9,6 +9,17 @@
 
 namespace server::web {
 
+// The house ad network (HouseAdNetwork), the stand-in of the outside ad
+// network; its rates make no fill and failures happen for tests.
+struct HouseAdSettings {
+    double fillRate = 1.0;       // share of requests answered with a creative
+    double failRate = 0.0;       // share of requests answered with a server error
+    int latencyMs = 0;           // wait before each answer (at most 10 s)
+    int rewardedMs = 15000;      // how long a rewarded ad runs
+    int closableAfterMs = 5000;  // when the other full-screen formats may be closed
+    std::string tokenKey;        // signs its tokens; empty: a random key for this run
+};
+
 struct WebServerSettings {
     std::string bindAddress = "::";  // "::" listens on IPv6 and IPv4
     std::uint16_t port = 8443;       // 0 picks a free port
@@ -83,6 +94,11 @@ struct WebServerSettings {
     std::string idpKeyFile;
     // Chips (hundredths) of an account opened by a social sign-in.
     std::int64_t startChips = 100000;
+    HouseAdSettings ads;
+    // The push channel: how often it looks for messages another process
+    // stored, and how often an open stream gets a keep-alive line.
+    int pushPollMs = 20;
+    int pushHeartbeatMs = 15000;
 };
 
 }  // namespace server::web

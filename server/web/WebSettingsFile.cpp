@@ -42,6 +42,12 @@ platform::Status readWebSettings(const platform::codec::Json& j, WebServerSettin
              settingText(j, "googleClientId", s.googleClientId),
              settingText(j, "facebookAppId", s.facebookAppId),
              settingText(j, "idpKeyFile", s.idpKeyFile),
+             settingNumber(j, "adFillRate", s.ads.fillRate, 0, 1),
+             settingNumber(j, "adFailRate", s.ads.failRate, 0, 1),
+             settingNumber(j, "adLatencyMs", s.ads.latencyMs, 0, 10000),
+             settingNumber(j, "adRewardedMs", s.ads.rewardedMs, 0, 120000),
+             settingNumber(j, "adClosableAfterMs", s.ads.closableAfterMs, 0, 120000),
+             settingText(j, "adTokenKey", s.ads.tokenKey),
          }) {
         if (!st) return st;
     }
@@ -57,6 +63,7 @@ platform::Status loadWebSettings(const std::string& file, bool required,
             return platform::Error{file + ": " + st.error()};
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
+    if (const char* key = std::getenv("LUDO_AD_TOKEN_KEY")) settings.ads.tokenKey = key;
     if (const char* key = std::getenv("LUDO_IMAGE_URL_KEY")) settings.imageUrlKey = key;
     if (settings.minDeposit > settings.maxDeposit)
         return platform::Error{"minDeposit is above maxDeposit"};

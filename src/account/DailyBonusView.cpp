@@ -150,19 +150,19 @@ void DailyBonusView::doubleClaimRewardClick() {
         view->claimRewardClick();
         if (!view->services_.showRewardAd) return;
         view->services_.showRewardAd(
-            [self, cash] {
-                if (auto* v = self.get()) v->claimExtra(cash, kDoubleDaily);
+            [self, cash](const std::string& adToken) {
+                if (auto* v = self.get()) v->claimExtra(cash, kDoubleDaily, adToken);
             },
-            [self, cash] {
-                if (auto* v = self.get()) v->claimExtra(2 * cash, kDoubleDailyClick);
+            [self, cash](const std::string& adToken) {
+                if (auto* v = self.get()) v->claimExtra(2 * cash, kDoubleDailyClick, adToken);
             });
     });
 }
 
-void DailyBonusView::claimExtra(float amount, const char* rewardName) {
+void DailyBonusView::claimExtra(float amount, const char* rewardName, const std::string& adToken) {
     if (!services_.rewardClaim) return;
     platform::ui::Ref<DailyBonusView> self(*this);
-    services_.rewardClaim(amount, rewardName, [self](const std::string& body) {
+    services_.rewardClaim(amount, rewardName, adToken, [self](const std::string& body) {
         DailyBonusView* view = self.get();
         if (!view) return;
         const auto reply = model::readJson<model::ApiBase>(std::string_view(body));

@@ -58,12 +58,13 @@ class DailyBonusView : public platform::ui::Component {
         // when none is.
         std::function<void(std::function<void(bool loaded)> done)> requestRewardAd;
         // Shows the loaded ad; `rewarded` when it was watched to the end,
-        // `clicked` when the player tapped it.
-        std::function<void(std::function<void()> rewarded, std::function<void()> clicked)>
-            showRewardAd;
-        // Claims `amount` chips under `rewardName` from the web server;
-        // `done` with its reply.
-        std::function<void(float amount, const std::string& rewardName,
+        // `clicked` when the player tapped it, each with the ad network's
+        // token of it.
+        using AdTokenAction = std::function<void(const std::string& adToken)>;
+        std::function<void(AdTokenAction rewarded, AdTokenAction clicked)> showRewardAd;
+        // Claims `amount` chips under `rewardName` for the video of
+        // `adToken` from the web server; `done` with its reply.
+        std::function<void(float amount, const std::string& rewardName, const std::string& adToken,
                            std::function<void(const std::string&)> done)>
             rewardClaim;
     };
@@ -92,7 +93,7 @@ class DailyBonusView : public platform::ui::Component {
   private:
     void fill(const Ludo::model::BonusResponce& bonus);
     void bonusClaimResponseEvent(const VNT::VNObject& param);
-    void claimExtra(float amount, const char* rewardName);
+    void claimExtra(float amount, const char* rewardName, const std::string& adToken);
     void closeWithCoins();
 
     Services services_;

@@ -198,6 +198,7 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         std::cerr << "ludo-tavolin: " << started.error() << '\n';
         return 1;
     }
+    if (options.link) runtime.links().onDeepLinkActivated(*options.link);
 
     // --- the run ---
     int exitCode = 0;

@@ -11,6 +11,7 @@
 #include "account/SettingView.h"
 #include "account/SoundManager.h"
 #include "account/lang/LanguageController.h"
+#include "ads/AdController.h"
 #include "ads/AdTwView.h"
 #include "device/RemoteContentController.h"
 #include "lobby/LobbyView.h"
@@ -59,6 +60,36 @@ void AppBoardHooks::pending(std::string_view hook) {
 
 void AppBoardHooks::unbound(std::string_view hook) const {
     services_.unbound.report("BoardHooks::" + std::string(hook));
+}
+
+namespace {
+
+// The run's ad controller; without one (an app whose ads were not made) the
+// call is reported as unbound.
+template <class Report>
+com::tw::ads::AdController* ads(Report report, std::string_view hook) {
+    auto* controller = com::tw::ads::AdController::instance;
+    if (!controller) report(hook);
+    return controller;
+}
+
+}  // namespace
+
+void AppBoardHooks::refreshMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "refreshMiddleBanner"))
+        a->refreshMiddleBanner();
+}
+
+void AppBoardHooks::showMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showMiddleBanner")) a->showMiddleBanner();
+}
+
+void AppBoardHooks::hideMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "hideMiddleBanner")) a->HideMiddleBanner();
+}
+
+void AppBoardHooks::showInterstitial() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showInterstitial")) a->ShowFullScreenAd();
 }
 
 void AppBoardHooks::playSound(BoardSound sound) {
@@ -178,6 +209,16 @@ void AppLobbyHooks::unbound(std::string_view hook) const {
     unbound_.report("LobbyHooks::" + std::string(hook));
 }
 
+void AppLobbyHooks::refreshMiddleBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "refreshMiddleBanner"))
+        a->refreshMiddleBanner();
+}
+
+void AppLobbyHooks::loadInterstialRewardAd() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "loadInterstialRewardAd"))
+        a->loadInterstialRewardAd({}, {});
+}
+
 void AppLobbyHooks::loadAdTwData() {
     if (LudoGame::AdTwView* ads = LudoGame::AdTwView::instance) {
         ads->loadDataFromServer();
@@ -222,8 +263,39 @@ void AppLobbyHooks::openSettings() {
 }
 
 void AppLobbyHooks::requestRewardAd(std::function<void(bool)> done) {
-    pending("requestRewardAd");
-    if (done) done(false);
+    auto* a = ads([this](auto h) { unbound(h); }, "requestRewardAd");
+    if (!a) {
+        if (done) done(false);
+        return;
+    }
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
+    a->RequestRewardAd(
+        [shared] {
+            if (*shared) (*shared)(true);
+        },
+        [shared] {
+            if (*shared) (*shared)(false);
+        });
+}
+
+void AppLobbyHooks::showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) {
+    auto* a = ads([this](auto h) { unbound(h); }, "showRewardAd");
+    if (!a) return;
+    a->ShowRewardAd(
+        [clicked = std::move(clicked)](const com::tw::ads::AdProof& proof) {
+            if (clicked) clicked(proof.token);
+        },
+        [rewarded = std::move(rewarded)](const com::tw::ads::AdProof& proof) {
+            if (rewarded) rewarded(proof.token);
+        });
+}
+
+void AppLobbyHooks::hideBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "hideBottomBanner")) a->hideBottomBanner();
+}
+
+void AppLobbyHooks::showBottomBanner() {
+    if (auto* a = ads([this](auto h) { unbound(h); }, "showBottomBanner")) a->showBottomBanner();
 }
 
 // The store's screens are built with the app; without them (a layout that

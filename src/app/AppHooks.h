@@ -1,10 +1,11 @@
 #pragma once
 // What the board and the lobby ask of the app, answered by the objects the
 // app has: the sound manager's effects and vibration, the message dialog,
-// the game-information dialog, catalogue pictures through GameUtil, the
-// emoji list (ApiManager) and pictures (the content controller), the
-// screens' "release unused assets", the in-app web view for the app's
-// pages, the browser for outside pages, the wallet's add cash and quitting. Every call
+// the game-information dialog, the ad controller's banners and full-screen
+// ads, catalogue pictures through GameUtil, the emoji list (ApiManager) and
+// pictures (the content controller), the screens' "release unused assets",
+// the in-app web view for the app's pages, the browser for outside pages,
+// the wallet's add cash and quitting. Every call
 // is answered here: the calls whose screens are not built yet go to
 // `PendingHooks`, which logs them and tells the player, and the base hooks'
 // `unbound` is reported as an error. Each object is reached when it is
@@ -50,10 +51,10 @@ class AppBoardHooks final : public LudoGame::BoardHooks {
 
     void playSound(LudoGame::BoardSound sound) override;
     void vibrate() override;
-    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
-    void showMiddleBanner() override { pending("showMiddleBanner"); }
-    void hideMiddleBanner() override { pending("hideMiddleBanner"); }
-    void showInterstitial() override { pending("showInterstitial"); }
+    void refreshMiddleBanner() override;
+    void showMiddleBanner() override;
+    void hideMiddleBanner() override;
+    void showInterstitial() override;
     void openSettings() override;
     void openInformation() override;
     void hideSettingsAndInformation() override;
@@ -85,8 +86,8 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     // is reported as unbound.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    void refreshMiddleBanner() override { pending("refreshMiddleBanner"); }
-    void loadInterstialRewardAd() override { pending("loadInterstialRewardAd"); }
+    void refreshMiddleBanner() override;
+    void loadInterstialRewardAd() override;
     void showAdIntro(float) override { pending("showAdIntro"); }
     // The in-house promotions of the run (AdTwView).
     void loadAdTwData() override;
@@ -102,11 +103,9 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void openInventory() override;
     // No rewarded ad is ready until the ad controller exists.
     void requestRewardAd(std::function<void(bool)> done) override;
-    void showRewardAd(std::function<void()>, std::function<void()>) override {
-        pending("showRewardAd");
-    }
-    void hideBottomBanner() override { pending("hideBottomBanner"); }
-    void showBottomBanner() override { pending("showBottomBanner"); }
+    void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) override;
+    void hideBottomBanner() override;
+    void showBottomBanner() override;
     void openWebView(std::string_view url) override;
     void openBrowser(std::string_view url) override { openLink(url); }
     void buyProduct(std::string_view productId) override;

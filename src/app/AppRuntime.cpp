@@ -7,9 +7,11 @@
 #include "account/MessageView.h"
 #include "account/PictureListView.h"
 #include "account/lang/LanguageController.h"
+#include "app/PushWiring.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/LayoutLoader.h"
+#include "session/ConstantsPKeys.h"
 #include "wallet/WebViewController.h"
 
 namespace app {
@@ -26,6 +28,8 @@ LudoGame::ServerManager::Settings sessionSettings(const Settings& s) {
     out.tcpPort = s.tcpPort;
     out.wsPort = s.wsPort;
     out.wssPort = s.wssPort;
+    out.transport = static_cast<VNT::VNServer::VNWebType>(s.gameTransport);
+    out.caFile = s.caFile;
     out.connectTimeout = platform::Seconds(s.connectTimeout);
     out.cashGame = s.cashGame;
     out.isGZip = s.isGZip;
@@ -158,6 +162,8 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
                     imagePicker_,
                     kycPhotos_,
                     &content_}),
+      ads_({services_.loop, scenes_, web_.rest(), web_.cache(), web_.pictures(),
+            services_.devices.links, device_.lifecycle, LudoGame::defaultLayoutFolder()}),
       shareSheet_(services_.devices.clipboard, showNotice),
       permission_(*preferences_, askForNotifications),
       shareManager_(
@@ -178,13 +184,21 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
       pictureFolder_(dataSubfolder(services_.data, "image")),
       account_({services_.loop, scenes_, store_, web_.http(), services_.devices.links, web_.rest(),
                 web_.gameUtil(), imagePicker_, pending_, LudoGame::defaultLayoutFolder()},
-               settings) {
+               settings),
+      messaging_(services_.loop, web_.http(),
+                 {web_.rest().siteUrl().BASE_URL, store_.get(LudoGame::Constants::PKeys::Token)}),
+      fcm_({messaging_, pushToken_, scenes_, services_.loop.scheduler(), pushLobby(),
+            pushLinks(services_.devices.links),
+            [this] { registerPushTokenNow(web_.rest(), store_); }, web_.deviceFacts().platformName,
+            LUDO_APP_VERSION}),
+      links_(services_.loop.scheduler(), store_, linkLobby()) {
     web_.attach(session_);
     storeWiring_.build(problems_);
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
     }
     loadWebView();
+    if (!ads_.problem()) problems_.push_back("ads: " + ads_.problem().error());
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
     }
@@ -237,6 +251,7 @@ std::vector<std::filesystem::path> AppRuntime::pictureFolders() const {
 }
 
 platform::Status AppRuntime::start() {
+    fcm_.start();
     return scenes_.load("SplashScreen");
 }
 

@@ -4,7 +4,8 @@
 // and scenes, the web services, the content controller (the built-in
 // catalogue and the backend's "content/" route), the shell (dialogs, sounds,
 // the splash), the session manager, the lobby with the boards it opens, and
-// sharing, rating and the notification permission over the device services. `runApp` makes one
+// sharing, rating and the notification permission over the device services,
+// and the push service over the backend's push channel. `runApp` makes one
 // over a frame loop on the system clock and draws its stage; the end-to-end
 // tests make one over a fake clock and drive its screens the way a player
 // does. The frame loop, the data folder and the services passed in must
@@ -18,6 +19,7 @@
 
 #include "account/Shell.h"
 #include "app/AccountWiring.h"
+#include "app/AdServices.h"
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
 #include "app/LobbyWiring.h"
@@ -30,6 +32,8 @@
 #include "device/RemoteContentController.h"
 #include "device/ShareManager.h"
 #include "device/SocialShareView.h"
+#include "device/links/DeepLinkManager.h"
+#include "device/push/FcmService.h"
 #include "platform/anim/TweenEngine.h"
 #include "platform/content/ContentCatalogue.h"
 #include "platform/content/RemoteCatalogue.h"
@@ -43,6 +47,7 @@
 #include "platform/io/HttpContentFetcher.h"
 #include "platform/media/audio/AudioOutput.h"
 #include "platform/media/audio/Vibrator.h"
+#include "platform/messaging/SsePushMessaging.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/DataFolder.h"
@@ -113,6 +118,11 @@ class AppRuntime {
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
     // The settings screen's ways to other screens.
     AppSettingHooks& settingHooks() { return account_.settingHooks(); }
+    // The push service over the backend's push channel.
+    LudoGame::FcmService& push() { return fcm_; }
+    platform::messaging::SsePushMessaging& messaging() { return messaging_; }
+    // The app links the program is opened with.
+    LudoGame::DeepLinkManager& links() { return links_; }
 
   private:
     void loadWebView();
@@ -139,6 +149,7 @@ class AppRuntime {
     UnboundCalls unbound_;
     LudoGame::KycPhotos kycPhotos_;
     LobbyWiring lobbyWiring_;
+    AdServices ads_;
     platform::device::DesktopShareSheet shareSheet_;
     platform::device::DesktopNotificationPermission permission_;
     LudoGame::ShareManager shareManager_;
@@ -148,6 +159,9 @@ class AppRuntime {
     platform::device::DesktopImagePicker imagePicker_;
     std::filesystem::path pictureFolder_;
     AccountWiring account_;
+    platform::messaging::SsePushMessaging messaging_;
+    LudoGame::FcmService fcm_;
+    LudoGame::DeepLinkManager links_;
 };
 
 }  // namespace app

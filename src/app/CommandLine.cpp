@@ -70,6 +70,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                                     CLI::ignore_case))
         ->needs(playOption)
         ->option_text("red|green|yellow|blue");
+    cli.add_option("link", o.link,
+                   "an app link to open: ludotavolin://join?code=CODE (a private table) or "
+                   "ludotavolin://refer?code=ID (a friend's referral); the desktop passes links "
+                   "of the scheme this way")
+        ->option_text("URL");
     try {
         cli.parse(argc, argv);
         if (playOption->count() > 0) o.play = play;

@@ -26,6 +26,7 @@ struct AppOptions {
     int width = 0;                  // window size in points; 0 = automatic
     int height = 0;
     std::optional<LudoGame::OfflinePlay> play;  // opened through the lobby at start
+    std::optional<std::string> link;            // an app link to act on at start
 };
 
 struct CommandLine {

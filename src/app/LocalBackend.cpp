@@ -34,6 +34,7 @@ void pointSettingsAt(const server::backend::EmbeddedBackend& backend, Settings& 
     settings.host = backend.host();
     settings.hostLocal = backend.host();
     settings.tcpPort = backend.gamePort();
+    if (backend.wsPort() != 0) settings.wsPort = backend.wsPort();
     settings.caFile = backend.caFile().string();
     settings.billingUrl = backend.billingUrl();
     settings.identityProvider = backend.baseUrl() + "idp";

@@ -35,18 +35,8 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 
 inline constexpr PendingHook kPendingHooks[] = {
     // board
-    {"BoardHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::hideMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"BoardHooks::showInterstitial", "the ad controller", PendingNotice::Quiet},
     // lobby
-    {"LobbyHooks::refreshMiddleBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::loadInterstialRewardAd", "the rewarded ads", PendingNotice::Quiet},
     {"LobbyHooks::showAdIntro", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::requestRewardAd", "the rewarded ads", PendingNotice::Shown},
-    {"LobbyHooks::showRewardAd", "the rewarded ads", PendingNotice::Quiet},
-    {"LobbyHooks::hideBottomBanner", "the ad controller", PendingNotice::Quiet},
-    {"LobbyHooks::showBottomBanner", "the ad controller", PendingNotice::Quiet},
     {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
 };

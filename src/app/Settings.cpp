@@ -21,6 +21,8 @@ constexpr int kMaxPort = 65535;
 //                                 the second is used when isLocal)
 //   host, hostLocal               game server host (the second when isLocal)
 //   tcpPort, wsPort, wssPort      game server ports: TCP 7933, WebSocket 7080
+//   gameTransport                 2 raw TCP (the default), 0 WebSocket on
+//                                 wsPort, 1 WebSocket over TLS on wssPort
 //   connectTimeout                seconds a connection attempt may take (10)
 //   isLocal                       use the "Local" addresses
 //   isGZip, isEncrypt             compress / encrypt game-server messages
@@ -57,6 +59,7 @@ void eachSetting(S& s, Visitor&& v) {
     v("tcpPort", s.tcpPort, 1, kMaxPort);
     v("wsPort", s.wsPort, 1, kMaxPort);
     v("wssPort", s.wssPort, 1, kMaxPort);
+    v("gameTransport", s.gameTransport, 0, 2);
     v("connectTimeout", s.connectTimeout, 1, 600);
     v("isLocal", s.isLocal);
     v("isGZip", s.isGZip);

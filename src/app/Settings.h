@@ -30,6 +30,9 @@ struct Settings {
     int tcpPort = 7933;
     int wsPort = 7080;
     int wssPort = 7080;
+    // How the game server is reached: 2 raw TCP (tcpPort), 0 WebSocket
+    // (wsPort), 1 WebSocket over TLS (wssPort), as the client's VNWebType.
+    int gameTransport = 2;
     // Seconds a game-server connection attempt may take before it fails.
     int connectTimeout = 10;
     bool isLocal = false;

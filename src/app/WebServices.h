@@ -54,6 +54,7 @@ class WebServices {
     LudoGame::App& app() { return app_; }
     LudoGame::CacheService& cache() { return cache_; }
     LudoGame::GameUtil& gameUtil() { return gameUtil_; }
+    LudoGame::PictureServices& pictures() { return pictures_; }
     LudoGame::RestClient& rest() { return rest_; }
     LudoGame::ApiManager& api() { return api_; }
     LudoGame::MatchHistory& history() { return history_; }

@@ -59,8 +59,10 @@ class LobbyHooks {
         unbound("requestRewardAd");
         if (done) done(false);
     }
-    // Shows the loaded rewarded ad.
-    virtual void showRewardAd(std::function<void()> rewarded, std::function<void()> clicked) {
+    // Shows the loaded rewarded ad: `rewarded` once it was watched to the
+    // end, `clicked` when it was tapped, each with the ad network's token.
+    using AdTokenAction = std::function<void(const std::string& adToken)>;
+    virtual void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) {
         (void)rewarded;
         (void)clicked;
         unbound("showRewardAd");

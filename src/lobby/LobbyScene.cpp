@@ -46,12 +46,14 @@ DailyBonusView::Services dailyBonusServices(LobbyView& lobby) {
     s.requestRewardAd = [view](std::function<void(bool)> done) {
         if (auto* l = view.get()) l->hooks().requestRewardAd(std::move(done));
     };
-    s.showRewardAd = [view](std::function<void()> rewarded, std::function<void()> clicked) {
+    s.showRewardAd = [view](DailyBonusView::Services::AdTokenAction rewarded,
+                            DailyBonusView::Services::AdTokenAction clicked) {
         if (auto* l = view.get()) l->hooks().showRewardAd(std::move(rewarded), std::move(clicked));
     };
-    s.rewardClaim = [](float amount, const std::string& name,
+    s.rewardClaim = [](float amount, const std::string& name, const std::string& adToken,
                        std::function<void(const std::string&)> done) {
-        if (ApiManager::instance) ApiManager::instance->rewardClaim(amount, name, std::move(done));
+        if (ApiManager::instance)
+            ApiManager::instance->rewardClaim(amount, name, adToken, std::move(done));
     };
     return s;
 }

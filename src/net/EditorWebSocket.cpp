@@ -14,14 +14,14 @@ EditorWebSocket::~EditorWebSocket() {
     m_Socket.reset();
 }
 
-void EditorWebSocket::enqueue(std::string text) {
+void EditorWebSocket::enqueue(std::string text, bool notice) {
     std::lock_guard lock(mutex_);
-    m_Messages.push_back(std::move(text));
+    m_Messages.push_back({std::move(text), notice});
 }
 
 void EditorWebSocket::setError(std::string text) {
     std::lock_guard lock(mutex_);
-    m_Messages.push_back(makeNoticeText("_connection_lost", text));
+    m_Messages.push_back({makeNoticeText("_connection_lost", text), true});
     m_Error = std::move(text);
 }
 
@@ -37,7 +37,7 @@ platform::Sequence EditorWebSocket::Connect(platform::Scheduler& scheduler) {
     };
     handlers.onOpen = [this] {
         m_IsConnected = true;
-        enqueue(R"({"_URI":"_connection","param":{}})");
+        enqueue(R"({"_URI":"_connection","param":{}})", true);
     };
     handlers.onError = [this](std::string text) { setError(std::move(text)); };
     handlers.onClose = [this](std::string reason) { setError(std::move(reason)); };
@@ -57,11 +57,17 @@ void EditorWebSocket::Send(std::string text) {
 }
 
 std::optional<std::string> EditorWebSocket::Recv() {
+    auto received = RecvReceived();
+    if (!received) return std::nullopt;
+    return std::move(received->text);
+}
+
+std::optional<EditorWebSocket::Received> EditorWebSocket::RecvReceived() {
     std::lock_guard lock(mutex_);
     if (m_Messages.empty()) return std::nullopt;
-    std::string text = std::move(m_Messages.front());
+    Received received = std::move(m_Messages.front());
     m_Messages.pop_front();
-    return text;
+    return received;
 }
 
 std::size_t EditorWebSocket::queued() const {

@@ -40,8 +40,17 @@ class EditorWebSocket {
     platform::Sequence Connect(platform::Scheduler& scheduler);
     // One text frame when the socket is open; otherwise nothing.
     void Send(std::string text);
+    // What the queue holds: a text the server sent, or a notice the bridge
+    // made up itself (open, error, close), which is plain JSON whatever
+    // layers the server's texts carry.
+    struct Received {
+        std::string text;
+        bool notice = false;
+    };
     // The oldest queued text, or nothing when the queue is empty.
     std::optional<std::string> Recv();
+    // The same with whether it is a notice.
+    std::optional<Received> RecvReceived();
     // The socket's open state.
     bool isConnected() const;
     // How many texts wait in the queue.
@@ -50,13 +59,13 @@ class EditorWebSocket {
     std::optional<std::string> error() const;
 
   private:
-    void enqueue(std::string text);
+    void enqueue(std::string text, bool notice = false);
     void setError(std::string text);
 
     std::string mUrl;
     TlsOptions tls_;
     mutable std::mutex mutex_;
-    std::deque<std::string> m_Messages;  // guarded by mutex_
+    std::deque<Received> m_Messages;     // guarded by mutex_
     std::optional<std::string> m_Error;  // guarded by mutex_
     std::atomic<bool> m_IsConnected{false};
     // Last member: destroyed first, so its thread has stopped before the

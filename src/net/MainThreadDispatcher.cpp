@@ -27,6 +27,11 @@ std::string MainThreadDispatcher::RecvString() {
     return editorWebSocket->Recv().value_or(std::string());
 }
 
+std::optional<EditorWebSocket::Received> MainThreadDispatcher::RecvReceived() {
+    if (!editorWebSocket) return std::nullopt;
+    return editorWebSocket->RecvReceived();
+}
+
 void MainThreadDispatcher::Dispose() {
     connectSequence_.cancel();
     editorWebSocket.reset();

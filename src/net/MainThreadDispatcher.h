@@ -34,6 +34,9 @@ class MainThreadDispatcher final : public platform::ui::Component {
     bool isWebConnect() const;
     // The bridge's next text; empty when there is no bridge or nothing queued.
     std::string RecvString();
+    // The bridge's next text with whether it is the bridge's own notice;
+    // nothing when there is no bridge or nothing queued.
+    std::optional<EditorWebSocket::Received> RecvReceived();
     // Drops the bridge (closing its socket).
     void Dispose();
     bool hasBridge() const { return editorWebSocket != nullptr; }

@@ -230,8 +230,14 @@ void VNServer::ParseStream(platform::Seconds frameDuration) {
     // 1. WebSocket: at most one queued text.
     if (MainThreadDispatcher* dispatcher = umDispatcher.get();
         dispatcher && dispatcher->hasBridge()) {
-        std::string text = dispatcher->RecvString();
-        if (!isBlank(text)) route(std::move(text));
+        if (auto received = dispatcher->RecvReceived(); received && !isBlank(received->text)) {
+            // The bridge's own notices carry none of the server's layers.
+            if (received->notice) {
+                dispatch(std::move(received->text));
+            } else {
+                route(std::move(received->text));
+            }
+        }
     }
 
     // 2. Ping tick (TCP only).
@@ -292,6 +298,10 @@ void VNServer::route(std::string text) {
         }
         text = std::move(plain.value());
     }
+    dispatch(std::move(text));
+}
+
+void VNServer::dispatch(std::string text) {
     auto parsed = readIncoming(std::move(text));
     if (!parsed.ok()) {
         platform::Log::warning("Message dropped: " + parsed.error());

@@ -96,6 +96,8 @@ class VNServer {
     // Decodes and routes one received text, as the pump does with each
     // message it reads.
     void route(std::string text);
+    // Routes one envelope text that carries no layers.
+    void dispatch(std::string text);
 
     // --- state, for the session's diagnostics and for tests ---
     const std::string& url() const { return mUrl; }

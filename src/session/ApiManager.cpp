@@ -184,12 +184,14 @@ void ApiManager::getEmojies(std::function<void(const std::vector<Emoji>&)> callb
 }
 
 void ApiManager::rewardClaim(float amount, const std::string& rewardName,
+                             const std::string& adToken,
                              std::function<void(const std::string&)> callback) {
     const FormData form = {
         {"name", rewardName},
         {"amount", platform::codec::floatText(amount)},
         {"id", "id" + std::to_string(services_.rest.nowMs())},
         {"token", accessToken()},
+        {"adToken", adToken},
     };
     services_.rest.wsPost(services_.rest.siteUrl().REWARD_CLAIM, form, std::move(callback), {});
 }

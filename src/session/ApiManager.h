@@ -65,7 +65,9 @@ class ApiManager final : public InventoryService {
     void getAdsWaterfall(const std::string& appId, bool isWinner, bool min10Spend,
                          std::function<void(const std::optional<WaterfallRes>&)> callback);
     void getEmojies(std::function<void(const std::vector<Emoji>&)> callback);
-    void rewardClaim(float amount, const std::string& rewardName,
+    // A video's reward; `adToken` is the ad network's token of the video
+    // watched or clicked, which the server checks and spends once.
+    void rewardClaim(float amount, const std::string& rewardName, const std::string& adToken,
                      std::function<void(const std::string&)> callback);
     // The install report; sets the preference `oldUser` once a reply
     // arrives. The user id is not sent.

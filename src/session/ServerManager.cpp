@@ -76,9 +76,26 @@ void ServerManager::init() {
         settings_.apiBaseUrl = settings_.apiBaseUrlLocal;
         settings_.host = settings_.hostLocal;
     }
-    PORT_ = settings_.tcpPort;
-    vnt_ = std::make_unique<VNT::VNServer>(services_.scenes, settings_.isGZip, settings_.isEncrypt,
-                                           settings_.encryptKey);
+    PORT_ = transportPort();
+    createClient();
+}
+
+std::int32_t ServerManager::transportPort() const {
+    switch (settings_.transport) {
+        case VNT::VNServer::VNWebType::WS:
+            return settings_.wsPort;
+        case VNT::VNServer::VNWebType::WSS:
+            return settings_.wssPort;
+        case VNT::VNServer::VNWebType::NONE:
+            break;
+    }
+    return settings_.tcpPort;
+}
+
+void ServerManager::createClient() {
+    vnt_ = std::make_unique<VNT::VNServer>(services_.scenes, settings_.transport, settings_.isGZip,
+                                           settings_.isEncrypt, settings_.encryptKey);
+    vnt_->setTlsOptions({settings_.caFile});
     eventAdd();
 }
 
@@ -145,12 +162,8 @@ void ServerManager::setServer() {
             settings_.apiBaseUrl = settings_.apiBaseUrlLocal;
             settings_.host = settings_.hostLocal;
         }
-        PORT_ = settings_.tcpPort;
-        if (!vnt_) {
-            vnt_ = std::make_unique<VNT::VNServer>(services_.scenes, settings_.isGZip,
-                                                   settings_.isEncrypt, settings_.encryptKey);
-            eventAdd();
-        }
+        PORT_ = transportPort();
+        if (!vnt_) createClient();
         if (!vnt_->isConnected()) reConnection();
     }
 }

@@ -141,6 +141,11 @@ class ServerManager {
         std::int32_t tcpPort = 7933;
         std::int32_t wsPort = 7080;
         std::int32_t wssPort = 7080;
+        // How the game server is reached: raw TCP (tcpPort), or WebSocket
+        // (wsPort) or WebSocket over TLS (wssPort), e.g. through a proxy.
+        VNT::VNServer::VNWebType transport = VNT::VNServer::VNWebType::NONE;
+        // Certificates trusted for "wss://" besides the system's.
+        std::string caFile;
         bool cashGame = false;
         bool isGZip = false;
         bool isEncrypt = false;
@@ -271,6 +276,9 @@ class ServerManager {
     platform::ui::Ref<platform::ui::Node> reporter_;
     std::unique_ptr<VNT::VNServer> vnt_;
     std::int32_t PORT_ = 0;
+    // The port of `settings_.transport`.
+    std::int32_t transportPort() const;
+    void createClient();
     std::int32_t waitForReconnectSecond_ = 2;
     bool internetConnected_ = true;
 

@@ -18,7 +18,7 @@
 #include "account/DailyBonusView.h"
 #include "account/WelcomeView.h"
 #include "app/AppRuntime.h"
-#include "e2e/Greetings.h"
+#include "e2e/PlayerWay.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
@@ -111,7 +111,9 @@ class ScreenPlayer {
         return p ? shown(*p, name) : nullptr;
     }
     static bool shownScreen(const platform::ui::Component* view) { return shownView(view); }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+    // A full-screen ad in the way is closed first, as a player closes it
+    // once its close control shows.
+    bool click(Node* node) { return clickPastAd(*this, stage(), node); }
     bool type(Node* field, const std::string& text) {
         auto* input = field ? field->getComponent<platform::ui::InputField>() : nullptr;
         if (!input || !click(field)) return false;

@@ -1,6 +1,6 @@
 // The access token and the push token against the whole backend on
 // loopback: the app signs in with a stored access token and registers the
-// push token the push service handed it; then the backend revokes the
+// push token the push channel issued it; then the backend revokes the
 // access token, and the next profile request comes back refused (403). The
 // lobby then logs the player out, forgets the token and says so.
 
@@ -71,8 +71,15 @@ TEST(AccessTokenRejected, TheLobbyLogsOutWithAMessage) {
             st->bind(1, std::string_view("rhea@example.com"));
             return st->step() == server::Statement::Step::Row ? st->text(0) : std::string();
         };
-        ASSERT_TRUE(runUntil([&] { return !pushToken().empty(); })) << "no push registration";
-        EXPECT_EQ(pushToken(), "device-token-7");
+        // The stale token of an earlier run is replaced by the one the push
+        // channel issues, which reaches the account whether it comes before
+        // the login or after it.
+        ASSERT_TRUE(runUntil([&] {
+            const std::string issued = w.runtime->messaging().token();
+            return !issued.empty() && pushToken() == issued;
+        })) << "no push registration of the issued token";
+        EXPECT_NE(pushToken(), "device-token-7");
+        EXPECT_EQ(store.get(LudoGame::Constants::PKeys::Token), pushToken());
 
         accounts.revokeToken(token);
         int profiles = 0;

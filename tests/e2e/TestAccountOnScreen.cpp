@@ -35,7 +35,7 @@
 #include "app/LocalBackend.h"
 #include "app/PendingHooks.h"
 #include "e2e/FastBackend.h"
-#include "e2e/Greetings.h"
+#include "e2e/PlayerWay.h"
 #include "e2e/ScreenRun.h"
 #include "lobby/LobbyView.h"
 #include "platform/content/BuiltInCatalogue.h"
@@ -79,7 +79,7 @@ class AccountOnScreen : public ::testing::Test {
         int left = n;
         runUntil([&] { return left-- == 0; });
     }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+    bool click(Node* node) { return clickPastAd(*this, stage(), node); }
 
   protected:
     void SetUp() override {

@@ -111,6 +111,7 @@ LudoGame::ServerManager& SessionWorld::openSession() {
     LudoGame::ServerManager::Settings s = clientSettings;
     s.host = "127.0.0.1";
     s.tcpPort = server->port();
+    s.wsPort = server->wsPort();
     session = std::make_unique<LudoGame::ServerManager>(
         LudoGame::ServerManager::Services{loop, scenes, store, reachability, device}, s);
     // The fake clock runs far ahead of real time while the test pumps idle

@@ -381,5 +381,38 @@ TEST_F(LayeredSessionAgainstServer, PlaysAWholeMatchWithGzipAndAes) {
     EXPECT_THAT(misfits, IsEmpty());
 }
 
+// The session over the game server's WebSocket listener instead of TCP,
+// with both layers on.
+class WebSocketSessionAgainstServer : public LayeredSessionAgainstServer {
+  protected:
+    void adjust(server::game::GameServerSettings& s) override {
+        LayeredSessionAgainstServer::adjust(s);
+        s.wsPort = 0;
+        clientSettings.transport = VNT::VNServer::VNWebType::WS;
+    }
+};
+
+TEST_F(WebSocketSessionAgainstServer, SignsUpLogsInByTokenAndPlaysAWholeMatch) {
+    newAccount("ws@example.com");
+    EXPECT_EQ(connections, 1) << "one greeting: the transport's own";
+    EXPECT_THAT(session->vnt()->url(), ::testing::StartsWith("ws://127.0.0.1:"));
+    ASSERT_TRUE(waitFor("PROFILE_EVENT") || find("PROFILE_EVENT"));
+    store.set(PKeys::ACCESS_TOKEN, app.user()->token);
+
+    // A new session signs in with the stored token as the app does when it
+    // starts, and plays.
+    openSession();
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !systemReplies.empty() && systemReplies.back().command == "_login"; }));
+    EXPECT_EQ(systemReplies.back().param.value("USERNAME", ""), "ws@example.com");
+    LudoCli::AutoPlayer::Options options;
+    options.gameId = gameId(GameType::FUN, GameSubType::CLASSIC, 2, 100);
+    const auto result = autoplay(options, "ws@example.com");
+    EXPECT_TRUE(result.value("status", false)) << result.dump();
+    EXPECT_EQ(lostLinks, 0);
+    EXPECT_THAT(misfits, IsEmpty());
+}
+
 }  // namespace
 }  // namespace integration

@@ -171,9 +171,8 @@ Ludo::model::GameListResponse gamesWithBite() {
 }
 
 TEST_F(Selection, TheOnlinePanelsTitleNamesItsMode) {
-    for (const auto& [type, title] :
-         {std::pair{LobbyView::GameType::Classic, "Online Classic"},
-          std::pair{LobbyView::GameType::Turbo, "Online Turbo"}}) {
+    for (const auto& [type, title] : {std::pair{LobbyView::GameType::Classic, "Online Classic"},
+                                      std::pair{LobbyView::GameType::Turbo, "Online Turbo"}}) {
         lobby->gameType = type;
         online().show();
         w.shell.advance(0.3);

@@ -104,6 +104,17 @@ TEST_F(VNServerWebSocket, CloseAfterOpenDeliversConnectionLostWithTheEscapedReas
     EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST_F(VNServerWebSocket, WithBothLayersOnTheBridgesOwnNoticesStillArrive) {
+    // The server's texts carry gzip and AES; the open and close notices the
+    // bridge makes up are plain, and must not be dropped as undecodable.
+    auto server = makeServer(WebType::WS, true, true);
+    open(*server);
+    peer.close("gone");
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0].slot, "CONNECTION_LOST");
+    EXPECT_EQ(VNObject(seen[0].data).GetUtfString("MESSAGE"), "gone");
+}
+
 TEST_F(VNServerWebSocket, ADroppedConnectionDeliversConnectionLost) {
     auto server = makeServer(WebType::WS);
     open(*server);

@@ -11,6 +11,12 @@
 
 #include "server/common/Database.h"
 
+// A full disk is simulated on SQLite only: a test of one skips on another
+// engine (PostgreSQL's server has a disk of its own).
+#define LUDO_SKIP_UNLESS_DISK_CAN_FILL(db)                 \
+    if ((db).engine() != ::server::DatabaseEngine::Sqlite) \
+    GTEST_SKIP() << "a full disk is simulated on SQLite only"
+
 namespace server::test {
 
 class DiskFull {

@@ -210,16 +210,18 @@ TEST_F(ApiManagerTest, EmojiListIsCachedForADayAndARefusalGivesAnEmptyList) {
     EXPECT_EQ(requests().size(), 3u);
 }
 
-TEST_F(ApiManagerTest, RewardClaimSendsNameAmountIdAndTokenAndPassesTheReplyText) {
+TEST_F(ApiManagerTest, RewardClaimSendsNameAmountIdTokensAndPassesTheReplyText) {
     world.peer.on("POST", "/api/v1/ads/rewardadclaim", Reply{200, R"({"status":true})"});
     std::vector<std::string> replies;
-    api.rewardClaim(2.5f, "coin", [&](const std::string& text) { replies.push_back(text); });
+    api.rewardClaim(2.5f, "coin", "ad-1.complete.ab",
+                    [&](const std::string& text) { replies.push_back(text); });
     settle();
     EXPECT_EQ(replies, std::vector<std::string>{R"({"status":true})"});
     EXPECT_EQ(requests().at(0).form, (testpeer::Pairs{{"name", "coin"},
                                                       {"amount", "2.5"},
                                                       {"id", "id" + std::to_string(kStartMs)},
-                                                      {"token", "tok-A"}}));
+                                                      {"token", "tok-A"},
+                                                      {"adToken", "ad-1.complete.ab"}}));
     EXPECT_TRUE(requests()[0].signatureOk);
 }
 

@@ -34,9 +34,9 @@
 
 #include "account/lang/TextKeys.h"
 #include "platform/core/Event.h"
+#include "platform/store/Preferences.h"
 #include "platform/ui/Instance.h"
 #include "platform/ui/Label.h"
-#include "platform/store/Preferences.h"
 
 namespace lang {
 

@@ -137,6 +137,7 @@ namespace lang {
     X(connection_lost) \
     X(loading) \
     X(coming_soon) \
+    X(link_not_understood) \
     X(page_not_opened) \
     X(no_pictures_found) \
     X(server_answered) \

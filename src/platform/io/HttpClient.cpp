@@ -430,6 +430,33 @@ struct HttpClient::Impl {
         return std::nullopt;
     }
 
+    // A streamed reply's body so far, to its receiver; true when it took it.
+    static bool handOnBody(Transfer& transfer) {
+        if (!transfer.request.onBodyPart || transfer.response.body.empty()) return false;
+        long status = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299) return false;
+        const std::string part = std::move(transfer.response.body);
+        transfer.response.body.clear();
+        // A copy: the receiver may cancel this very request.
+        const auto receiver = transfer.request.onBodyPart;
+        receiver(part);
+        return true;
+    }
+
+    // The streamed replies' new bytes. A receiver may cancel any request, so
+    // each is looked up again before it is handed its part.
+    void handOnBodyParts() {
+        std::vector<RequestId> streaming;
+        for (const auto& [id, transfer] : transfers) {
+            if (transfer->request.onBodyPart && !transfer->response.body.empty())
+                streaming.push_back(id);
+        }
+        for (const RequestId id : streaming) {
+            if (const auto it = transfers.find(id); it != transfers.end()) handOnBody(*it->second);
+        }
+    }
+
     void finish(Transfer& transfer, CURLcode code) {
         transfer.finished = true;
         curl_multi_remove_handle(multi, transfer.easy.get());
@@ -544,9 +571,12 @@ void HttpClient::pump() {
             if (!node.empty()) done.push_back(std::move(node.mapped()));
         }
     }
+    impl_->handOnBodyParts();
     // Completions run last: they may start or cancel other requests.
     for (std::size_t i = 0; i < done.size(); ++i) {
-        if (auto completion = std::move(done[i]->done)) completion(done[i]->response);
+        Impl::Transfer& transfer = *done[i];
+        if (transfer.done) Impl::handOnBody(transfer);
+        if (auto completion = std::move(transfer.done)) completion(transfer.response);
     }
     done.clear();
 }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;             // POST without parts: sent as is
     std::vector<HttpPart> parts;  // POST with parts: a multipart/form-data body
+    // When set, a reply with a 2xx status hands its body here piece by piece
+    // as it arrives (on the main thread, in the pump), not to the
+    // completion: for replies that go on as long as the connection lasts
+    // (an event stream). The completion still says how the exchange ended.
+    std::function<void(std::string_view)> onBodyPart = {};
 };
 
 // Why an exchange ended without a reply, as far as it tells the player

@@ -209,8 +209,8 @@ std::vector<Script> TextLayout::scripts(std::string_view text, Script fallback,
 }
 
 TextLayout::Line TextLayout::measureLine(std::string_view text, const std::vector<Script>& scripts,
-                                         std::size_t begin, std::size_t end,
-                                         const ui::FontKey& key, int size) {
+                                         std::size_t begin, std::size_t end, const ui::FontKey& key,
+                                         int size) {
     Line line;
     std::size_t i = begin;
     while (i < end) {

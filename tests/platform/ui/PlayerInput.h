@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/Find.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Stage.h"
@@ -49,6 +50,18 @@ inline bool clickCentre(platform::ui::Stage& stage, platform::ui::Node* node) {
     stage.pointerDown(centre);
     stage.pointerUp(centre);
     return true;
+}
+
+// The close control of the app's full-screen ad (the "Ads" layer), when
+// one is on screen; nullptr when none is or it may not be closed yet.
+inline platform::ui::Node* adCloseButton(platform::ui::Node& root) {
+    platform::ui::Node* ads = platform::ui::findNode(root, "Ads");
+    platform::ui::Node* ad = ads ? shownNode(*ads, "fullScreen") : nullptr;
+    return ad ? shownNode(*ad, "closeButton") : nullptr;
+}
+inline bool adOnScreen(platform::ui::Node& root) {
+    platform::ui::Node* ads = platform::ui::findNode(root, "Ads");
+    return ads && shownNode(*ads, "fullScreen");
 }
 
 }  // namespace uitest

@@ -30,6 +30,13 @@ TEST(BackendSettings, FileOverridesDefaultsAndBadFilesAreErrors) {
     EXPECT_EQ(s.game.lobby.match.turnTime, game::Millis(4000));
     EXPECT_EQ(s.game.lobby.startChips, 25050);
     EXPECT_EQ(s.game.limits.maxFrameBytes, 1024u);  // clamped
+    EXPECT_FALSE(s.game.wsPort) << "no WebSocket listener unless asked";
+
+    const auto ws = writeFile("ludo-ws.json",
+                              R"({"gameWsPort": 7080, "trustedProxies": ["127.0.0.1", "::1"]})");
+    ASSERT_TRUE(loadSettingsFile(ws, true, s).ok());
+    EXPECT_EQ(s.game.wsPort, 7080);
+    EXPECT_EQ(s.game.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
 
     const auto limits = writeFile("ludo-limits.json", R"({"avatarNames": ["a", 3, "b"],
         "guestFrameBytes": 1e9, "frameTimeoutMs": 500, "maxConnectionsPerAddress": 4,
@@ -44,7 +51,8 @@ TEST(BackendSettings, FileOverridesDefaultsAndBadFilesAreErrors) {
     EXPECT_EQ(s.game.lobby.signIn.signUpsPerAddress.firstWait, game::Millis(60000));  // kept
     EXPECT_EQ(s.game.lobby.codes.perAddress.freeTries, 30);  // not an object: kept
 
-    for (const char* bad : {R"([1])", R"({"gamePort": 70000})", "{nope"}) {
+    for (const char* bad : {R"([1])", R"({"gamePort": 70000})", "{nope", R"({"gameWsPort": -1})",
+                            R"({"gameWsPort": "7080"})"}) {
         BackendSettings t;
         EXPECT_FALSE(loadSettingsFile(writeFile("ludo-bad.json", bad), true, t).ok()) << bad;
     }

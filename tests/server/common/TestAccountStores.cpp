@@ -1,5 +1,5 @@
-// The account's own stores on a private in-memory database with a clock the
-// test moves: contact verification codes and the outbox they go through,
+// The account's own stores on both engines (TestDatabases.h) with a clock
+// the test moves: contact verification codes and the outbox they go through,
 // deletion with its restore window and anonymising (the KYC records and the
 // withdrawals' held money with it), social sign-in links.
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 
+#include "server/TestDatabases.h"
 #include "server/common/AccountLifecycle.h"
 #include "server/common/AccountStore.h"
 #include "server/common/ContactVerification.h"
@@ -23,12 +24,11 @@
 namespace server {
 namespace {
 
-class AccountStoresTest : public ::testing::Test {
+class AccountStoresTest : public test::EngineTest {
   protected:
     void SetUp() override {
-        auto opened = Database::open(":memory:");
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        db = std::move(*opened);
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         accounts.emplace(*db, clock, 1000);
         outbox.emplace(*db, clock);
         auto made =
@@ -48,15 +48,18 @@ class AccountStoresTest : public ::testing::Test {
 
     std::int64_t now = 1'766'400'000'000;
     WallClock clock = [this] { return now; };
-    std::unique_ptr<Database> db;
     std::optional<AccountStore> accounts;
     std::optional<MessageOutbox> outbox;
     Account asha;
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, AccountStoresTest,
+                         ::testing::Values(DatabaseEngine::Sqlite, DatabaseEngine::Postgres),
+                         test::engineName);
+
 using namespace std::chrono_literals;
 
-TEST_F(AccountStoresTest, AVerificationCodeGoesOutThroughTheOutboxAndConfirmsItsAddress) {
+TEST_P(AccountStoresTest, AVerificationCodeGoesOutThroughTheOutboxAndConfirmsItsAddress) {
     ContactVerification codes(*db, *outbox, clock);
     for (const auto& [channel, address] :
          {std::pair{Channel::Email, std::string("asha.new@example.com")},
@@ -85,7 +88,7 @@ TEST_F(AccountStoresTest, AVerificationCodeGoesOutThroughTheOutboxAndConfirmsIts
     EXPECT_TRUE(confirmed.mobileVerify);
 }
 
-TEST_F(AccountStoresTest, WrongCodesEndACodeAndTheResendWaitHoldsThroughout) {
+TEST_P(AccountStoresTest, WrongCodesEndACodeAndTheResendWaitHoldsThroughout) {
     ContactVerification codes(*db, *outbox, clock);
     const auto reference = codes.sendCode(asha.id, Channel::Sms, "9876543210");
     ASSERT_TRUE(reference);
@@ -112,7 +115,7 @@ TEST_F(AccountStoresTest, WrongCodesEndACodeAndTheResendWaitHoldsThroughout) {
     EXPECT_TRUE(codes.sendCode(asha.id, Channel::Sms, "9876543210"));
 }
 
-TEST_F(AccountStoresTest, ACodeExpiresAndAnOldReferenceIsRefused) {
+TEST_P(AccountStoresTest, ACodeExpiresAndAnOldReferenceIsRefused) {
     ContactVerification codes(*db, *outbox, clock);
     const auto first = codes.sendCode(asha.id, Channel::Email, "asha@example.com");
     ASSERT_TRUE(first);
@@ -127,7 +130,7 @@ TEST_F(AccountStoresTest, ACodeExpiresAndAnOldReferenceIsRefused) {
     EXPECT_TRUE(codes.verify(asha.id, Channel::Email, *second, lastCode("asha@example.com")));
 }
 
-TEST_F(AccountStoresTest, TheOutboxListsByRecipientInAnyCase) {
+TEST_P(AccountStoresTest, TheOutboxListsByRecipientInAnyCase) {
     ASSERT_TRUE(outbox->send(Channel::Email, "A@Example.com", "one", "first"));
     ASSERT_TRUE(outbox->send(Channel::Sms, "9876543210", "two", "second"));
     ASSERT_TRUE(outbox->send(Channel::Email, "a@example.com", "three", "third"));
@@ -139,7 +142,7 @@ TEST_F(AccountStoresTest, TheOutboxListsByRecipientInAnyCase) {
     EXPECT_EQ(outbox->list(std::nullopt, 1).front().body, "third");
 }
 
-TEST_F(AccountStoresTest, ADeletedAccountComesBackWithALoginWithinThirtyDays) {
+TEST_P(AccountStoresTest, ADeletedAccountComesBackWithALoginWithinThirtyDays) {
     AccountLifecycle lifecycle(*db, *accounts, clock);
     const std::string token = accounts->issueToken(asha.id).value();
     ASSERT_TRUE(lifecycle.deleteAccount(asha.id));
@@ -159,7 +162,7 @@ TEST_F(AccountStoresTest, ADeletedAccountComesBackWithALoginWithinThirtyDays) {
     EXPECT_EQ(late.error(), "This account has been deleted.");
 }
 
-TEST_F(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatNamesThePerson) {
+TEST_P(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatNamesThePerson) {
     const auto folder = std::filesystem::temp_directory_path() / ("ludo-anon-" + randomHex(6));
     std::filesystem::create_directories(folder);
     const auto picture = folder / (std::to_string(asha.id) + "-abc.jpg");
@@ -212,7 +215,7 @@ TEST_F(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatN
 // money back in the winnings through the ledger; one a reviewer has taken on
 // keeps the account (and the bank record it is paid into) as it is until
 // the reviewer pays or rejects it. No money goes missing either way.
-TEST_F(AccountStoresTest, AnonymisingGivesPendingWithdrawalsBackAndWaitsForOnesUnderReview) {
+TEST_P(AccountStoresTest, AnonymisingGivesPendingWithdrawalsBackAndWaitsForOnesUnderReview) {
     Ledger ledger(*db, clock);
     ASSERT_TRUE(ledger.change(asha.id, Wallet::Cash, moneyFromUnits(1000), "prize", "m1"));
     KycStore kyc(*db, clock);
@@ -254,7 +257,7 @@ TEST_F(AccountStoresTest, AnonymisingGivesPendingWithdrawalsBackAndWaitsForOnesU
     EXPECT_EQ(balancesMatchTheLedger().cash, moneyFromUnits(800)) << "given back twice";
 }
 
-TEST_F(AccountStoresTest, ASocialIdentityOpensOneAccountAndNeverTakesOverAnother) {
+TEST_P(AccountStoresTest, ASocialIdentityOpensOneAccountAndNeverTakesOverAnother) {
     SocialAccounts social(*db, *accounts, clock, 100000);
     const SocialIdentity rohan{"GOOGLE", "sub-1", "rohan@example.com", true, "Rohan Mehta"};
     const auto first = social.signIn(rohan, {"device-1", "", ""});

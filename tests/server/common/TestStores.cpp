@@ -1,5 +1,6 @@
-// The backend's database stores on a private in-memory database, and the
-// pure pieces beside them (password hashes, the bonus ladder).
+// The backend's database stores on both engines (a private in-memory SQLite
+// database, a fresh PostgreSQL schema), and the pure pieces beside them
+// (password hashes, the bonus ladder).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "server/TestDatabases.h"
 #include "server/common/AccountStore.h"
 #include "server/common/DailyBonus.h"
 #include "server/common/Database.h"
@@ -25,17 +27,20 @@
 namespace server {
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreClock {
   protected:
-    void SetUp() override {
-        auto opened = Database::open(":memory:");
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        db = std::move(*opened);
-    }
     WallClock clock = [this] { return now; };
     std::int64_t now = 1'766'400'000'000;
-    std::unique_ptr<Database> db;
 };
+
+class StoreTest : public test::EngineTest, protected StoreClock {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest,
+                         ::testing::Values(DatabaseEngine::Sqlite, DatabaseEngine::Postgres),
+                         test::engineName);
+
+// A database file of SQLite's, reopened.
+class SqliteFileTest : public ::testing::Test, protected StoreClock {};
 
 TEST(PasswordHash, VerifiesOnlyTheRightPassword) {
     const auto stored = hashPassword("correct horse", 1000);
@@ -80,11 +85,11 @@ TEST(SecureRandom, StaysInRange) {
     for (int i = 0; i < 600; ++i) ASSERT_LT(randomBelow(6), 6u);
 }
 
-TEST_F(StoreTest, MigrationsReachTheLatestVersion) {
+TEST_P(StoreTest, MigrationsReachTheLatestVersion) {
     EXPECT_EQ(db->schemaVersion(), static_cast<int>(schemaMigrations().size()));
 }
 
-TEST_F(StoreTest, SignUpNamesTheFirstWrongFieldInTheFormsOrder) {
+TEST_P(StoreTest, SignUpNamesTheFirstWrongFieldInTheFormsOrder) {
     AccountStore accounts(*db, clock, 1000);
     ASSERT_TRUE(accounts.registerAccount({"taken@example.com", "pw-123456", "T", "", "", ""}));
     struct Case {
@@ -119,7 +124,7 @@ TEST_F(StoreTest, SignUpNamesTheFirstWrongFieldInTheFormsOrder) {
     EXPECT_EQ(demo->fullName, "demo9");
 }
 
-TEST_F(StoreTest, AccountsTokensAndProfile) {
+TEST_P(StoreTest, AccountsTokensAndProfile) {
     AccountStore accounts(*db, clock, 1000);
     auto a = accounts.registerAccount({"  Mia@Example.com ", "pw-123456", "Mia", "dev", "", ""});
     ASSERT_TRUE(a.ok()) << a.error();
@@ -161,7 +166,7 @@ TEST_F(StoreTest, AccountsTokensAndProfile) {
     EXPECT_FALSE(accounts.login("bot1", "").ok());
 }
 
-TEST_F(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
+TEST_P(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
     AccountStore accounts(*db, clock, 1000);
     const auto a = *accounts.registerAccount({"led@example.com", "pw-123456", "", "", "", ""});
     Ledger ledger(*db, clock);
@@ -191,7 +196,26 @@ TEST_F(StoreTest, LedgerKeepsARowForEveryChangeAndNeverGoesNegative) {
     EXPECT_EQ(rows.back().balanceAfter, 500);
 }
 
-TEST_F(StoreTest, NestedTransactionsCommitOnlyWithTheOuterOne) {
+TEST_P(StoreTest, ALostConnectionIsOpenedAgainForTheNextStatement) {
+    if (GetParam() != DatabaseEngine::Postgres)
+        GTEST_SKIP() << "a SQLite file has no server connection to lose";
+    auto pid = db->prepare("SELECT pg_backend_pid()");
+    ASSERT_EQ(pid->step(), Statement::Step::Row);
+    const auto backend = pid->int64(0);
+    pid->reset();
+    // The server ends this connection, as a restart or failover does.
+    auto admin = store.open();
+    ASSERT_TRUE(admin.ok()) << admin.error();
+    auto kill = (*admin)->prepare("SELECT pg_terminate_backend(?)");
+    ASSERT_TRUE(kill->bind(1, backend).run()) << kill->error();
+    AccountStore accounts(*db, clock, 1000);
+    EXPECT_FALSE(accounts.byId(1));  // this statement meets the broken connection
+    auto a = accounts.registerAccount({"back@example.com", "pw-123456", "", "", "", ""});
+    ASSERT_TRUE(a.ok()) << a.error();
+    EXPECT_EQ(accounts.byId(a->id)->userName, "back@example.com");
+}
+
+TEST_P(StoreTest, NestedTransactionsCommitOnlyWithTheOuterOne) {
     AccountStore accounts(*db, clock, 1000);
     const auto a = *accounts.registerAccount({"tx@example.com", "pw-123456", "", "", "", ""});
     Ledger ledger(*db, clock);
@@ -217,7 +241,7 @@ TEST_F(StoreTest, NestedTransactionsCommitOnlyWithTheOuterOne) {
     EXPECT_FALSE(db->inTransaction());
 }
 
-TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
+TEST_P(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
     AccountStore accounts(*db, clock, 1000);
     const auto a = *accounts.registerAccount({"fa@example.com", "pw-123456", "", "", "", ""});
     const auto b = *accounts.registerAccount({"fb@example.com", "pw-123456", "", "", "", ""});
@@ -249,7 +273,7 @@ TEST_F(StoreTest, UnsettledFeesAreTheFeesOfARoomLessItsRefunds) {
     EXPECT_EQ(accounts.byId(b.id)->cash, 500);
 }
 
-TEST_F(StoreTest, OpenMatchesAreSavedReplacedAndRemoved) {
+TEST_P(StoreTest, OpenMatchesAreSavedReplacedAndRemoved) {
     MatchStore store(*db, clock);
     EXPECT_TRUE(store.all().empty());
     ASSERT_TRUE(store.save("room-1-2", R"({"a":1})").ok());
@@ -268,7 +292,7 @@ TEST_F(StoreTest, OpenMatchesAreSavedReplacedAndRemoved) {
     EXPECT_EQ(rows[0].roomName, "room-1-1");
 }
 
-TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
+TEST_F(SqliteFileTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
     const auto path = std::filesystem::path(::testing::TempDir()) /
                       ("rooms-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path);
@@ -294,9 +318,13 @@ TEST_F(StoreTest, RoomNumbersCountOnAcrossReopeningAndPastOlderRooms) {
                                   "DROP TABLE social_logins; DROP TABLE id_token_nonces; "
                                   "DROP TABLE otp_codes; DROP TABLE outbox; "
                                   "DROP TABLE idp_identities; DROP TABLE idp_codes; "
-                                  "DROP TABLE idp_access_tokens; DROP TABLE shop_packs; DROP TABLE "
-                                  "store_receipts; "
-                                  "DROP TABLE profile_notices; PRAGMA user_version=2")
+                                  "DROP TABLE idp_access_tokens; DROP TABLE ad_impressions; "
+                                  "DROP TABLE ad_reward_claims; DROP TABLE ad_reward_state; "
+                                  "DROP TABLE push_devices; DROP TABLE push_subscriptions; "
+                                  "DROP TABLE push_messages; DROP TABLE match_seats; "
+                                  "DROP TABLE game_servers; DROP TABLE shop_packs; "
+                                  "DROP TABLE store_receipts; DROP TABLE profile_notices; "
+                                  "PRAGMA user_version=2")
                         .ok());
         // The account as that schema held it (today's account store reads
         // columns it did not have).
@@ -381,7 +409,7 @@ TEST(DailyBonus, LadderMovesOnConsecutiveDaysOnly) {
     EXPECT_EQ(bonus.steps()[0].name, "Day 1");
 }
 
-TEST_F(StoreTest, SupportConversationAndDelivery) {
+TEST_P(StoreTest, SupportConversationAndDelivery) {
     AccountStore accounts(*db, clock, 1000);
     const auto a = *accounts.registerAccount({"sup@example.com", "pw-123456", "", "", "", ""});
     SupportChatStore chat(*db, clock);
@@ -399,7 +427,7 @@ TEST_F(StoreTest, SupportConversationAndDelivery) {
     EXPECT_EQ(isoTime(1'766'431'948'123), "2025-12-22T19:32:28.123Z");
 }
 
-TEST_F(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
+TEST_P(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
     GameCatalog games(*db);
     games.seedDefaults();
     games.seedDefaults();
@@ -412,7 +440,7 @@ TEST_F(StoreTest, CatalogSeedsOnceAndFiltersTurbo) {
     EXPECT_FALSE(games.find(99999));
 }
 
-TEST_F(StoreTest, CatalogOfACurrencyListsItsGamesClassicThenBiteByRisingFee) {
+TEST_P(StoreTest, CatalogOfACurrencyListsItsGamesClassicThenBiteByRisingFee) {
     GameCatalog(*db).seedDefaults();
     for (const GameType currency : {GameType::FUN, GameType::CASH}) {
         GameCatalog games(*db, currency);

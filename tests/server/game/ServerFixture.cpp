@@ -70,6 +70,12 @@ std::unique_ptr<TestClient> ServerFixture::connect() {
     return c;
 }
 
+std::unique_ptr<TestClient> ServerFixture::connectWebSocket() {
+    auto c = std::make_unique<TestClient>(settings.codec);
+    EXPECT_TRUE(c->connectWebSocket(server->wsPort()));
+    return c;
+}
+
 std::string ServerFixture::join(TestClient& client, int game) {
     Json p = Json::object();
     p["GAME_ID"] = game;

@@ -28,6 +28,8 @@ class ServerFixture : public ::testing::Test {
     void startServer(const platform::Clock& serverClock);
 
     std::unique_ptr<TestClient> connect();
+    // Over the WebSocket listener (no greeting comes that way).
+    std::unique_ptr<TestClient> connectWebSocket();
     // A connected client with a fresh account.
     std::unique_ptr<TestClient> newPlayer(const std::string& email);
     std::int64_t userId(const std::string& userName);

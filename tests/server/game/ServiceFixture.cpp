@@ -1,13 +1,19 @@
 #include "server/game/ServiceFixture.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "server/common/EmojiCatalog.h"
 
 namespace server::game::test {
 
 namespace {
 
-std::unique_ptr<Database> memoryDatabase() {
-    auto opened = Database::open(":memory:");
+// The engine of LUDO_TEST_ENGINE ("postgres", or SQLite in memory); SQLite
+// in memory too when PostgreSQL is wanted but not here (SetUp skips then).
+std::unique_ptr<Database> openDatabase(const server::test::TestDatabase& storage) {
+    auto opened =
+        Database::open(storage.unavailable().empty() ? storage.url() : std::string(":memory:"));
     if (!opened) throw std::runtime_error(opened.error());
     GameCatalog(**opened).seedDefaults();
     EmojiCatalog(**opened).seedDefaults();
@@ -15,6 +21,10 @@ std::unique_ptr<Database> memoryDatabase() {
 }
 
 }  // namespace
+
+void ServiceFixture::SetUp() {
+    if (!storage->unavailable().empty()) GTEST_SKIP() << storage->unavailable();
+}
 
 std::vector<Json> RecordingOutbox::to(ConnectionId id, const std::string& command) const {
     std::vector<Json> out;
@@ -28,8 +38,15 @@ Json RecordingOutbox::last(ConnectionId id, const std::string& command) const {
     return all.empty() ? Json() : all.back();
 }
 
+DatabaseEngine engineOfThisRun() {
+    const char* engine = std::getenv("LUDO_TEST_ENGINE");
+    return engine && std::string_view(engine) == "postgres" ? DatabaseEngine::Postgres
+                                                            : DatabaseEngine::Sqlite;
+}
+
 ServiceFixture::ServiceFixture()
-    : db(memoryDatabase()),
+    : storage(std::make_unique<server::test::TestDatabase>(engineOfThisRun())),
+      db(openDatabase(*storage)),
       accounts(*db, wall, 1000),
       ledger(*db, wall),
       games(*db),

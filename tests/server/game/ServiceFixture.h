@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "server/TestDatabases.h"
 #include "server/common/AccountStore.h"
 #include "server/common/Database.h"
 #include "server/common/GameCatalog.h"
@@ -59,6 +60,7 @@ class RecordingOutbox final : public ConnectionOutbox {
 class ServiceFixture : public ::testing::Test {
   protected:
     ServiceFixture();
+    void SetUp() override;
 
     ServiceContext context() { return {accounts, ledger, sessions, Replies(outbox)}; }
     // A person signed in on connection `id` from `address`, with `chips`;
@@ -80,6 +82,7 @@ class ServiceFixture : public ::testing::Test {
         EXPECT_FALSE(params.broken());
     }
 
+    std::unique_ptr<server::test::TestDatabase> storage;
     std::unique_ptr<Database> db;
     std::int64_t nowMs = 1'766'400'000'000;  // a UTC midnight
     WallClock wall = [this] { return nowMs; };

@@ -150,6 +150,7 @@ class SignUpOnAFullDiskTest : public AccountServiceTest,
                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SignUpOnAFullDiskTest, IsRefusedForWhatItIsAndLeavesNothing) {
+    LUDO_SKIP_UNLESS_DISK_CAN_FILL(*db);
     const auto owner = person(9, "owner@example.com");
     std::string row = GetParam();
     if (const auto at = row.find("$USER"); at != std::string::npos)
@@ -180,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(AccountServiceTest, ALoginWhoseTokenIsNotStoredGetsNoToken) {
+    LUDO_SKIP_UNLESS_DISK_CAN_FILL(*db);
     const auto ana = person(1, "ana@example.com");
     sessions.close(1);
     server::test::DiskFull::fill(

@@ -62,14 +62,21 @@ TEST_F(BonusServiceTest, OneClaimADayClimbsTheLadderAndAMissedDayStartsAgain) {
 // be stored nothing is paid, so the claim can be made again and never twice.
 TEST_F(BonusServiceTest, AClaimWhoseDayCannotBeStoredPaysNothing) {
     const auto user = person(1, "daily@example.com", 0);
-    ASSERT_TRUE(
-        db->execFixed("CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const bool postgres = db->engine() == server::DatabaseEngine::Postgres;
+    const char* refuseTheDay =
+        postgres ? "CREATE FUNCTION no_bonus() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
+                   "CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
+                   "FOR EACH ROW EXECUTE FUNCTION no_bonus()"
+                 : "CREATE TRIGGER no_bonus BEFORE UPDATE OF bonus_day ON users "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_TRUE(db->execFixed(refuseTheDay));
     EXPECT_EQ(claim(1), "The bonus could not be paid, please try again.");
     EXPECT_EQ(chipsOf(user), 0);
     for (const auto& entry : ledger.entriesOf(user)) EXPECT_NE(entry.amount, 10000) << entry.reason;
 
-    ASSERT_TRUE(db->execFixed("DROP TRIGGER no_bonus"));
+    ASSERT_TRUE(
+        db->execFixed(postgres ? "DROP TRIGGER no_bonus ON users" : "DROP TRIGGER no_bonus"));
     EXPECT_EQ(claim(1), "");
     EXPECT_EQ(claim(1), "You have already claimed today's bonus.");
     EXPECT_EQ(chipsOf(user), moneyFromUnits(100));

@@ -56,9 +56,11 @@ TEST_F(ConnectionLimitsTest, AFrameHeaderCostsNothingUntilItsBytesCome) {
     start();
     std::vector<std::unique_ptr<TestClient>> peers;
     for (int i = 0; i < 20; ++i) {
-        std::string name = "p";  // appended piecewise: GCC 12 warns falsely on "p" + text
-        name += std::to_string(i);
-        peers.push_back(newPlayer(name + "@x.org"));
+        // Appended piecewise: GCC 12 raises a false -Wrestrict on a + chain.
+        std::string email = "p";
+        email += std::to_string(i);
+        email += "@x.org";
+        peers.push_back(newPlayer(email));
     }
     const std::size_t idle = server->bufferedBytes();
     // Each announces 60 KiB and sends 1 KiB of it.

@@ -12,8 +12,14 @@
 namespace server::game::test {
 namespace {
 
+// Every case of it fills the disk.
 class MatchEndTest : public ServiceFixture {
   protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (IsSkipped()) return;
+        LUDO_SKIP_UNLESS_DISK_CAN_FILL(*db);
+    }
     void join(ConnectionId id, const GameOffer& offer) {
         Json p = Json::object();
         p["GAME_ID"] = offer.id;

@@ -1,7 +1,8 @@
 #pragma once
-// The pop-ups that greet a player in the lobby (the welcome promotion, the
-// daily bonus), waited for and closed as a player closes them. `Player` is
-// a test's driver of the app: `runUntil(done)`, `frames(n)` and `click(node)`.
+// What a player does about what comes in the way: a full-screen ad closed
+// before a click, and the pop-ups that greet a player in the lobby (the
+// welcome promotion, the daily bonus) waited for and closed. `Player` is a
+// test's driver of the app: `runUntil(done)`, `frames(n)` and `click(node)`.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,20 @@
 
 #include "platform/ui/Component.h"
 #include "platform/ui/PlayerInput.h"
+#include "platform/ui/Stage.h"
 
 namespace e2e {
+
+// A click at `node`'s centre; a full-screen ad in the way is closed first,
+// as a player closes it once its close control shows.
+template <class Player>
+bool clickPastAd(Player& p, platform::ui::Stage& stage, platform::ui::Node* node) {
+    if (uitest::adOnScreen(stage.root())) {
+        EXPECT_TRUE(p.runUntil([&] { return uitest::adCloseButton(stage.root()) != nullptr; }));
+        EXPECT_TRUE(uitest::clickCentre(stage, uitest::adCloseButton(stage.root())));
+    }
+    return uitest::clickCentre(stage, node);
+}
 
 inline bool shownView(const platform::ui::Component* view) {
     return view && view->node().activeInHierarchy();
