@@ -65,8 +65,8 @@ int runKycCommand(const std::string& database, const ReviewRequest& request, std
     return 0;
 }
 
-int runWithdrawCommand(const std::string& database, const ReviewRequest& request,
-                       std::ostream& out, std::ostream& err) {
+int runWithdrawCommand(const std::string& database, const ReviewRequest& request, std::ostream& out,
+                       std::ostream& err) {
     auto db = Database::open(database);
     if (!db) {
         err << db.error() << "\n";

@@ -25,7 +25,7 @@ struct ReviewRequest {
 
 int runKycCommand(const std::string& database, const ReviewRequest& request, std::ostream& out,
                   std::ostream& err);
-int runWithdrawCommand(const std::string& database, const ReviewRequest& request,
-                       std::ostream& out, std::ostream& err);
+int runWithdrawCommand(const std::string& database, const ReviewRequest& request, std::ostream& out,
+                       std::ostream& err);
 
 }  // namespace server::backend

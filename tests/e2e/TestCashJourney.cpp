@@ -30,7 +30,7 @@
 #include "app/AppRuntime.h"
 #include "app/LocalBackend.h"
 #include "e2e/FastBackend.h"
-#include "e2e/Greetings.h"
+#include "e2e/PlayerWay.h"
 #include "lobby/LobbyView.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/device/FakeDevices.h"
@@ -157,7 +157,7 @@ class CashJourney : public ::testing::Test {
         int left = n;
         runUntil([&] { return left-- == 0; });
     }
-    bool click(Node* node) { return uitest::clickCentre(stage(), node); }
+    bool click(Node* node) { return clickPastAd(*this, stage(), node); }
 
   protected:
     platform::ui::Stage& stage() { return runtime->stage(); }
