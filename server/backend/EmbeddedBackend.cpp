@@ -97,7 +97,7 @@ platform::Status EmbeddedBackend::start() {
             return st;
         }
     }
-    housekeeping_ = std::make_unique<Housekeeping>(database, settings_.dataDir / "upload");
+    housekeeping_ = std::make_unique<Housekeeping>(database, settings_.dataDir);
     housekeeping_->start();
     return platform::success();
 }

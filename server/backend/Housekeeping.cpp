@@ -21,10 +21,10 @@ void report(const HousekeepingRound& round) {
 
 }  // namespace
 
-Housekeeping::Housekeeping(std::string databasePath, std::filesystem::path uploadFolder,
+Housekeeping::Housekeeping(std::string databasePath, std::filesystem::path webDataFolder,
                            std::chrono::milliseconds every)
     : databasePath_(std::move(databasePath)),
-      uploadFolder_(std::move(uploadFolder)),
+      webDataFolder_(std::move(webDataFolder)),
       every_(every) {}
 
 Housekeeping::~Housekeeping() {
@@ -32,14 +32,15 @@ Housekeeping::~Housekeeping() {
 }
 
 platform::Result<HousekeepingRound> Housekeeping::runOnce(
-    const std::string& databasePath, const std::filesystem::path& uploadFolder, WallClock clock,
+    const std::string& databasePath, const std::filesystem::path& webDataFolder, WallClock clock,
     std::chrono::milliseconds pushDeviceLifetime) {
     auto db = Database::open(databasePath);
     if (!db) return platform::Error{db.error()};
     HousekeepingRound round;
     AccountStore accounts(**db, clock, 1);
     auto anonymised =
-        AccountLifecycle(**db, accounts, clock).anonymiseExpired(uploadFolder / "image");
+        AccountLifecycle(**db, accounts, clock)
+            .anonymiseExpired({webDataFolder / "upload" / "image", webDataFolder / "kyc"});
     if (!anonymised) return platform::Error{anonymised.error()};
     round.anonymised = *anonymised;
     auto pruned = PushStore(**db, clock).prune(clock() - pushDeviceLifetime.count());
@@ -55,7 +56,7 @@ void Housekeeping::start() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             lock.unlock();
-            auto done = runOnce(databasePath_, uploadFolder_, systemWallClock());
+            auto done = runOnce(databasePath_, webDataFolder_, systemWallClock());
             if (!done) {
                 platform::Log::error("housekeeping: " + done.error());
             } else {

@@ -30,8 +30,9 @@ inline constexpr std::chrono::milliseconds kPushDeviceLifetime = std::chrono::da
 
 class Housekeeping {
   public:
-    // `uploadFolder` is the web server's "upload/" folder.
-    Housekeeping(std::string databasePath, std::filesystem::path uploadFolder,
+    // `webDataFolder` is the web server's data folder (its "upload/" and
+    // "kyc/" folders).
+    Housekeeping(std::string databasePath, std::filesystem::path webDataFolder,
                  std::chrono::milliseconds every = std::chrono::hours(1));
     ~Housekeeping();
     Housekeeping(const Housekeeping&) = delete;
@@ -42,12 +43,12 @@ class Housekeeping {
 
     // One round over `databasePath` at the time `clock` says.
     static platform::Result<HousekeepingRound> runOnce(
-        const std::string& databasePath, const std::filesystem::path& uploadFolder, WallClock clock,
-        std::chrono::milliseconds pushDeviceLifetime = kPushDeviceLifetime);
+        const std::string& databasePath, const std::filesystem::path& webDataFolder,
+        WallClock clock, std::chrono::milliseconds pushDeviceLifetime = kPushDeviceLifetime);
 
   private:
     std::string databasePath_;
-    std::filesystem::path uploadFolder_;
+    std::filesystem::path webDataFolder_;
     std::chrono::milliseconds every_;
     std::mutex mutex_;
     std::condition_variable wake_;

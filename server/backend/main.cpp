@@ -1,10 +1,11 @@
 // ludo-backend: the reference backend in one process. Runs the game server,
 // the web server and the app store's billing stand-in until SIGINT or
 // SIGTERM; `ludo-backend support ...` lets support staff read and answer the
-// players' support chats in the same database, `ludo-backend match ...`
-// lists and exports the records of finished matches, `ludo-backend outbox
-// list` shows the mail and SMS the backend sent, and `ludo-backend push
-// send ...` sends push messages to the players' devices.
+// players' support chats in the same database, `kyc ...` and `withdraw ...`
+// let reviewers decide on KYC records and withdrawals, `ludo-backend match
+// ...` lists and exports the records of finished matches, `ludo-backend
+// outbox list` shows the mail and SMS the backend sent, and `ludo-backend
+// push send ...` sends push messages to the players' devices.
 
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "server/backend/Housekeeping.h"
 #include "server/backend/MatchCommand.h"
 #include "server/backend/PushCommand.h"
+#include "server/backend/ReviewCommands.h"
 #include "server/billing/BillingServer.h"
 #include "server/billing/BillingSettingsFile.h"
 #include "server/common/DatabaseUrl.h"
@@ -185,6 +187,22 @@ int main(int argc, char** argv) {
     outbox->add_option("action", outboxAction, "list")->check(CLI::IsMember({"list"}));
     outbox->add_option("--to", outboxTo, "only the messages to this address or number");
 
+    backend::ReviewRequest review;
+    auto* kyc = app.add_subcommand("kyc", "review KYC records");
+    kyc->add_option("action", review.action, "list | approve | decline")
+        ->required()
+        ->check(CLI::IsMember({"list", "approve", "decline"}));
+    kyc->add_option("--user", review.user, "the player's user name (e-mail)");
+    kyc->add_option("--kind", review.kind, "pan | bank")->check(CLI::IsMember({"pan", "bank"}));
+    kyc->add_option("--remark", review.remark, "the reviewer's remark, shown to the player");
+    kyc->add_flag("--all", review.all, "list: every record, not only those waiting");
+    auto* withdraw = app.add_subcommand("withdraw", "review withdrawal requests");
+    withdraw->add_option("action", review.action, "list | process | pay | reject")
+        ->required()
+        ->check(CLI::IsMember({"list", "process", "pay", "reject"}));
+    withdraw->add_option("--id", review.id, "the request's id (from list)");
+    withdraw->add_option("--remark", review.remark, "the reviewer's remark");
+    withdraw->add_flag("--all", review.all, "list: every request, not only open ones");
     auto* matchCommand = app.add_subcommand("match", "list and export the records of matches");
     std::string matchAction = "list", room;
     int limit = 50;
@@ -260,6 +278,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         return runSupport(settings, action, user, message);
+    }
+    if (kyc->parsed()) {
+        if (review.action != "list" && (review.user.empty() || review.kind.empty())) {
+            std::cerr << "--user and --kind are required\n";
+            return 2;
+        }
+        return backend::runKycCommand(databaseUrl(settings), review, std::cout, std::cerr);
+    }
+    if (withdraw->parsed()) {
+        if (review.action != "list" && review.id <= 0) {
+            std::cerr << "--id is required\n";
+            return 2;
+        }
+        return backend::runWithdrawCommand(databaseUrl(settings), review, std::cout, std::cerr);
     }
     if (outbox->parsed()) return runOutbox(settings, outboxTo);
 
@@ -356,8 +388,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "web server listening on port " << webServer.port() << " (" << webServer.baseUrl()
               << ", certificate " << webServer.certFile().string() << ")" << std::endl;
-    backend::Housekeeping housekeeping(settings.game.databasePath,
-                                       std::filesystem::path(settings.dataDir) / "upload");
+    backend::Housekeeping housekeeping(settings.game.databasePath, settings.dataDir);
     housekeeping.start();
     int received = 0;
     sigwait(&signals, &received);

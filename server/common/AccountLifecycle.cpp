@@ -5,8 +5,24 @@
 
 #include "platform/core/Log.h"
 #include "server/common/MessageOutbox.h"
+#include "server/common/WithdrawalStore.h"
 
 namespace server {
+
+namespace {
+
+// Removes every file of `folder` whose name starts with "<userId>-".
+void removeFilesOf(std::int64_t userId, const std::filesystem::path& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    const std::string prefix = std::to_string(userId) + "-";
+    for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+        if (file.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove(file.path(), ec);
+    }
+}
+
+}  // namespace
 
 platform::Status AccountLifecycle::deleteAccount(std::int64_t userId) {
     Transaction tx(db_);
@@ -21,8 +37,7 @@ platform::Status AccountLifecycle::deleteAccount(std::int64_t userId) {
     return platform::success();
 }
 
-platform::Result<int> AccountLifecycle::anonymiseExpired(
-    const std::filesystem::path& uploadImageFolder) {
+platform::Result<int> AccountLifecycle::anonymiseExpired(const PersonalFiles& files) {
     auto st = db_.prepare(
         "SELECT id FROM users WHERE deleted_at IS NOT NULL AND deleted_at < ? AND anonymised = 0");
     if (!st) return platform::Error{st.error()};
@@ -32,27 +47,38 @@ platform::Result<int> AccountLifecycle::anonymiseExpired(
     st->reset();
     int done = 0;
     for (const std::int64_t id : due) {
-        if (auto anonymised = anonymise(id, uploadImageFolder); !anonymised) {
+        auto anonymised = anonymise(id, files);
+        if (!anonymised) {
             platform::Log::error("account " + std::to_string(id) + ": " + anonymised.error());
-            continue;
+        } else if (!*anonymised) {
+            platform::Log::info("account " + std::to_string(id) +
+                                ": anonymised once its withdrawal under review is settled");
+        } else {
+            ++done;
         }
-        ++done;
     }
     return done;
 }
 
-platform::Status AccountLifecycle::anonymise(std::int64_t userId,
-                                             const std::filesystem::path& uploadImageFolder) {
+platform::Result<bool> AccountLifecycle::anonymise(std::int64_t userId,
+                                                   const PersonalFiles& files) {
     const auto account = accounts_.byId(userId);
     if (!account) return platform::Error{"not found"};
     Transaction tx(db_);
     if (!tx.ok()) return platform::Error{"cannot start a transaction"};
+    // Under the transaction's write lock, so no reviewer takes a request on
+    // between this look and the cancelling.
+    WithdrawalStore withdrawals(db_, clock_);
+    if (withdrawals.underReview(userId)) return false;
+    if (auto cancelled = withdrawals.cancelPending(userId, kDeletedAccountRemark); !cancelled)
+        return platform::Error{cancelled.error()};
     const char* steps[] = {
         "DELETE FROM push_tokens WHERE user_name = ?2",
         "DELETE FROM social_logins WHERE user_id = ?1",
         "DELETE FROM otp_codes WHERE user_id = ?1",
         "DELETE FROM tokens WHERE user_id = ?1",
         "DELETE FROM support_messages WHERE user_id = ?1",
+        "DELETE FROM kyc_documents WHERE user_id = ?1",
         "UPDATE users SET user_name = 'deleted-' || id, email = '', full_name = 'Deleted player', "
         "image = 'default-user', device_id = '', reffer_id = '', agent_id = '', "
         "password_hash = '', mobile_no = '', email_verify = 0, mobile_verify = 0, blocked = 1, "
@@ -71,14 +97,10 @@ platform::Status AccountLifecycle::anonymise(std::int64_t userId,
     outbox.forget(account->mobileNo);
     if (!tx.commit()) return platform::Error{"cannot commit"};
 
-    // The uploaded pictures go once nothing refers to them any more.
-    std::error_code ec;
-    const std::string prefix = std::to_string(userId) + "-";
-    for (const auto& file : std::filesystem::directory_iterator(uploadImageFolder, ec)) {
-        if (file.path().filename().string().rfind(prefix, 0) == 0)
-            std::filesystem::remove(file.path(), ec);
-    }
-    return platform::success();
+    // The files go once nothing refers to them any more.
+    removeFilesOf(userId, files.uploadImages);
+    removeFilesOf(userId, files.kycPhotos);
+    return true;
 }
 
 }  // namespace server

@@ -5,12 +5,18 @@
 // kRestoreWindowMs restores it (AccountStore::restoreOnLogin). After that
 // window `anonymiseExpired` removes what names the person: user name,
 // e-mail, name, number, picture (and its uploaded file), password, device,
-// codes, push token, social links, support messages and outbox messages;
-// the ledger rows stay, on an account that can no longer log in.
+// codes, push token, social links, support messages, outbox messages and
+// the KYC records (and their photos); the ledger rows stay, on an account
+// that can no longer log in. Money never goes with them: a withdrawal still
+// "Pending" is cancelled, its held amount back in the winnings through the
+// ledger (the bank record it would be paid into is gone), and an account
+// with a withdrawal a reviewer has taken on waits, untouched, until that
+// request is paid or rejected.
 // Not thread-safe: one owner at a time.
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/core/Result.h"
 #include "server/common/AccountStore.h"
@@ -18,19 +24,29 @@
 
 namespace server {
 
+// Where the web server keeps the files that name a person, each named
+// "<user id>-...".
+struct PersonalFiles {
+    std::filesystem::path uploadImages;  // uploaded profile pictures
+    std::filesystem::path kycPhotos;     // photos of the KYC records
+};
+
+// The remark of a withdrawal cancelled by the anonymising.
+inline constexpr std::string_view kDeletedAccountRemark = "The account was deleted.";
+
 class AccountLifecycle {
   public:
     AccountLifecycle(Database& db, AccountStore& accounts, WallClock clock)
         : db_(db), accounts_(accounts), clock_(std::move(clock)) {}
 
     platform::Status deleteAccount(std::int64_t userId);
-    // Anonymises every account deleted longer than the window ago; the
-    // number anonymised. `uploadImageFolder` holds the uploaded pictures
-    // ("<id>-<random>.<ext>").
-    platform::Result<int> anonymiseExpired(const std::filesystem::path& uploadImageFolder);
+    // Anonymises every account deleted longer than the window ago (but for
+    // those waiting for a withdrawal under review); the number anonymised.
+    platform::Result<int> anonymiseExpired(const PersonalFiles& files);
 
   private:
-    platform::Status anonymise(std::int64_t userId, const std::filesystem::path& uploadImageFolder);
+    // False (and nothing changed) while a withdrawal is under review.
+    platform::Result<bool> anonymise(std::int64_t userId, const PersonalFiles& files);
 
     Database& db_;
     AccountStore& accounts_;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kColumns =
     "id, user_name, email, full_name, image, device_id, bot, staff, blocked, chips, deposit, "
     "cash, diamond, referral, bonus_day, bonus_last_claim, mobile_no, email_verify, mobile_verify, "
-    "deleted_at";
+    "deleted_at, held";
 
 std::string selectWhere(const char* condition) {
     return std::string("SELECT ") + kColumns + " FROM users WHERE " + condition;
@@ -68,6 +68,7 @@ std::optional<Account> AccountStore::readOne(Statement& st) {
     a.emailVerify = st.int64(17) != 0;
     a.mobileVerify = st.int64(18) != 0;
     a.deletedAt = st.isNull(19) ? -1 : st.int64(19);
+    a.held = st.int64(20);
     st.reset();
     return a;
 }

@@ -51,6 +51,7 @@ struct Account {
     Money cash = 0;
     Money diamond = 0;
     Money referral = 0;
+    Money held = 0;  // winnings set aside for withdrawals under way
     int bonusDay = 0;
     std::int64_t bonusLastClaim = -1;  // UTC day number of the last claim
     std::string mobileNo;

@@ -15,6 +15,8 @@ const char* column(Wallet wallet) {
             return "diamond";
         case Wallet::Referral:
             return "referral";
+        case Wallet::Held:
+            return "held";
     }
     return "chips";
 }
@@ -29,8 +31,8 @@ std::string_view walletName(Wallet wallet) {
 }
 
 std::optional<Wallet> walletFromName(std::string_view name) {
-    for (Wallet w :
-         {Wallet::Chips, Wallet::Deposit, Wallet::Cash, Wallet::Diamond, Wallet::Referral})
+    for (Wallet w : {Wallet::Chips, Wallet::Deposit, Wallet::Cash, Wallet::Diamond,
+                     Wallet::Referral, Wallet::Held})
         if (walletName(w) == name) return w;
     return std::nullopt;
 }
@@ -118,6 +120,39 @@ platform::Result<Money> Ledger::creditOnce(std::int64_t userId, Wallet wallet, M
     if (!result) return result;
     if (!tx.commit()) return platform::Error{"cannot commit"};
     return result;
+}
+
+platform::Status Ledger::move(std::int64_t userId, Wallet from, Wallet to, Money amount,
+                              std::string_view reason, std::string_view reference) {
+    if (amount <= 0) return platform::Error{"nothing to move"};
+    Transaction tx(db_);
+    if (!tx.ok()) return platform::Error{"cannot start a transaction"};
+    if (auto out = changeInTransaction(userId, from, -amount, reason, reference); !out)
+        return platform::Error{out.error()};
+    if (auto in = changeInTransaction(userId, to, amount, reason, reference); !in)
+        return platform::Error{in.error()};
+    if (!tx.commit()) return platform::Error{"cannot commit"};
+    return platform::success();
+}
+
+bool Ledger::hasEntry(std::int64_t userId, std::string_view reason, std::string_view reference) {
+    auto st = db_.prepare(
+        "SELECT 1 FROM ledger WHERE user_id = ? AND reason = ? AND reference = ? LIMIT 1");
+    if (!st) return false;
+    st->bind(1, userId).bind(2, reason).bind(3, reference);
+    const bool found = st->step() == Statement::Step::Row;
+    st->reset();
+    return found;
+}
+
+Money Ledger::total(std::int64_t userId, Wallet wallet) {
+    auto st = db_.prepare(
+        "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE user_id = ? AND account = ?");
+    if (!st) return 0;
+    st->bind(1, userId).bind(2, walletName(wallet));
+    const Money sum = st->step() == Statement::Step::Row ? st->int64(0) : 0;
+    st->reset();
+    return sum;
 }
 
 platform::Result<FeeCharge> Ledger::chargeFee(std::int64_t userId, bool cashGame, Money fee,

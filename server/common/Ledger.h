@@ -2,7 +2,8 @@
 // Every change of a balance, as one ledger row beside the new balance, in one
 // transaction: no balance changes without its row, and no balance goes below
 // zero. Entry fees of cash games are taken from deposited cash first and then
-// from winnings; a refund gives back exactly what the fee took.
+// from winnings; a refund gives back exactly what the fee took. `Held` keeps
+// winnings set aside for a withdrawal until it is paid or given back.
 // Not thread-safe: one owner thread. Several connections (threads, processes)
 // may change the same accounts at once: each change locks the account's row
 // first (SqlDialect::lockRows), so no two changes read the same balance.
@@ -20,7 +21,7 @@
 
 namespace server {
 
-enum class Wallet { Chips, Deposit, Cash, Diamond, Referral };
+enum class Wallet { Chips, Deposit, Cash, Diamond, Referral, Held };
 std::string_view walletName(Wallet wallet);
 std::optional<Wallet> walletFromName(std::string_view name);
 
@@ -53,6 +54,14 @@ class Ledger {
     platform::Result<Money> changeTogether(std::int64_t userId, Wallet wallet, Money amount,
                                            std::string_view reason, std::string_view reference,
                                            const std::function<platform::Status()>& alongside);
+    // Moves `amount` (above zero) from one wallet to another: two rows, one
+    // transaction; refused when `from` holds less.
+    platform::Status move(std::int64_t userId, Wallet from, Wallet to, Money amount,
+                          std::string_view reason, std::string_view reference);
+    // Whether a row with this reason and reference exists (for one person).
+    bool hasEntry(std::int64_t userId, std::string_view reason, std::string_view reference);
+    // The sum of every row of the wallet: what its balance must be.
+    Money total(std::int64_t userId, Wallet wallet);
 
     // `change`, once for a reason and reference: when this account already
     // has a row of that reason and reference in this wallet, nothing changes

@@ -350,6 +350,44 @@ CREATE TABLE profile_notices (
     created_at INTEGER NOT NULL
 );
 )sql",
+        // Money in and out: deposit orders of the payment page, withdrawal
+        // requests with the winnings they hold, and the KYC records (their
+        // photos are files outside the public upload folder); the profile
+        // refreshes they ask of the game server go through profile_notices.
+        R"sql(
+ALTER TABLE users ADD COLUMN held INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE deposit_orders (
+    id TEXT PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    bank_key TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX deposit_orders_user ON deposit_orders(user_id);
+CREATE TABLE withdrawals (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    amount INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    remark TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL,
+    updated_at INTEGER NOT NULL
+);
+CREATE INDEX withdrawals_user ON withdrawals(user_id);
+CREATE TABLE kyc_documents (
+    id INTEGER PRIMARY KEY,
+    user_id INTEGER NOT NULL REFERENCES users(id),
+    kind TEXT NOT NULL,
+    fields TEXT NOT NULL,
+    image_file TEXT NOT NULL DEFAULT '',
+    status INTEGER NOT NULL DEFAULT 0,
+    remark TEXT NOT NULL DEFAULT '',
+    updated_at INTEGER NOT NULL,
+    UNIQUE (user_id, kind)
+);
+)sql",
     };
     return steps;
 }

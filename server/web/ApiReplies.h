@@ -1,8 +1,12 @@
 #pragma once
-// The two shapes of the web API's JSON replies (`ApiBase`): a refusal with
-// `status` false, a code and a message for the player, and a success with
-// `status` true and the data. Thread-safe.
+// The pieces the web server's endpoints share: the two shapes of a reply
+// (`ApiBase`: a refusal with `status` false, a code and a message for the
+// player, and a success with `status` true and the data), the reading of
+// ids, and the checks and storing of uploaded pictures. Thread-safe.
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/codec/Json.h"
@@ -11,31 +15,26 @@
 
 namespace server::web {
 
+using Json = platform::codec::Json;
+
 // 403: the access token is unknown, revoked or missing (the app logs out).
 inline constexpr int kTokenRefused = 403;
 
-inline platform::codec::Json refusal(int code, std::string_view message) {
-    platform::codec::Json j = platform::codec::Json::object();
-    j["status"] = false;
-    j["message"] = message;
-    j["code"] = code;
-    j["data"] = nullptr;
-    return j;
-}
-
-inline platform::codec::Json success(platform::codec::Json data, std::string_view message = "") {
-    platform::codec::Json j = platform::codec::Json::object();
-    j["status"] = true;
-    j["message"] = message;
-    j["code"] = 200;
-    j["data"] = std::move(data);
-    return j;
-}
-
+Json refusal(int code, std::string_view message);
+Json success(Json data, std::string_view message = "");
 // An access token that cannot be used: refused (403, the app logs out), or
 // not checked at all because the database failed (500, the app stays in).
-inline platform::codec::Json tokenRefusal(const platform::Result<Account>& account) {
-    return refusal(account.error() == kStorageUnavailable ? 500 : kTokenRefused, account.error());
-}
+Json tokenRefusal(const platform::Result<Account>& account);
+
+// A decimal id of 1 to 18 digits, nothing else.
+std::optional<std::int64_t> parseId(std::string_view text);
+
+// The picture's own type from its first bytes, whatever its name says:
+// "jpg", "png", or nullptr for anything else.
+const char* pictureExtension(std::string_view bytes);
+
+// Writes `bytes` to a new file `path` (its folder made when missing); on a
+// failure nothing is left behind.
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace server::web

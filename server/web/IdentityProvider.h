@@ -34,18 +34,11 @@
 #include "server/common/Database.h"
 #include "server/web/IdTokens.h"
 #include "server/web/IdentityStore.h"
+#include "server/web/PageReply.h"
 #include "server/web/RequestSignature.h"
 #include "server/web/SigningKey.h"
 
 namespace server::web {
-
-// A reply that is not the API's JSON: a page, a document or a redirect.
-struct PageReply {
-    int status = 200;
-    std::string contentType;
-    std::string body;
-    std::string location;  // set: a redirect (status 302) to this address
-};
 
 struct ProviderClients {
     std::string googleClientId;

@@ -2,9 +2,7 @@
 
 namespace server::web {
 
-namespace {
-
-std::string page(std::string_view title, const std::string& body) {
+std::string htmlPage(std::string_view title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>" +
@@ -14,8 +12,6 @@ std::string page(std::string_view title, const std::string& body) {
            "border-bottom:1px solid #456;text-align:left}a{color:#ffd24a}</style></head><body>" +
            body + "</body></html>\n";
 }
-
-}  // namespace
 
 std::string htmlEscape(std::string_view text) {
     std::string out;
@@ -45,13 +41,14 @@ std::string htmlEscape(std::string_view text) {
 }
 
 std::string privacyPage() {
-    return page("Privacy policy",
-                "<h1>Privacy policy</h1>"
-                "<p>Ludo Tavolin keeps your e-mail address, your display name, your profile "
-                "picture, your balances and the record of your games so that you can play and "
-                "keep your progress. Passwords are stored only as salted hashes.</p>"
-                "<p>Nothing is sold or passed on. You can delete your account from the settings "
-                "screen; its data is removed with it.</p>");
+    return htmlPage(
+        "Privacy policy",
+        "<h1>Privacy policy</h1>"
+        "<p>Ludo Tavolin keeps your e-mail address, your display name, your profile "
+        "picture, your balances and the record of your games so that you can play and "
+        "keep your progress. Passwords are stored only as salted hashes.</p>"
+        "<p>Nothing is sold or passed on. You can delete your account from the settings "
+        "screen; its data is removed with it.</p>");
 }
 
 std::string leaderboardPage(const std::vector<LeaderboardRow>& rows) {
@@ -64,11 +61,11 @@ std::string leaderboardPage(const std::vector<LeaderboardRow>& rows) {
                 "</td><td>" + std::to_string(row.chips / 100) + "</td></tr>";
     }
     if (rows.empty()) body += "<tr><td colspan=\"3\">No players yet.</td></tr>";
-    return page("Leaderboard", body + "</table>");
+    return htmlPage("Leaderboard", body + "</table>");
 }
 
 std::string referralPage(std::string_view referrerId, std::string_view storePage) {
-    return page(
+    return htmlPage(
         "Join me in Ludo Tavolin",
         "<h1>Join me in Ludo Tavolin!</h1><p>Your friend (player " + htmlEscape(referrerId) +
             ") invites you to a game of Ludo.</p><p><a href=\"ludotavolin://refer?code=" +
@@ -112,12 +109,13 @@ std::string signInPage(std::string_view service, const Pairs& request,
             "</button></p></form>"
             "<form method=\"post\" action=\"authorize\">" +
             hidden + "<button type=\"submit\" name=\"cancel\" value=\"1\">Cancel</button></form>";
-    return page("Sign in with " + std::string(service), body);
+    return htmlPage("Sign in with " + std::string(service), body);
 }
 
 std::string signInRefusedPage(std::string_view reason) {
-    return page("Sign-in refused", "<h1>This sign-in cannot go on</h1><p>" + htmlEscape(reason) +
-                                       "</p><p>Please go back to the app and try again.</p>");
+    return htmlPage("Sign-in refused", "<h1>This sign-in cannot go on</h1><p>" +
+                                           htmlEscape(reason) +
+                                           "</p><p>Please go back to the app and try again.</p>");
 }
 
 }  // namespace server::web

@@ -15,6 +15,8 @@
 namespace server::web {
 
 std::string htmlEscape(std::string_view text);
+// A whole page in the site's look: `title` is escaped, `body` is HTML.
+std::string htmlPage(std::string_view title, const std::string& body);
 std::string privacyPage();
 std::string leaderboardPage(const std::vector<LeaderboardRow>& rows);
 // `referrerId` is the inviting player's id; `storePage` the app's store page.

@@ -83,7 +83,7 @@ const std::string* findParam(const Pairs& params, std::string_view key) {
 }
 
 WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSettings& settings,
-               std::string baseUrl, std::filesystem::path uploadDir)
+               std::string baseUrl, std::filesystem::path uploadDir, std::filesystem::path kycDir)
     : db_(std::move(db)),
       clock_(std::move(clock)),
       settings_(settings),
@@ -93,6 +93,11 @@ WebApi::WebApi(std::unique_ptr<Database> db, WallClock clock, const WebServerSet
       store_(*db_, clock_),
       shop_(*db_, clock_),
       records_(*db_, clock_),
+      orders_(*db_, clock_),
+      withdrawals_(*db_, clock_),
+      kyc_(*db_, clock_),
+      kycDir_(std::move(kycDir)),
+      imageKey_(settings.imageUrlKey.empty() ? randomHex(32) : settings.imageUrlKey),
       bonus_(kStandardBonusLadder),
       ads_(*db_, clock_, settings.ads, baseUrl_ + "upload/homebanner/", settings.storePage),
       rewards_(*db_, clock_, ads_, bonus_) {
@@ -333,18 +338,9 @@ Json WebApi::profileImageUpdate(const Pairs& params, const UploadedFile* file) {
     // The stored name is ours alone; the sent file name is never used.
     const std::string name = std::to_string(account->id) + "-" + randomHex(8) + "." + extension;
     const std::filesystem::path folder = uploadDir_ / "image";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / name;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file->content.data(), static_cast<std::streamsize>(file->content.size()));
-        if (!out.good()) {
-            out.close();
-            std::filesystem::remove(path, ec);
-            return refuse("The picture could not be stored.");
-        }
-    }
+    if (!writeNewFile(path, file->content)) return refuse("The picture could not be stored.");
+    std::error_code ec;
     const std::string address = baseUrl_ + "upload/image/" + name;
     if (auto st = store_.setProfileImage(account->id, address); !st) {
         std::filesystem::remove(path, ec);

@@ -10,6 +10,7 @@
 #include "server/common/Database.h"
 #include "server/web/AccountApi.h"
 #include "server/web/AddressLimiter.h"
+#include "server/web/ApiReplies.h"
 #include "server/web/Certificate.h"
 #include "server/web/HttpsServer.h"
 #include "server/web/IdentityProvider.h"
@@ -28,15 +29,6 @@ constexpr std::size_t kMaxServedBytes = 32 * 1024 * 1024;
 constexpr int kLeaderboardRows = 50;
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-
-Json problem(int code, std::string_view message) {
-    Json j = Json::object();
-    j["status"] = false;
-    j["message"] = message;
-    j["code"] = code;
-    j["data"] = nullptr;
-    return j;
-}
 
 HttpsReply jsonReply(int status, const Json& body) {
     return {status, kJson, platform::codec::writeCompact(body)};
@@ -62,7 +54,7 @@ std::string statusText(int status) {
 }
 
 HttpsReply statusReply(int status) {
-    return jsonReply(status, problem(status, statusText(status)));
+    return jsonReply(status, refusal(status, statusText(status)));
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -150,6 +142,7 @@ struct WebServer::Impl {
     std::unique_ptr<IdentityProvider> idp;
     std::unique_ptr<PushHub> push;
     std::filesystem::path uploadDir;
+    std::filesystem::path kycDir;
     std::vector<Route> routes;
     // Last: its connections call into everything above.
     std::unique_ptr<HttpsServer> https;
@@ -159,6 +152,13 @@ struct WebServer::Impl {
     void apiRoute(Method method, std::string prefix, Tail tail, Accepts accepts, F handler);
     void page(std::string prefix, Tail tail,
               std::function<HttpsReply(const std::string& tail)> answer);
+    // A page of the payment provider: its answer sees the request's cookies
+    // and, for a POST, its form (a form that is too large or malformed is
+    // refused first); it is never stored by the browser.
+    void paymentPage(Method method, std::string prefix,
+                     std::function<PageReply(const std::string& cookies, const std::string& tail,
+                                             const Pairs& form)>
+                         answer);
     void addRoutes();
     void accountRoutes();
     void identityProviderRoutes();
@@ -238,9 +238,9 @@ void WebServer::Impl::apiRoute(Method method, std::string prefix, Tail tail, Acc
                       [this, accepts, handler = std::move(handler)](const HttpsRequest& req,
                                                                     const std::string& tailText) {
                           auto checked = check(req, accepts);
-                          if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-                              return jsonReply(refusal->status,
-                                               problem(refusal->code, refusal->message));
+                          if (const auto* refused = std::get_if<Refusal>(&checked)) {
+                              return jsonReply(refused->status,
+                                               refusal(refused->code, refused->message));
                           }
                           auto answer = handler(std::get<Checked>(checked), tailText);
                           if constexpr (std::is_same_v<decltype(answer), HttpsReply>) {
@@ -259,6 +259,32 @@ void WebServer::Impl::page(std::string prefix, Tail tail,
         {Method::Get, std::move(prefix), tail,
          [answer = std::move(answer)](const HttpsRequest&, const std::string& tailText) {
              return answer(tailText);
+         }});
+}
+
+void WebServer::Impl::paymentPage(
+    Method method, std::string prefix,
+    std::function<PageReply(const std::string& cookies, const std::string& tail, const Pairs& form)>
+        answer) {
+    routes.push_back(
+        {method, std::move(prefix), Tail::Segment,
+         [this, answer = std::move(answer)](const HttpsRequest& req, const std::string& tailText) {
+             Pairs form;
+             if (req.method == "POST") {
+                 auto fields = req.body.size() <= settings.maxFormBytes ? formPairs(req.body)
+                                                                        : std::optional<Pairs>();
+                 if (!fields) return statusReply(400);
+                 form = std::move(*fields);
+             }
+             const std::string* cookies = req.header("Cookie");
+             const PageReply page = answer(cookies ? *cookies : std::string(), tailText, form);
+             HttpsReply reply{
+                 page.status, page.contentType, page.body, {{"Cache-Control", "no-store"}}};
+             if (!page.location.empty()) {
+                 reply = HttpsReply{303, "", "", {{"Cache-Control", "no-store"}}};
+                 reply.headers.emplace_back("Location", page.location);
+             }
+             return reply;
          }});
 }
 
@@ -315,6 +341,30 @@ void WebServer::Impl::addRoutes() {
              [&a](C c, T) { return a.forgotPassword(c.params); });
     apiRoute(post, "/api/v1/profileimageupdate", Tail::None, Accepts::FieldsAndFile,
              [&a](C c, T) { return a.profileImageUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/withdraw-req-list", Tail::None, fields,
+             [&a](C c, T) { return a.withdrawList(c.params); });
+    apiRoute(post, "/api/v1/make-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.makeWithdraw(c.params); });
+    apiRoute(post, "/api/v1/cancel-withdraw-req", Tail::None, fields,
+             [&a](C c, T) { return a.cancelWithdraw(c.params); });
+    apiRoute(post, "/api/v1/getkycid", Tail::None, fields,
+             [&a](C c, T) { return a.kycIdCard(c.params); });
+    apiRoute(post, "/api/v1/kycid/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycIdCardUpdate(c.params, c.file ? &*c.file : nullptr); });
+    apiRoute(post, "/api/v1/getkycbank", Tail::None, fields,
+             [&a](C c, T) { return a.kycBank(c.params); });
+    apiRoute(post, "/api/v1/kycbank/handler", Tail::None, Accepts::FieldsAndFile,
+             [&a](C c, T) { return a.kycBankUpdate(c.params, c.file ? &*c.file : nullptr); });
+    // A KYC photo, only through the signed address its owner was given.
+    routes.push_back({get, "/kyc/image/", Tail::Segment, [&a](const HttpsRequest& req, T file) {
+                          const auto query = queryPairs(req.target);
+                          auto photo = query ? a.kycImage(file, *query) : std::nullopt;
+                          if (!photo) return statusReply(404);
+                          return HttpsReply{200,
+                                            photo->contentType,
+                                            std::move(photo->content),
+                                            {{"Cache-Control", "private, no-store"}}};
+                      }});
 
     accountRoutes();
     identityProviderRoutes();
@@ -351,6 +401,19 @@ void WebServer::Impl::addRoutes() {
     if (!settings.inventoryDir.empty())
         page("/upload/inventory/", Tail::Rest, files(settings.inventoryDir));
     page("/upload/", Tail::Rest, files(uploadDir));
+
+    // The payment provider: the amount, the order, the bank step, the outcome.
+    using F = const Pairs&;
+    paymentPage(get, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentPage(cookies, amount); });
+    paymentPage(post, "/payment/cashfree/",
+                [&a](T cookies, T amount, F) { return a.paymentStart(cookies, amount); });
+    paymentPage(get, "/payment/bank/",
+                [&a](T cookies, T order, F) { return a.bankPage(cookies, order); });
+    paymentPage(post, "/payment/bank/",
+                [&a](T cookies, T order, F form) { return a.bankDecision(cookies, order, form); });
+    paymentPage(get, "/payment/result/",
+                [&a](T cookies, T order, F) { return a.paymentOutcome(cookies, order); });
     if (!settings.contentDir.empty()) page("/content/", Tail::Rest, files(settings.contentDir));
 }
 
@@ -473,6 +536,13 @@ platform::Status WebServer::start() {
     std::error_code ec;
     std::filesystem::create_directories(impl->uploadDir, ec);
     if (ec) return platform::Error{"cannot create " + impl->uploadDir.string()};
+    // Identity photos: beside the public folder, never inside it, and for
+    // this server's user alone.
+    impl->kycDir = std::filesystem::path(settings_.dataDir) / "kyc";
+    std::filesystem::create_directories(impl->kycDir, ec);
+    if (ec) return platform::Error{"cannot create " + impl->kycDir.string()};
+    std::filesystem::permissions(impl->kycDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
 
     std::filesystem::path cert = settings_.certFile;
     std::filesystem::path key = settings_.keyFile;
@@ -522,8 +592,8 @@ platform::Status WebServer::start() {
                    : settings_.publicBaseUrl;
     if (baseUrl_.back() != '/') baseUrl_ += '/';
     certFile_ = cert;
-    impl->api =
-        std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_, impl->uploadDir);
+    impl->api = std::make_unique<WebApi>(std::move(*db), wallClock_, settings_, baseUrl_,
+                                         impl->uploadDir, impl->kycDir);
     if (auto made = makeAccountServices(*impl); !made) return made;
     impl->addRoutes();
     impl->push->start();

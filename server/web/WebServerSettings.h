@@ -1,6 +1,7 @@
 #pragma once
 // The settings of the web server (documented in server/README.md). Plain
-// data; any thread. The signing secret is never logged.
+// data; any thread. The signing secret and the image-address key are never
+// logged.
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,16 @@ struct WebServerSettings {
     // Signatures of form requests remembered within the window, to refuse
     // a repeat; past this many the window narrows (see ReplayGuard).
     std::size_t replayMemory = 200000;
+    // The payment page's smallest and largest deposit, in rupees.
+    double minDeposit = 10;
+    double maxDeposit = 10000;
+    // The smallest withdrawal, in rupees (the largest is the winnings).
+    double minWithdrawal = 200;
+    // Signs the short-lived addresses of KYC photos (a secret of the
+    // server alone); empty: a random key for each start, which is enough
+    // for one web server.
+    std::string imageUrlKey;
+    std::int64_t kycImageLifetimeMs = 10 * 60 * 1000;
     // The clients of the local identity provider, which the social logins
     // take as the ID tokens' audience: the app's Google client id and its
     // Facebook app id.

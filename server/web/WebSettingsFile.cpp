@@ -59,6 +59,11 @@ platform::Status readWebSettings(const platform::codec::Json& j, WebServerSettin
              settingNumber(j, "webRequestTimeoutMs", s.requestTimeoutMs, 100, 600.0 * 1000),
              settingNumber(j, "requestWindowMs", s.requestWindowMs, 1000, 7.0 * 24 * 3600 * 1000),
              settingNumber(j, "replayMemory", s.replayMemory, 1000, 1e8),
+             settingNumber(j, "minDeposit", s.minDeposit, 1, 1e7),
+             settingNumber(j, "maxDeposit", s.maxDeposit, 1, 1e7),
+             settingNumber(j, "minWithdrawal", s.minWithdrawal, 1, 1e7),
+             settingText(j, "imageUrlKey", s.imageUrlKey),
+             settingNumber(j, "kycImageLifetimeMs", s.kycImageLifetimeMs, 1000, 86400000),
              settingText(j, "googleClientId", s.googleClientId),
              settingText(j, "facebookAppId", s.facebookAppId),
              settingText(j, "idpKeyFile", s.idpKeyFile),
@@ -87,6 +92,9 @@ platform::Status loadWebSettings(const std::string& file, bool required,
     }
     if (const char* secret = std::getenv("LUDO_SECRET_KEY")) settings.secretKey = secret;
     if (const char* key = std::getenv("LUDO_AD_TOKEN_KEY")) settings.ads.tokenKey = key;
+    if (const char* key = std::getenv("LUDO_IMAGE_URL_KEY")) settings.imageUrlKey = key;
+    if (settings.minDeposit > settings.maxDeposit)
+        return platform::Error{"minDeposit is above maxDeposit"};
     return platform::success();
 }
 

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/device/Clipboard.h"
+#include "platform/device/HelperWebView.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/ScreenCapture.h"
@@ -60,6 +63,15 @@ class FrontEndCapture final : public device::ScreenCapture {
   private:
     render::FrontEnd* frontEnd_ = nullptr;
 };
+
+// The web view's helper: installed beside the app, else the one built with it.
+std::filesystem::path webViewHelper() {
+    std::filesystem::path beside = device::helperBesideProgram();
+#ifdef LUDO_WEBVIEW_HELPER
+    if (beside.empty() && ::access(LUDO_WEBVIEW_HELPER, X_OK) == 0) beside = LUDO_WEBVIEW_HELPER;
+#endif
+    return beside;
+}
 
 render::AudioMode audioMode(const AppOptions& options) {
     if (options.mute) return render::AudioMode::Silent;
@@ -126,15 +138,36 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
     SystemClock clock;
     FrameLoop loop(clock);
     device::RouteReachability reachability(clock);
-    AppRuntime runtime(
-        {loop, *data, *audio, vibrator, reachability, contentFolder, {links, clipboard, capture}},
-        settings);
+    // Pages open in the helper's window over the app's; a certificate the
+    // app trusts (the embedded backend's) is trusted there for the page's
+    // host too.
+    std::vector<device::TrustedCertificate> trusted;
+    if (!settings.caFile.empty()) trusted.push_back({"", settings.caFile});
+    render::Window& shown = **window;
+    device::HelperWebViews webViews(
+        loop, webViewHelper(),
+        [&shown](const device::WebViewFrame& f) -> std::optional<device::ScreenPlacement> {
+            const auto area = shown.screenArea({f.x, f.y, f.width, f.height});
+            if (!area) return std::nullopt;
+            return device::ScreenPlacement{area->x, area->y, area->width, area->height,
+                                           area->x11Window};
+        },
+        std::move(trusted));
+    AppRuntime runtime({loop,
+                        *data,
+                        *audio,
+                        vibrator,
+                        reachability,
+                        contentFolder,
+                        {links, clipboard, capture, webViews}},
+                       settings);
     for (const std::string& problem : runtime.problems()) std::cerr << problem << '\n';
     // Pictures come through the content controller, so that downloaded
     // ones show too.
     render::CatalogueSprites catalogueSprites(runtime.content());
-    // Web pictures and chosen photos are files of the picture cache.
-    render::PictureCacheSprites sprites(runtime.pictureFolder(), catalogueSprites);
+    // The app's own picture files (web pictures and chosen photos of the
+    // picture cache, the KYC photos shown) are drawn by their paths.
+    render::PictureCacheSprites sprites(runtime.pictureFolders(), catalogueSprites);
     render::FrontEnd frontEnd(loop, runtime.stage(), **window, &sprites,
                               render::FontFiles::system());
     capture.attach(&frontEnd);
@@ -196,7 +229,14 @@ int runApp(const AppOptions& options, std::chrono::steady_clock::time_point main
         loop.tick();
         frontEnd.waitForNextFrame();
     }
-    if (options.stats) std::cout << stats.report() << std::flush;
+    if (options.stats) {
+        std::cout << stats.report();
+        if (webViews.memory().peakBytes > 0)
+            std::cout << "web view helper: peak " << webViews.memory().peakBytes / (1024 * 1024)
+                      << " MiB resident in " << webViews.memory().processes
+                      << " processes (not in the app's figure)\n";
+        std::cout << std::flush;
+    }
     return exitCode;
 }
 

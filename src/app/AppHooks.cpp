@@ -21,10 +21,14 @@
 #include "session/App.h"
 #include "session/ConstantsPKeys.h"
 #include "session/ServerManager.h"
+#include "wallet/AddCashPanel.h"
 #include "wallet/IAPManager.h"
 #include "wallet/InventoryView.h"
+#include "wallet/KycView.h"
 #include "wallet/StoreView.h"
 #include "wallet/SupportChatView.h"
+#include "wallet/WebViewController.h"
+#include "wallet/WithdrawalView.h"
 
 namespace app {
 
@@ -328,6 +332,23 @@ void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
     }
 }
 
+void openInWebView(platform::device::LinkOpener& links, std::string_view url) {
+    if (LudoGame::WebViewController* view = LudoGame::WebViewController::instance) {
+        view->load(url);
+    } else {
+        platform::Log::error("the in-app web view is not loaded; the page opens in the browser");
+        openOrSay(links, url);
+    }
+}
+
+void AppLobbyHooks::openAddCash() {
+    if (!reach(LudoGame::AddCashPanel::instance, [](auto& x) { x.show(); })) unbound("openAddCash");
+}
+
+void AppLobbyHooks::openWebView(std::string_view url) {
+    openInWebView(links_, url);
+}
+
 void AppLobbyHooks::openLink(std::string_view url) {
     openOrSay(links_, url);
 }
@@ -370,8 +391,25 @@ void AppSettingHooks::openSupportChat() {
 }
 
 void AppSettingHooks::openWebView(std::string_view url) {
-    pending("openWebView");
-    openOrSay(links_, url);
+    openInWebView(links_, url);
+}
+
+// The wallet's screens are the lobby's; elsewhere (on a board) the player
+// is told where they are.
+void AppSettingHooks::openKyc() {
+    if (LudoGame::KycView::instance) {
+        LudoGame::KycView::show(LudoGame::KycView::kPancardTab);
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kWalletInLobby);
+    }
+}
+
+void AppSettingHooks::openWithdrawal() {
+    if (LudoGame::WithdrawalView::instance) {
+        LudoGame::WithdrawalView::show();
+    } else if (LudoGame::MessageView::instance) {
+        LudoGame::MessageView::instance->show(kWalletInLobby);
+    }
 }
 
 void AppSettingHooks::openMail(std::string_view mailto) {

@@ -3,9 +3,9 @@
 // app has: the sound manager's effects and vibration, the message dialog,
 // the game-information dialog, the ad controller's banners and full-screen
 // ads, catalogue pictures through GameUtil, the emoji list (ApiManager) and
-// pictures (the content controller), the
-// screens' "release unused assets", the browser for outside pages (and, for
-// now, for the pages meant for the in-app web view) and quitting. Every call
+// pictures (the content controller), the screens' "release unused assets",
+// the in-app web view for the app's pages, the browser for outside pages,
+// the wallet's add cash and quitting. Every call
 // is answered here: the calls whose screens are not built yet go to
 // `PendingHooks`, which logs them and tells the player, and the base hooks'
 // `unbound` is reported as an error. Each object is reached when it is
@@ -99,15 +99,14 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void hideProfile() override;
     void openSettings() override;
     void openStore() override;
-    void openAddCash() override { pending("openAddCash"); }
+    void openAddCash() override;
     void openInventory() override;
     // No rewarded ad is ready until the ad controller exists.
     void requestRewardAd(std::function<void(bool)> done) override;
     void showRewardAd(AdTokenAction rewarded, AdTokenAction clicked) override;
     void hideBottomBanner() override;
     void showBottomBanner() override;
-    // The in-app web view's pages open in the browser until it exists.
-    void openWebView(std::string_view url) override { openLink(url); }
+    void openWebView(std::string_view url) override;
     void openBrowser(std::string_view url) override { openLink(url); }
     void buyProduct(std::string_view productId) override;
     void registerProduct(std::string_view) override { pending("registerProduct"); }
@@ -135,12 +134,13 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
 
 // What the settings screen asks of the rest of the app: the lobby's login
 // panel and log-out (a bare log-out of the session and its token where
-// there is no lobby, as on a board), the mail composer, and the screens
-// that are not built yet through `PendingHooks`; pages meant for the in-app
-// web view open in the browser meanwhile (and are listed as pending).
+// there is no lobby, as on a board), the in-app web view, the wallet's KYC
+// and withdrawal screens (the lobby's), the mail composer, and the screens
+// that are not built yet through `PendingHooks`.
 class AppSettingHooks final : public LudoGame::SettingHooks {
   public:
     static constexpr std::string_view kLogInFromLobby = "Please log in from the lobby.";
+    static constexpr std::string_view kWalletInLobby = "Please open it from the lobby.";
 
     AppSettingHooks(PendingHooks& pending, platform::device::LinkOpener& links,
                     LudoGame::LocalStore& store)
@@ -149,8 +149,8 @@ class AppSettingHooks final : public LudoGame::SettingHooks {
     void openLanguage() override;
     void openWebView(std::string_view url) override;
     void openStore() override;
-    void openKyc() override { pending("openKyc"); }
-    void openWithdrawal() override { pending("openWithdrawal"); }
+    void openKyc() override;
+    void openWithdrawal() override;
     void openSupportChat() override;
     void openMail(std::string_view mailto) override;
     void showLogInPanel() override;

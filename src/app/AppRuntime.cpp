@@ -10,7 +10,9 @@
 #include "app/PushWiring.h"
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/LayoutLoader.h"
 #include "session/ConstantsPKeys.h"
+#include "wallet/WebViewController.h"
 
 namespace app {
 
@@ -139,12 +141,27 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
               }()}),
       session_({services_.loop, scenes_, store_, services_.reachability, device_},
                sessionSettings(settings), buildShell(shell_, settings, problems_)),
-      lobbyWiring_({services_.loop, stage_, tweens_, scenes_, store_,
+      kycPhotos_(dataSubfolder(services_.data, "kyc"), &web_.rest()),
+      lobbyWiring_({services_.loop,
+                    stage_,
+                    tweens_,
+                    scenes_,
+                    store_,
                     LudoGame::defaultLayoutFolder(),
-                    services_.contentFolder / "Data" / "Board" / "geometry.json", LUDO_APP_VERSION,
-                    web_.deviceFacts().deviceUniqueIdentifier, settings.portalUrl, &web_.rest(),
-                    &web_.gameUtil(), &web_.cache(), web_.history(), pending_, unbound_,
-                    services_.devices.links, &content_}),
+                    services_.contentFolder / "Data" / "Board" / "geometry.json",
+                    LUDO_APP_VERSION,
+                    web_.deviceFacts().deviceUniqueIdentifier,
+                    settings.portalUrl,
+                    &web_.rest(),
+                    &web_.gameUtil(),
+                    &web_.cache(),
+                    web_.history(),
+                    pending_,
+                    unbound_,
+                    services_.devices.links,
+                    imagePicker_,
+                    kycPhotos_,
+                    &content_}),
       ads_({services_.loop, scenes_, web_.rest(), web_.cache(), web_.pictures(),
             services_.devices.links, device_.lifecycle, LudoGame::defaultLayoutFolder()}),
       shareSheet_(services_.devices.clipboard, showNotice),
@@ -180,6 +197,7 @@ AppRuntime::AppRuntime(Services services, const Settings& settings)
     if (platform::Status built = account_.build(shell_.dialogs()); !built) {
         problems_.push_back("account: " + built.error());
     }
+    loadWebView();
     if (!ads_.problem()) problems_.push_back("ads: " + ads_.problem().error());
     if (platform::Status wired = lobbyWiring_.registerScenes(); !wired) {
         problems_.push_back("lobby: " + wired.error());
@@ -201,6 +219,18 @@ AppRuntime::~AppRuntime() {
     services_.loop.tick();
 }
 
+// The in-app browser, over every scene.
+void AppRuntime::loadWebView() {
+    auto area = platform::ui::LayoutLoader().loadFile(
+        LudoGame::defaultLayoutFolder() / "wallet" / "webView.json", scenes_.keptRoot());
+    if (!area) {
+        problems_.push_back("web view: " + area.error());
+        return;
+    }
+    (*area)->addComponent<LudoGame::WebViewController>(LudoGame::WebViewController::Services{
+        services_.devices.webViews, store_, web_.rest().siteUrl().BASE_URL});
+}
+
 // Without a native chooser: the player's picture folder and the data
 // folder's "pictures/", in the app's own list.
 void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnswer)> done) {
@@ -214,6 +244,10 @@ void AppRuntime::chooseFromList(std::function<void(platform::device::ChooserAnsw
     } else {
         done(platform::device::ChooserAnswer::failed("no picture list"));
     }
+}
+
+std::vector<std::filesystem::path> AppRuntime::pictureFolders() const {
+    return {pictureFolder_, kycPhotos_.folder()};
 }
 
 platform::Status AppRuntime::start() {

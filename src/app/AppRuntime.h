@@ -55,6 +55,7 @@
 #include "platform/ui/Stage.h"
 #include "session/LocalStore.h"
 #include "session/ServerManager.h"
+#include "wallet/KycPhotos.h"
 
 namespace app {
 
@@ -98,6 +99,10 @@ class AppRuntime {
     platform::device::DeviceState& device() { return device_; }
     // Pictures, sounds and themed boards: built-in first, then downloaded.
     const platform::content::ContentCatalogue& content() const { return content_; }
+    // The folders of the picture files the screens show by their paths: the
+    // picture cache of web pictures (the data folder's "image/") and the
+    // KYC photos shown.
+    std::vector<std::filesystem::path> pictureFolders() const;
     // The calls answered as "not available yet", and those that reached a
     // hook doing nothing (none, when the wiring is complete).
     const PendingHooks& pendingHooks() const { return pending_; }
@@ -113,9 +118,6 @@ class AppRuntime {
     LudoGame::PushTokenPreference& pushToken() { return pushToken_; }
     // The settings screen's ways to other screens.
     AppSettingHooks& settingHooks() { return account_.settingHooks(); }
-    // The picture cache (web pictures and chosen photos), the folder whose
-    // files the renderer shows by their full path.
-    const std::filesystem::path& pictureFolder() const { return pictureFolder_; }
     // The push service over the backend's push channel.
     LudoGame::FcmService& push() { return fcm_; }
     platform::messaging::SsePushMessaging& messaging() { return messaging_; }
@@ -123,6 +125,7 @@ class AppRuntime {
     LudoGame::DeepLinkManager& links() { return links_; }
 
   private:
+    void loadWebView();
     void chooseFromList(std::function<void(platform::device::ChooserAnswer)> done);
 
     Services services_;
@@ -144,6 +147,7 @@ class AppRuntime {
     LudoGame::ServerManager session_;
     PendingHooks pending_{&stage_};
     UnboundCalls unbound_;
+    LudoGame::KycPhotos kycPhotos_;
     LobbyWiring lobbyWiring_;
     AdServices ads_;
     platform::device::DesktopShareSheet shareSheet_;

@@ -51,6 +51,8 @@ platform::Status LobbyWiring::registerScenes() {
                                          .count()};
              }});
     };
+    lobby.imagePicker = &services_.imagePicker;
+    lobby.kycPhotos = &services_.kycPhotos;
     LudoGame::registerLobbyScene(services_.scenes, lobby);
     if (platform::Status added = addNoOpponentDialog(); !added) return added;
 

@@ -28,6 +28,7 @@
 #include "platform/content/ContentCatalogue.h"
 #include "platform/core/FrameLoop.h"
 #include "platform/core/Result.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/LayoutCache.h"
@@ -37,6 +38,7 @@
 #include "session/LocalStore.h"
 #include "session/MatchHistory.h"
 #include "session/RestClient.h"
+#include "wallet/KycPhotos.h"
 
 namespace app {
 
@@ -61,6 +63,8 @@ class LobbyWiring {
         PendingHooks& pending;
         UnboundCalls& unbound;
         platform::device::LinkOpener& links;
+        platform::device::ImagePicker& imagePicker;
+        LudoGame::KycPhotos& kycPhotos;
         // Where downloaded board themes are found; none: boards keep their
         // built-in look.
         const platform::content::ContentCatalogue* content = nullptr;

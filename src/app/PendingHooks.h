@@ -36,14 +36,8 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 inline constexpr PendingHook kPendingHooks[] = {
     // board
     // lobby
-    {"LobbyHooks::openAddCash", "the wallet's add cash", PendingNotice::Shown},
     {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
-    // settings
-    // Opened in the browser meanwhile.
-    {"SettingHooks::openWebView", "the wallet's in-app web view", PendingNotice::Quiet},
-    {"SettingHooks::openKyc", "the KYC screen", PendingNotice::Shown},
-    {"SettingHooks::openWithdrawal", "the wallet's withdrawals", PendingNotice::Shown},
 };
 
 // The entry of `call`; nullptr when the table has none.

@@ -12,11 +12,13 @@
 #include "lobby/LobbyHooks.h"
 #include "lobby/OfflinePlay.h"
 #include "platform/core/Result.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Node.h"
 #include "session/GameUtil.h"
 #include "session/LocalStore.h"
 #include "session/RestClient.h"
+#include "wallet/KycPhotos.h"
 
 namespace LudoGame {
 
@@ -36,6 +38,10 @@ struct LobbyContext {
     // Adds the screens of other parts to a lobby just built (its root);
     // none: the lobby has only its own.
     std::function<platform::Status(platform::ui::Node&)> addPanels = {};
+    // The KYC screen's photo chooser and photo folder; either missing: the
+    // lobby has no KYC screen.
+    platform::device::ImagePicker* imagePicker = nullptr;
+    KycPhotos* kycPhotos = nullptr;
 };
 
 }  // namespace LudoGame

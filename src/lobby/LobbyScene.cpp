@@ -25,6 +25,7 @@
 #include "platform/ui/LayoutLoader.h"
 #include "session/ApiManager.h"
 #include "wallet/SupportChatView.h"
+#include "wallet/WalletPanels.h"
 
 namespace LudoGame {
 
@@ -140,6 +141,12 @@ platform::Result<LobbyView*> buildLobby(platform::ui::Node& sceneRoot,
             true;
         modes->addComponent<GameTypeController>();
     }
+    platform::ui::Node* panels = platform::ui::findNode(lobbyRoot, "panels");
+    if (auto wallet = buildWalletPanels(
+            panels ? *panels : lobbyRoot, context.layoutFolder,
+            {context.store, context.rest, context.imagePicker, context.kycPhotos});
+        !wallet)
+        return platform::Error{wallet.error()};
 
     if (auto* tweens = sceneRoot.stage().tweens()) {
         (*localSetUp)

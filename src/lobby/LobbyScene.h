@@ -1,11 +1,12 @@
 #pragma once
 // Builds the "LobbyScene": the lobby layout (lobby/lobby.json) with the
 // update dialog, the online-mode chooser, the four selection panels, the
-// how-to-play pop-up and the account panels (login, sign-up, forgotten and
-// changed password) loaded into it, and their controllers attached: the
-// home banner slider and the game-type carousel (both stepping on their
-// own) among them. The context's referenced
-// services must outlive every use of the builder. Main thread only.
+// how-to-play pop-up, the wallet's screens (add cash, withdrawals, KYC) and
+// the account panels (login, sign-up, forgotten and changed password)
+// loaded into it, and their controllers attached: the home banner slider
+// and the game-type carousel (both stepping on their own) among them. The
+// context's referenced services must outlive every use of the builder. Main
+// thread only.
 
 #include "lobby/LobbyContext.h"
 #include "lobby/LobbyView.h"

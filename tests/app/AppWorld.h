@@ -52,7 +52,8 @@ class AppWorld {
                                              vibrator,
                                              reachability,
                                              LUDO_CONTENT_DIR,
-                                             {devices.links, devices.clipboard, devices.capture}},
+                                             {devices.links, devices.clipboard, devices.capture,
+                                              devices.webViews}},
                         settings);
         for (const std::string& problem : runtime->problems()) ADD_FAILURE() << problem;
     }

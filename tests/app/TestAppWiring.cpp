@@ -1,7 +1,7 @@
 // The real app runtime's wiring: every call the board and the lobby make of
-// the app reaches a real object or the one list of calls whose screens are
-// not built yet, and nothing reaches a hook that does nothing; the pending
-// calls a player asks for by clicking say so on screen; the long-lived
+// the app reaches a real object (the app's pages open in the web view) or
+// the one list of calls whose screens are not built yet, and nothing reaches a hook that does
+// nothing; the pending calls a player asks for by clicking say so on screen; the long-lived
 // services exist.
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "account/DailyBonusView.h"
 #include "account/FBController.h"
 #include "account/GoogleSigninManager.h"
-#include "account/DailyBonusView.h"
 #include "account/InformationView.h"
 #include "account/MessageView.h"
 #include "account/ProfileView.h"
@@ -30,6 +30,10 @@
 #include "device/SocialShareView.h"
 #include "lobby/LobbyView.h"
 #include "session/App.h"
+#include "wallet/AddCashPanel.h"
+#include "wallet/KycView.h"
+#include "wallet/WebViewController.h"
+#include "wallet/WithdrawalView.h"
 
 namespace app {
 namespace {
@@ -118,10 +122,20 @@ TEST(AppWiring, EveryHookIsBoundOrOnThePendingList) {
     EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()), pendingTable())
         << "the pending list and the calls that reach it differ";
     EXPECT_EQ(quits, 1);
+    // The app's pages open in the web view, with the player's cookie; only
+    // outside pages and mail go to the browser.
     EXPECT_EQ(w.devices.links.opened,
-              (std::vector<std::string>{
-                  "https://ludotavolin.example/leaderboard", "https://ludotavolin.example/news",
-                  "https://ludotavolin.example/privacy", "mailto:support@ludotavolin.example"}));
+              (std::vector<std::string>{"https://ludotavolin.example/news",
+                                        "mailto:support@ludotavolin.example"}));
+    ASSERT_EQ(w.devices.webViews.opened.size(), 2u);
+    EXPECT_EQ(w.devices.webViews.opened[0].url, "https://ludotavolin.example/leaderboard");
+    EXPECT_EQ(w.devices.webViews.opened[1].url, "https://ludotavolin.example/privacy");
+    ASSERT_EQ(w.devices.webViews.opened[0].cookies.size(), 1u);
+    EXPECT_EQ(w.devices.webViews.opened[0].cookies[0].name, "ua");
+    ASSERT_NE(LudoGame::WebViewController::instance, nullptr);
+    EXPECT_TRUE(LudoGame::WebViewController::instance->isOpen());
+    ASSERT_NE(LudoGame::AddCashPanel::instance, nullptr);
+    EXPECT_TRUE(LudoGame::AddCashPanel::instance->node().activeInHierarchy());
     ASSERT_NE(LudoGame::InformationView::instance, nullptr);
     EXPECT_EQ(LudoGame::InformationView::instance->gameName->text(), "Play With Friends");
 
@@ -171,6 +185,41 @@ TEST(AppWiring, LobbyButtonsOpenTheirPageOrSayComingSoon) {
     EXPECT_TRUE(LudoGame::DailyBonusView::instance->shown());
     EXPECT_FALSE(LudoGame::DailyBonusView::instance->claimReward->interactable());
     EXPECT_FALSE(message->node().activeInHierarchy());
+}
+
+// The settings' KYC and withdrawal entries open the lobby's wallet screens;
+// where there is no lobby the player is told where to find them.
+TEST(AppWiring, SettingsOpenTheWalletScreensOfTheLobby) {
+    test::AppWorld w;
+    LudoGame::SettingHooks& settings = w.runtime->settingHooks();
+    LudoGame::MessageView* message = LudoGame::MessageView::instance;
+    ASSERT_NE(message, nullptr);
+    for (const auto open :
+         {&LudoGame::SettingHooks::openKyc, &LudoGame::SettingHooks::openWithdrawal}) {
+        (settings.*open)();
+        w.advance(0.5);
+        EXPECT_TRUE(message->node().activeInHierarchy());
+        EXPECT_EQ(message->message->text(), AppSettingHooks::kWalletInLobby);
+        message->node().setActive(false);
+    }
+
+    ASSERT_TRUE(w.runtime->start().ok());
+    w.advance(1.0);
+    ASSERT_NE(LudoGame::LobbyView::instance, nullptr);
+    ASSERT_NE(LudoGame::WithdrawalView::instance, nullptr);
+    ASSERT_NE(LudoGame::KycView::instance, nullptr);
+    settings.openWithdrawal();
+    w.advance(0.5);
+    EXPECT_TRUE(LudoGame::WithdrawalView::instance->node().activeInHierarchy());
+    LudoGame::WithdrawalView::instance->node().setActive(false);
+
+    Ludo::model::User me;
+    me.userName = "ravi@example.com";
+    me.token = "t";
+    LudoGame::App::instance->setUser(me);
+    settings.openKyc();
+    w.advance(0.5);
+    EXPECT_TRUE(LudoGame::KycView::instance->node().activeInHierarchy());
 }
 
 }  // namespace

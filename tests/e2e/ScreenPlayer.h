@@ -181,16 +181,17 @@ class ScreenPlayer {
   private:
     void start() {
         runtime_ = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data_,
-                                      audio_,
-                                      vibrator_,
-                                      reachability_,
-                                      LUDO_CONTENT_DIR,
-                                      {devices_.links, devices_.clipboard, devices_.capture}},
+            app::AppRuntime::Services{
+                loop,
+                *data_,
+                audio_,
+                vibrator_,
+                reachability_,
+                LUDO_CONTENT_DIR,
+                {devices_.links, devices_.clipboard, devices_.capture, devices_.webViews}},
             settings_);
         EXPECT_TRUE(runtime_->problems().empty()) << runtime_->problems().front();
-        camera_.showDownloadsFrom(runtime_->pictureFolder());
+        camera_.showDownloadsFrom(runtime_->pictureFolders());
         camera_.measureTextsOf(runtime_->stage());
         const auto started = runtime_->start();
         EXPECT_TRUE(started.ok()) << started.error();

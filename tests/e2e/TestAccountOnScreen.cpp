@@ -103,17 +103,18 @@ class AccountOnScreen : public ::testing::Test {
         settings.facebookAppId = "ludo-tavolin-facebook";
         browser.emplace(backend->caFile().string());
         runtime = std::make_unique<app::AppRuntime>(
-            app::AppRuntime::Services{loop,
-                                      *data,
-                                      audio,
-                                      vibrator,
-                                      reachability,
-                                      LUDO_CONTENT_DIR,
-                                      {*browser, devices.clipboard, devices.capture}},
+            app::AppRuntime::Services{
+                loop,
+                *data,
+                audio,
+                vibrator,
+                reachability,
+                LUDO_CONTENT_DIR,
+                {*browser, devices.clipboard, devices.capture, devices.webViews}},
             settings);
         ASSERT_TRUE(runtime->problems().empty()) << runtime->problems().front();
         camera.emplace(catalogue(), std::filesystem::path(LUDO_TEST_OUTPUT) / "screenshots",
-                       rendertest::Film{}, runtime->pictureFolder());
+                       rendertest::Film{}, runtime->pictureFolders());
         ASSERT_TRUE(runtime->start().ok());
         ASSERT_TRUE(runUntil([&] { return lobby() && shown("playClassicButton"); }));
         ASSERT_TRUE(runUntil([&] { return runtime->session().vnt()->isConnected(); }));

@@ -886,14 +886,15 @@ TEST(AppWithDefaultSettings, StartsItsOwnBackendAndTheLobbyComesOnline) {
         platform::media::NoVibrator vibrator;
         platform::device::FakeReachability reachability;
         platform::device::test::FakeDevices devices;
-        app::AppRuntime runtime({loop,
-                                 *data,
-                                 audio,
-                                 vibrator,
-                                 reachability,
-                                 LUDO_CONTENT_DIR,
-                                 {devices.links, devices.clipboard, devices.capture}},
-                                settings);
+        app::AppRuntime runtime(
+            {loop,
+             *data,
+             audio,
+             vibrator,
+             reachability,
+             LUDO_CONTENT_DIR,
+             {devices.links, devices.clipboard, devices.capture, devices.webViews}},
+            settings);
         ASSERT_TRUE(runtime.start().ok());
         EXPECT_TRUE(runApp(loop, runtime, [&] {
             return LudoGame::LobbyView::instance && runtime.session().vnt()->isConnected() &&

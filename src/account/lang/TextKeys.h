@@ -212,7 +212,10 @@ namespace lang {
     X(share_via) \
     /* rewarded ads */ \
     X(watch_video_receive) \
-    X(video_starting_in)
+    X(video_starting_in) \
+    /* the wallet */ \
+    X(add_cash_balance) \
+    X(withdraw_winnings)
 // clang-format on
 
 enum class Key {

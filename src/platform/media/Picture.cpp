@@ -76,22 +76,6 @@ Result<Picture> loadPicture(const std::filesystem::path& path) {
     return decodePicture(bytes);
 }
 
-Status savePng(const Picture& picture, const std::filesystem::path& path) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() != static_cast<std::size_t>(picture.width) *
-                                   static_cast<std::size_t>(picture.height) * 4) {
-        return Error{"picture has no pixels"};
-    }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
-        picture.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
-    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
-        return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
-    }
-    return success();
-}
-
 namespace {
 
 bool hasPixels(const Picture& picture) {
@@ -100,39 +84,49 @@ bool hasPixels(const Picture& picture) {
                                       static_cast<std::size_t>(picture.height) * 4;
 }
 
-// A surface over the picture's own bytes (valid while the picture is).
+// A surface over the picture's own bytes (the picture must outlive it).
 SurfacePtr surfaceOf(const Picture& picture) {
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
         picture.width * 4, SDL_PIXELFORMAT_RGBA32));
 }
 
-// SDL_RWops that appends what is written to a string.
-SDL_RWops* appendingTo(std::string& out) {
-    SDL_RWops* ops = SDL_AllocRW();
-    if (!ops) return nullptr;
-    ops->type = SDL_RWOPS_UNKNOWN;
-    ops->hidden.unknown.data1 = &out;
-    ops->size = [](SDL_RWops* self) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+// An SDL stream that appends what is written to `bytes`.
+SDL_RWops* appendingTo(std::string& bytes) {
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) return nullptr;
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
     };
-    ops->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    out->seek = [](SDL_RWops* rw, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
     };
-    ops->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    ops->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)
             ->append(static_cast<const char*>(data), size * count);
         return count;
     };
-    ops->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
         return 0;
     };
-    return ops;
+    return out;
 }
 
 }  // namespace
+
+Status savePng(const Picture& picture, const std::filesystem::path& path) {
+    if (!hasPixels(picture)) return Error{"picture has no pixels"};
+    SurfacePtr surface = surfaceOf(picture);
+    if (!surface) return Error{std::string("cannot make a surface: ") + SDL_GetError()};
+    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
+        return Error{std::string("cannot write ") + path.string() + ": " + IMG_GetError()};
+    }
+    return success();
+}
 
 Result<std::string> encodeJpeg(const Picture& picture, int quality) {
     if (!hasPixels(picture)) return Error{"picture has no pixels"};

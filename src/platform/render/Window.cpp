@@ -3,6 +3,9 @@
 #include <string_view>
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_syswm.h>
+// Xlib, included by SDL_syswm.h, names a type "Status" by a macro.
+#undef Status
 #include <SDL2/SDL_ttf.h>
 
 #include "platform/core/Log.h"
@@ -118,6 +121,29 @@ Letterbox Window::letterbox() const {
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     SDL_GetWindowSize(window_, &w, &h);
     return Letterbox::fit(pw, ph, w, h);
+}
+
+std::optional<Window::ScreenArea> Window::screenArea(const ui::Rect& canvas) const {
+    if (!waitable_) return std::nullopt;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    const Letterbox box = letterbox();
+    const ui::Vec2 topLeft = box.canvasToPixel({canvas.x, canvas.y});
+    const ui::Vec2 bottomRight =
+        box.canvasToPixel({canvas.x + canvas.width, canvas.y + canvas.height});
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    // Output pixels to window points, which X11 places in.
+    const auto point = [&box](ui::Vec2 p) {
+        return ui::Vec2{p.x / box.pixelScale.x, p.y / box.pixelScale.y};
+    };
+    const ui::Vec2 a = point(topLeft);
+    const ui::Vec2 b = point(bottomRight);
+    return ScreenArea{left + static_cast<int>(a.x + 0.5f), top + static_cast<int>(a.y + 0.5f),
+                      static_cast<int>(b.x - a.x + 0.5f), static_cast<int>(b.y - a.y + 0.5f),
+                      static_cast<unsigned long>(info.info.x11.window)};
 }
 
 std::string Window::videoDriver() const {

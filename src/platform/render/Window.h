@@ -9,12 +9,14 @@
 // (FrontEnd) and not audio. Main thread only; one window per process.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL2/SDL.h>
 
 #include "platform/core/Result.h"
 #include "platform/render/Letterbox.h"
+#include "platform/ui/Geometry.h"
 
 namespace platform::render {
 
@@ -53,6 +55,16 @@ class Window {
     std::string videoDriver() const;
     // Whether waiting for events can sleep in the OS (otherwise SDL polls).
     bool canWaitForEvents() const { return waitable_; }
+
+    // Where a rectangle of the canvas lies on the screen, in the screen's
+    // pixels, with the window's X11 id: what a helper's window needs to
+    // cover it. Nothing without a shown window on X11 (headless, or a
+    // native Wayland window, whose position nobody may know).
+    struct ScreenArea {
+        int x = 0, y = 0, width = 0, height = 0;
+        unsigned long x11Window = 0;
+    };
+    std::optional<ScreenArea> screenArea(const ui::Rect& canvas) const;
 
     // The current frame read back and saved as a PNG file. Call between
     // drawing and presenting.

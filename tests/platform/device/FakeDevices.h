@@ -2,7 +2,8 @@
 // Device services for tests: a link opener and a clipboard that record what
 // they were given, a screen capture that writes a small file, a share sheet
 // that records each share and answers with a chosen result, and a
-// notification permission that answers as scripted. They keep the real
+// notification permission that answers as scripted, and a scripted web
+// view (ScriptedWebView.h). They keep the real
 // rules that sit above the implementations (the link scheme check is in
 // `LinkOpener::open`).
 
@@ -16,6 +17,7 @@
 #include "platform/device/LinkOpener.h"
 #include "platform/device/NotificationPermission.h"
 #include "platform/device/ScreenCapture.h"
+#include "platform/device/ScriptedWebView.h"
 #include "platform/device/ShareSheet.h"
 
 namespace platform::device::test {
@@ -79,6 +81,7 @@ struct FakeDevices {
     RecordingLinks links;
     RecordingClipboard clipboard;
     FileCapture capture;
+    ScriptedWebViews webViews;
 };
 
 }  // namespace platform::device::test

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/content/BuiltInCatalogue.h"
 #include "platform/render/StageCamera.h"
@@ -29,8 +30,8 @@ class ContentCamera {
     }
     // As StageCamera's: the app's web pictures, and its texts measured with
     // the camera's fonts.
-    void showDownloadsFrom(const std::filesystem::path& folder) {
-        if (camera_) camera_->showDownloadsFrom(folder);
+    void showDownloadsFrom(const std::vector<std::filesystem::path>& folders) {
+        if (camera_) camera_->showDownloadsFrom(folders);
     }
     void measureTextsOf(platform::ui::Stage& stage) {
         if (camera_) camera_->measureTextsOf(stage);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/content/ContentCatalogue.h"
 #include "platform/core/Time.h"
@@ -41,12 +42,12 @@ struct Film {
 
 class StageCamera {
   public:
-    // Saves into `folder` (created when missing). With `pictureFolder`, the
-    // app's picture cache is drawn from as the app does.
+    // Saves into `folder` (created when missing). With `pictureFolders`,
+    // the app's own picture files are drawn from as the app does.
     StageCamera(const platform::content::ContentCatalogue& catalogue, std::filesystem::path folder,
-                Film film = {}, std::filesystem::path pictureFolder = {})
+                Film film = {}, const std::vector<std::filesystem::path>& pictureFolders = {})
         : catalogueSprites_(catalogue),
-          sprites_(std::move(pictureFolder), catalogueSprites_),
+          sprites_(pictureFolders, catalogueSprites_),
           folder_(std::move(folder)),
           film_(film) {
         EXPECT_EQ(TTF_Init(), 0) << SDL_GetError();
@@ -73,9 +74,11 @@ class StageCamera {
     StageCamera(const StageCamera&) = delete;
     StageCamera& operator=(const StageCamera&) = delete;
 
-    // Web pictures cached in `folder` are drawn too, as in the app.
-    void showDownloadsFrom(const std::filesystem::path& folder) {
-        downloads_ = std::make_unique<platform::render::PictureCacheSprites>(folder, catalogueSprites_);
+    // The app's own picture files in `folders` (web pictures, KYC photos)
+    // are drawn too, as in the app.
+    void showDownloadsFrom(const std::vector<std::filesystem::path>& folders) {
+        downloads_ =
+            std::make_unique<platform::render::PictureCacheSprites>(folders, catalogueSprites_);
         textures_ = std::make_unique<platform::render::TextureCache>(renderer_, downloads_.get());
         painter_ = std::make_unique<platform::render::TreePainter>(*textures_, *texts_);
     }

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/FontTextMeasure.h"
+#include "platform/render/PictureCacheSprites.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -74,7 +74,7 @@ TEST(BubbleDrawing, DownloadedPicturesShowAndNothingOutsideTheirFolder) {
     std::ofstream(folder / "1766400000000") << "picture";
     std::ofstream(root / "secret") << "not a picture";
     FolderSpriteSource builtIn(spriteFolder());
-    PictureCacheSprites sprites(folder, builtIn);
+    PictureCacheSprites sprites({folder}, builtIn);
     const std::string cached = (folder / "1766400000000").string();
     EXPECT_EQ(sprites.pathFor(cached), std::filesystem::canonical(cached).string());
     EXPECT_EQ(sprites.pathFor((root / "secret").string()), "");

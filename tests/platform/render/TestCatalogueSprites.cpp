@@ -35,13 +35,16 @@ TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
     const fs::path root =
         fs::temp_directory_path() / ("ludo-sprites-" + std::to_string(::getpid()));
     fs::create_directories(root / "image");
-    for (const fs::path& f : {root / "image" / "1700000000000", root / "secret.png"}) {
+    fs::create_directories(root / "kyc");
+    for (const fs::path& f :
+         {root / "image" / "1700000000000", root / "kyc" / "pan-1.jpg", root / "secret.png"}) {
         std::ofstream(f) << "picture";
     }
     OnePicture catalogue(root / "coin.png");
-    // As the app chains them: the picture cache in front of the catalogue.
+    // As the app chains them: its picture folders in front of the catalogue.
     const platform::render::CatalogueSprites withoutCache(catalogue);
-    const platform::render::PictureCacheSprites sprites(root / "image", withoutCache);
+    const platform::render::PictureCacheSprites sprites({root / "image", root / "kyc"},
+                                                        withoutCache);
     const std::string cached = fs::weakly_canonical(root / "image" / "1700000000000").string();
     struct Case {
         std::string key;
@@ -51,6 +54,8 @@ TEST(CatalogueSprites, CatalogueKeysAndFilesOfThePictureCacheOnly) {
         {"Ui/coin", (root / "coin.png").string()},
         {"Ui/none", ""},
         {cached, cached},
+        {(root / "kyc" / "pan-1.jpg").string(), (root / "kyc" / "pan-1.jpg").string()},
+        {(root / "kyc" / ".." / "image" / "1700000000000").string(), cached},
         {(root / "image" / "missing").string(), ""},
         {(root / "secret.png").string(), ""},                   // beside the cache
         {(root / "image" / ".." / "secret.png").string(), ""},  // out of it

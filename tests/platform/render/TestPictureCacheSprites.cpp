@@ -25,7 +25,7 @@ TEST(PictureCacheSprites, FilesOfTheFolderByPathOthersFromTheCatalogue) {
     std::ofstream(root / "image" / "123") << "png";
     std::ofstream(root / "secret") << "not a picture of the cache";
     FixedSprites catalogue;
-    const PictureCacheSprites sprites(root / "image", catalogue);
+    const PictureCacheSprites sprites({root / "image"}, catalogue);
     const auto inside = std::filesystem::weakly_canonical(root / "image" / "123").string();
     EXPECT_EQ(sprites.pathFor((root / "image" / "123").string()), inside);
     EXPECT_EQ(sprites.pathFor((root / "image" / ".." / "image" / "123").string()), inside);

@@ -31,12 +31,12 @@ TEST(Housekeeping, ARoundPrunesThePushChannel) {
             ASSERT_TRUE(push.send({PushTarget::Kind::Topic, "promotion"}, content));
     }
     now += kPushDeviceLifetime.count() + 1;
-    auto round = Housekeeping::runOnce(path, folder / "upload", clock);
+    auto round = Housekeeping::runOnce(path, folder, clock);
     ASSERT_TRUE(round) << round.error();
     EXPECT_EQ(round->anonymised, 0);
     EXPECT_EQ(round->push.messages, 3);
     EXPECT_EQ(round->push.devices, 1);
-    round = Housekeeping::runOnce(path, folder / "upload", clock);
+    round = Housekeeping::runOnce(path, folder, clock);
     ASSERT_TRUE(round) << round.error();
     EXPECT_EQ(round->push.messages + round->push.devices, 0);
     std::filesystem::remove_all(folder);

@@ -1,6 +1,7 @@
 // The account's own stores on both engines (TestDatabases.h) with a clock
 // the test moves: contact verification codes and the outbox they go through,
-// deletion with its restore window and anonymising, social sign-in links.
+// deletion with its restore window and anonymising (the KYC records and the
+// withdrawals' held money with it), social sign-in links.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@
 #include "server/common/AccountStore.h"
 #include "server/common/ContactVerification.h"
 #include "server/common/Database.h"
+#include "server/common/KycStore.h"
 #include "server/common/Ledger.h"
 #include "server/common/MessageOutbox.h"
 #include "server/common/SecureRandom.h"
 #include "server/common/SocialAccounts.h"
+#include "server/common/WithdrawalStore.h"
 
 namespace server {
 namespace {
@@ -166,6 +169,15 @@ TEST_P(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatN
     std::ofstream(picture) << "jpeg";
     const auto other = folder / "999-abc.jpg";
     std::ofstream(other) << "jpeg";
+    const auto kycFolder = folder / "kyc";
+    std::filesystem::create_directories(kycFolder);
+    const std::string kycFile = std::to_string(asha.id) + "-pan-0a1b.jpg";
+    std::ofstream(kycFolder / kycFile) << "jpeg";
+    const auto othersKyc = kycFolder / "999-pan-0a1b.jpg";
+    std::ofstream(othersKyc) << "jpeg";
+    KycStore kyc(*db, clock);
+    ASSERT_TRUE(kyc.submit(asha.id, KycKind::Pan, std::nullopt,
+                           platform::codec::Json{{"pan_number", "ABCDE1234F"}}, kycFile));
     Ledger ledger(*db, clock);
     ASSERT_TRUE(ledger.change(asha.id, Wallet::Chips, 5000, "test", ""));
     ContactVerification codes(*db, *outbox, clock);
@@ -173,11 +185,13 @@ TEST_P(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatN
     AccountLifecycle lifecycle(*db, *accounts, clock);
     ASSERT_TRUE(lifecycle.deleteAccount(asha.id));
 
+    const PersonalFiles files{folder, kycFolder};
     pass(std::chrono::hours(24 * 30) - 1s);
-    EXPECT_EQ(*lifecycle.anonymiseExpired(folder), 0);
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 0);
+    EXPECT_TRUE(std::filesystem::exists(kycFolder / kycFile)) << "gone inside the window";
     pass(2s);
-    EXPECT_EQ(*lifecycle.anonymiseExpired(folder), 1);
-    EXPECT_EQ(*lifecycle.anonymiseExpired(folder), 0) << "anonymised twice";
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 1);
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 0) << "anonymised twice";
 
     const Account gone = *accounts->byId(asha.id);
     EXPECT_EQ(gone.userName, "deleted-" + std::to_string(asha.id));
@@ -191,7 +205,56 @@ TEST_P(AccountStoresTest, AnonymisingAfterTheWindowKeepsTheLedgerAndNothingThatN
     EXPECT_FALSE(accounts->byUserName("asha@example.com"));
     EXPECT_FALSE(std::filesystem::exists(picture));
     EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_FALSE(kyc.find(asha.id, KycKind::Pan)) << "the KYC record stayed";
+    EXPECT_FALSE(std::filesystem::exists(kycFolder / kycFile));
+    EXPECT_TRUE(std::filesystem::exists(othersKyc));
     std::filesystem::remove_all(folder);
+}
+
+// A deleted account's withdrawals: one still pending is cancelled, its held
+// money back in the winnings through the ledger; one a reviewer has taken on
+// keeps the account (and the bank record it is paid into) as it is until
+// the reviewer pays or rejects it. No money goes missing either way.
+TEST_P(AccountStoresTest, AnonymisingGivesPendingWithdrawalsBackAndWaitsForOnesUnderReview) {
+    Ledger ledger(*db, clock);
+    ASSERT_TRUE(ledger.change(asha.id, Wallet::Cash, moneyFromUnits(1000), "prize", "m1"));
+    KycStore kyc(*db, clock);
+    ASSERT_TRUE(kyc.submit(asha.id, KycKind::Bank, std::nullopt, platform::codec::Json::object(),
+                           std::to_string(asha.id) + "-bank-1.jpg"));
+    WithdrawalStore withdrawals(*db, clock);
+    const auto pending = withdrawals.request(asha.id, moneyFromUnits(300));
+    const auto reviewed = withdrawals.request(asha.id, moneyFromUnits(200));
+    ASSERT_TRUE(pending && reviewed);
+    ASSERT_TRUE(withdrawals.process(reviewed->id, "taken on"));
+    AccountLifecycle lifecycle(*db, *accounts, clock);
+    ASSERT_TRUE(lifecycle.deleteAccount(asha.id));
+    const auto balancesMatchTheLedger = [&] {
+        const Account a = *accounts->byId(asha.id);
+        EXPECT_EQ(a.cash, ledger.total(asha.id, Wallet::Cash));
+        EXPECT_EQ(a.held, ledger.total(asha.id, Wallet::Held));
+        return a;
+    };
+
+    const auto folder = std::filesystem::temp_directory_path() / ("ludo-anon-" + randomHex(6));
+    const PersonalFiles files{folder / "image", folder / "kyc"};
+    pass(std::chrono::hours(24 * 30) + 1s);
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 0) << "a withdrawal is under review";
+    EXPECT_EQ(withdrawals.find(pending->id)->status, WithdrawalStore::kPending);
+    EXPECT_TRUE(kyc.find(asha.id, KycKind::Bank)) << "the bank record it is paid into went";
+    EXPECT_EQ(accounts->byId(asha.id)->email, "asha@example.com");
+
+    ASSERT_TRUE(withdrawals.pay(reviewed->id, "paid"));
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 1);
+    const Withdrawal cancelled = *withdrawals.find(pending->id);
+    EXPECT_EQ(cancelled.status, WithdrawalStore::kCancelled);
+    EXPECT_EQ(cancelled.remark, kDeletedAccountRemark);
+    const Account gone = balancesMatchTheLedger();
+    EXPECT_EQ(gone.held, 0);
+    EXPECT_EQ(gone.cash, moneyFromUnits(800)) << "1000 won, 200 paid out, 300 given back";
+    EXPECT_TRUE(ledger.hasEntry(asha.id, "withdrawal returned", withdrawalReference(pending->id)));
+    EXPECT_FALSE(kyc.find(asha.id, KycKind::Bank));
+    EXPECT_EQ(*lifecycle.anonymiseExpired(files), 0);
+    EXPECT_EQ(balancesMatchTheLedger().cash, moneyFromUnits(800)) << "given back twice";
 }
 
 TEST_P(AccountStoresTest, ASocialIdentityOpensOneAccountAndNeverTakesOverAnother) {
