@@ -1,8 +1,6 @@
 #include "server/web/WebApi.h"
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
 #include <system_error>
 
 #include "platform/codec/NumberText.h"
@@ -42,26 +40,6 @@ Json ownedJson(const OwnedItem& owned) {
     j["inventory"] = inventoryJson(owned.item);
     j["expireAt"] = isoTime(owned.expireAt < 0 ? kNeverMs : owned.expireAt);
     return j;
-}
-
-// A decimal id of 1 to 18 digits, nothing else.
-std::optional<std::int64_t> parseId(std::string_view text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-    return value;
-}
-
-// The picture's own type from its first bytes, whatever its name says.
-const char* pictureExtension(std::string_view bytes) {
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 &&
-        static_cast<unsigned char>(bytes[2]) == 0xFF)
-        return "jpg";
-    if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8))
-        return "png";
-    return nullptr;
 }
 
 // Equal but for the case of ASCII letters, as user names compare.
