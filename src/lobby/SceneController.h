@@ -4,8 +4,8 @@
 // board, which puts on the theme picked in the inventory when it opens; a
 // theme of the remote content catalogue is downloaded first (its content
 // then stays cached). A download that fails or does not match the index
-// leaves the board on its built-in look, and the board says so. Also opens the online board on a granted room join. Not a
-// component; static operations used by the lobby and its panels. Main
+// leaves the board on its built-in look, and the board says so. Also opens the online board on a
+// granted room join. Not a component; static operations used by the lobby and its panels. Main
 // thread only.
 
 #include <functional>

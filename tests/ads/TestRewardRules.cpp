@@ -23,7 +23,7 @@ namespace {
 TEST(RewardRules, TheTimeLeftShowsHoursAndMinutesWithoutLeadingZerosAndSecondsWithTwo) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {1'799'000, "0:29:59"}, {1'745'000, "0:29:05"}, {999, "0:0:00"},
-        {3'600'000, "1:0:00"}, {3'661'000, "1:1:01"},  {-5, "0:0:00"},
+        {3'600'000, "1:0:00"},  {3'661'000, "1:1:01"},  {-5, "0:0:00"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(RewardVideoOnLobbyView::timeText(ms), text) << ms;
