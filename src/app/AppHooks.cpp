@@ -326,6 +326,12 @@ void AppLobbyHooks::buyProduct(std::string_view productId) {
     platform::Log::error("buyProduct: there is no store");
 }
 
+void AppLobbyHooks::registerProduct(std::string_view productId) {
+    if (ludo::IAPManager* iap = ludo::IAPManager::instance)
+        return iap->IntializeNewProduct({std::string(productId)});
+    platform::Log::error("registerProduct: there is no store");
+}
+
 void openOrSay(platform::device::LinkOpener& links, std::string_view url) {
     if (platform::Status opened = links.open(url); !opened && LudoGame::MessageView::instance) {
         LudoGame::MessageView::instance->show(lang::format(AppLobbyHooks::kPageNotOpened, {url}));

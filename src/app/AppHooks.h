@@ -109,7 +109,7 @@ class AppLobbyHooks final : public LudoGame::LobbyHooks {
     void openWebView(std::string_view url) override;
     void openBrowser(std::string_view url) override { openLink(url); }
     void buyProduct(std::string_view productId) override;
-    void registerProduct(std::string_view) override { pending("registerProduct"); }
+    void registerProduct(std::string_view productId) override;
     void logEvent(std::string_view, std::string_view, std::int32_t) override {
         pending("logEvent");
     }

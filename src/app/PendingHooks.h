@@ -36,7 +36,6 @@ inline constexpr lang::Key kComingSoon = lang::Key::coming_soon;
 inline constexpr PendingHook kPendingHooks[] = {
     // board
     // lobby
-    {"LobbyHooks::registerProduct", "the store's purchases", PendingNotice::Quiet},
     {"LobbyHooks::logEvent", "the analytics service", PendingNotice::Quiet},
 };
 
