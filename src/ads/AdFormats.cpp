@@ -1,5 +1,7 @@
 #include "ads/AdFormats.h"
 
+#include "account/DialogParts.h"
+#include "account/lang/LanguageController.h"
 #include "platform/core/Log.h"
 
 namespace com::tw::ads {
@@ -79,11 +81,14 @@ void FullScreenAd::present(AdSurface::FullScreenEvents events) {
 
 void FullScreenAd::prove(ProofKind kind, Proof callback) {
     if (!onScreen_ || !callback) return;
-    auto done = [callback = std::move(callback),
-                 alive = std::weak_ptr<int>(alive_)](platform::Result<std::string> token) {
+    auto done = [callback = std::move(callback), alive = std::weak_ptr<int>(alive_),
+                 kind](platform::Result<std::string> token) {
         if (alive.expired()) return;
         if (!token) {
             Log::error("The ad network did not vouch for the ad: " + token.error());
+            // A watched video that earns nothing is told; a click's is not.
+            if (kind == ProofKind::Reward)
+                LudoGame::dialog::showMessage(lang::text(lang::Key::reward_not_confirmed));
             return;
         }
         callback(AdProof{*token});

@@ -8,6 +8,8 @@
 #include <deque>
 #include <filesystem>
 
+#include "account/MessageView.h"
+#include "account/lang/LanguageController.h"
 #include "ads/AdController.h"
 #include "ads/AdSurface.h"
 #include "ads/HouseAdManager.h"
@@ -25,6 +27,7 @@ class ScriptedNetwork final : public AdNetwork {
     int loads = 0;
     std::vector<std::string> units;
     bool fill = true;
+    bool vouches = true;
     std::vector<std::string> proofs;
 
     void initialize(std::function<void()> done) override {
@@ -39,6 +42,7 @@ class ScriptedNetwork final : public AdNetwork {
         done(AdCreative{"ad" + std::to_string(loads), "pic", "", rewarded ? 3000 : 2000, rewarded});
     }
     void completed(const AdCreative& ad, Token done) override {
+        if (!vouches) return done(platform::Error{"not confirmed"});
         proofs.push_back(ad.id + ".complete");
         done(ad.id + ".complete");
     }
@@ -129,6 +133,21 @@ TEST(AdFormats, ARewardedAdWatchedToTheEndRewardsOnceAndClosedEarlyRewardsNothin
     w.surface.closeFullScreen();
     w.watch(3);
     EXPECT_EQ(rewards.size(), 1u) << "closed early: no reward";
+}
+
+TEST(AdFormats, AWatchedVideoTheNetworkDoesNotConfirmIsToldAndPaysNothing) {
+    AdWorld w;
+    platform::ui::Node& dialog = w.stage.root().addChild("Message");
+    dialog.addChild("popUp").addChild("message").addComponent<platform::ui::Label>();
+    auto& message = dialog.addComponent<LudoGame::MessageView>();
+    w.network.vouches = false;
+    w.manager.loadRewardedAd({}, {});
+    std::vector<std::string> rewards;
+    w.manager.showRewardedAdIfReady({}, [&](const AdProof& p) { rewards.push_back(p.token); });
+    w.watch(3.5);
+    EXPECT_TRUE(rewards.empty());
+    ASSERT_TRUE(message.message.get());
+    EXPECT_EQ(message.message->text(), lang::text(lang::Key::reward_not_confirmed));
 }
 
 TEST(AdFormats, ARewardedLoadWithoutFillFails) {

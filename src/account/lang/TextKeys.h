@@ -213,6 +213,7 @@ namespace lang {
     /* rewarded ads */ \
     X(watch_video_receive) \
     X(video_starting_in) \
+    X(reward_not_confirmed) \
     /* the wallet */ \
     X(add_cash_balance) \
     X(withdraw_winnings)
