@@ -45,14 +45,16 @@ void IAPManager::InitializePurchasing(const std::vector<std::string>& productIds
         Log::info("IsInitialized true");
         return;
     }
-    for (const std::string& id : productIds) Log::info("Product id=====" + id);
+    wanted_.insert(productIds.begin(), productIds.end());
+    for (const std::string& id : wanted_) Log::info("Product id=====" + id);
     initializing_ = true;
-    services_.billing.initialize(productIds, *this);
+    services_.billing.initialize({wanted_.begin(), wanted_.end()}, *this);
 }
 
 void IAPManager::IntializeNewProduct(const std::vector<std::string>& productIds) {
     if (!IsInitialized()) {
-        Log::info("IntializeNewProduct: billing is not initialised; skipped");
+        // Asked for with the products of the next initialisation.
+        wanted_.insert(productIds.begin(), productIds.end());
         return;
     }
     for (const std::string& id : productIds) Log::info("Product id=====" + id);
@@ -69,6 +71,9 @@ void IAPManager::BuyProductID(std::string productId, std::int32_t packId, PackKi
     if (!IsInitialized()) {
         Log::warning("BuyProductID FAIL. Not initialized.");
         services_.tell(kStoreUnavailable);
+        // A store that could not start (offline at launch) is tried again,
+        // so that the next tap can buy.
+        InitializePurchasing({});
         return;
     }
     const services::StoreProduct* product = m_StoreController->product(productId);

@@ -87,9 +87,11 @@ class IAPManager final : public platform::services::StoreListener, public LudoGa
     IAPManager(const IAPManager&) = delete;
     IAPManager& operator=(const IAPManager&) = delete;
 
-    // BillingService: once per run; later calls only log.
+    // BillingService: starts the store once it is up; later calls only log.
+    // A purchase asked for while it is down starts it again.
     void InitializePurchasing(const std::vector<std::string>& productIds) override;
-    // Registers more products with the initialised service (skipped before).
+    // Registers more products with the initialised service; before that,
+    // they go with the next initialisation.
     void IntializeNewProduct(const std::vector<std::string>& productIds);
     bool IsInitialized() const { return m_StoreController != nullptr; }
 
@@ -133,6 +135,9 @@ class IAPManager final : public platform::services::StoreListener, public LudoGa
     Services services_;
     platform::services::StoreController* m_StoreController = nullptr;
     bool initializing_ = false;
+    // The products the store is initialised with, and those registered
+    // before it was.
+    std::set<std::string> wanted_;
     std::string productID;
     std::int32_t dpid = 0;
     // The pack of each purchase started, by product id, until it is reported.

@@ -46,6 +46,34 @@ TEST_F(StorePurchase, AChipPackBoughtThroughTheSheetIsCreditedThenFinished) {
     EXPECT_EQ(iap->lastPackId(), pack.id);
 }
 
+TEST_F(StorePurchase, AStoreNotUpYetKeepsItsProductsAndATapStartsIt) {
+    const auto list = packList();
+    ASSERT_TRUE(list.data);
+    ASSERT_FALSE(list.data->chipShops.empty());
+    const auto& pack = list.data->chipShops.front();
+    // A run whose store did not start at launch (as offline): a promotion's
+    // product registered meanwhile, then a tap on a pack.
+    iap.reset();
+    billing.reset();
+    billing.emplace(loop, *http,
+                    platform::services::DesktopStoreBilling::Settings{backend->billingUrl(),
+                                                                      "com.tavolinworks.ludo"});
+    iap.emplace(ludo::IAPManager::Services{
+        *rest, store, *billing, [this](std::string_view text) { told.emplace_back(text); }});
+    iap->IntializeNewProduct({pack.platformProductId});
+    iap->BuyProductID(pack.platformProductId, pack.id, PackKind::CHIP);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), ludo::IAPManager::kStoreUnavailable);
+    // The tap started the store, with the product asked for before: the
+    // next tap buys it.
+    ASSERT_TRUE(run([&] { return iap->IsInitialized(); })) << "the store was not started again";
+    const std::size_t toldBefore = told.size();
+    iap->BuyProductID(pack.platformProductId, pack.id, PackKind::CHIP);
+    ASSERT_TRUE(press("buyButton")) << "the second tap did not open the purchase sheet";
+    ASSERT_TRUE(run([&] { return !storeRows().empty(); })) << "nothing credited";
+    EXPECT_EQ(told.size(), toldBefore);
+}
+
 TEST_F(StorePurchase, AReceiptWhosePostFailedIsCreditedOnceAtTheNextStart) {
     // This run cannot reach the web server: the store takes the payment,
     // the receipt is kept.
