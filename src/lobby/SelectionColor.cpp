@@ -559,25 +559,26 @@ void SelectionColor::playOffline(std::string_view colourToggle, std::string_view
     const bool computer = type() == static_cast<std::int32_t>(LobbyView::GameType::Computer);
     platform::Scheduler& scheduler = stage().loop().scheduler();
     // After the opening's preselection has been reported, the choices; once
-    // those have been reported, the start.
+    // those have been reported, the start. The start is timed from the
+    // choices, not from now: a long first frame of the lobby must not let
+    // it run before the choices are reported.
     const Seconds choose = kPreselectDelay + reported + Seconds(0.05);
-    timers_.add(scheduler.after(choose, [this, colour = std::string(colourToggle),
-                                         players = std::string(playersToggle), computer] {
-        if (auto* group = selectPinColorToggleGroup.get()) group->select(colour);
-        if (!computer) return;
-        if (auto* group = selectPinPlayerToggleGroup.get()) group->select(players);
-    }));
-    timers_.add(scheduler.after(choose + reported + Seconds(0.05),
-                                [this, players = std::string(playersToggle), computer] {
-                                    if (computer) {
-                                        withComputerPlayerButtonClick();
-                                        return;
-                                    }
-                                    nextButtonClick();
-                                    if (auto* setUp = LocalPlayerForSingleView::instance) {
-                                        setUp->playWith(players);
-                                    }
-                                }));
+    timers_.add(
+        scheduler.after(choose, [this, &scheduler, reported, colour = std::string(colourToggle),
+                                 players = std::string(playersToggle), computer] {
+            if (auto* group = selectPinColorToggleGroup.get()) group->select(colour);
+            if (computer) {
+                if (auto* group = selectPinPlayerToggleGroup.get()) group->select(players);
+            }
+            timers_.add(scheduler.after(reported + Seconds(0.05), [this, players, computer] {
+                if (computer) {
+                    withComputerPlayerButtonClick();
+                    return;
+                }
+                nextButtonClick();
+                if (auto* setUp = LocalPlayerForSingleView::instance) setUp->playWith(players);
+            }));
+        }));
 }
 
 // --- preselection from a notification ---

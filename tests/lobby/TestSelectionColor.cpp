@@ -536,5 +536,24 @@ TEST(OfflinePlayOnStart, TheLobbyPlaysTheChoicesOnItsPanelsAndOpensTheBoardOnce)
     }
 }
 
+TEST(OfflinePlayOnStart, ALongFrameOfTheLobbyStillStartsOnTheChosenColour) {
+    // In the app the lobby's first frames may be long (pictures, fonts):
+    // one frame past every delay must not start the game before the
+    // choices are reported.
+    for (const double frame : {0.3, 0.6, 1.2}) {
+        SCOPED_TRACE(frame);
+        LobbyWorld w;
+        w.setSettings(0, 0);
+        w.playOnStart = OfflinePlay{OfflinePlay::Opponents::Computer, 2, PinColor::GREEN};
+        w.open();
+        w.shell.clock.step(platform::Seconds(frame));
+        w.shell.loop.tick();
+        w.shell.advance(1.5);
+        ASSERT_FALSE(w.loadedScenes.empty());
+        EXPECT_EQ(w.loadedScenes.back(), "withComputerPlayerBoard");
+        EXPECT_EQ(w.shell.store.get(LocalKeys::pinColor), "GreenPinToggle");
+    }
+}
+
 }  // namespace
 }  // namespace LudoGame::test
